@@ -1,0 +1,19 @@
+// Attack detection: single-square tests reporting the first attacker, and the attack map.
+#pragma once
+
+#include "engine/core.h"
+
+namespace korvane {
+
+AttackResult isAttackedByWhite(Square s);
+AttackResult isAttackedByBlack(Square s);
+
+template <Colour C>
+inline AttackResult isAttackedBy(Square s) {
+    if constexpr (C == Colour::White) return isAttackedByWhite(s);
+    else return isAttackedByBlack(s);
+}
+
+void rebuildAttackMap();
+
+}  // namespace korvane

@@ -1,0 +1,115 @@
+// The engine core's position model: the 10 x 12 mailbox, the derived position state, the
+// per-ply arrays through which moves are taken back, and the move lists. All of it is one
+// global instance (`core`): the game position is simply this position at Ply 0.
+#pragma once
+
+#include <cstdint>
+
+namespace korvane {
+
+using Square = uint8_t;
+using PieceCode = uint8_t;
+using Move = uint16_t;
+using Score = uint16_t;
+using AttackResult = uint16_t;
+
+// Piece types (PieceCode bits 0-2).
+enum PieceType : uint8_t { NoPiece = 0, Pawn = 1, Knight = 2, Bishop = 3, Rook = 4, Queen = 5, King = 6 };
+
+constexpr uint8_t PieceTypeMask = 0x07;
+constexpr uint8_t OffBoard = 0x08;
+constexpr uint8_t WhiteFlag = 0x10;
+constexpr uint8_t MovedFlag = 0x20;
+constexpr uint8_t DarkSquareFlag = 0x40;
+constexpr uint8_t BlackFlag = 0x80;
+
+// SideToMove values.
+constexpr uint8_t WhiteToMove = 0x00;
+constexpr uint8_t BlackToMove = 0x80;
+
+constexpr Square NullSquare = 121;
+
+constexpr Move EndOfList = 0xFFFF;
+constexpr Move GenerateQuiet = 0xFFFE;
+constexpr Move NullMove = 0x7979;
+
+constexpr int MaxPly = 32;
+constexpr int ListSize = 219;
+constexpr int RandomTableSize = 3168;
+
+enum class Colour : uint8_t { White, Black };
+
+constexpr Move makeMoveWord(Square from, uint8_t toByte) { return Move(from | (toByte << 8)); }
+constexpr Square moveFrom(Move m) { return Square(m & 0xFF); }
+constexpr uint8_t moveToByte(Move m) { return uint8_t(m >> 8); }
+
+struct KeyPair {
+    uint32_t low = 0;
+    uint32_t high = 0;
+    bool operator==(const KeyPair&) const = default;
+};
+
+struct Core {
+    PieceCode Board[122];
+    uint8_t SideToMove;
+    uint8_t Ply;
+
+    Square WhiteKingSquare, BlackKingSquare;
+    uint8_t WhiteKingFile, BlackKingFile;
+    uint8_t WhitePawnMap[120];
+    uint8_t BlackPawnMap[120];
+    uint8_t WhitePawnsOnFile[10];
+    uint8_t BlackPawnsOnFile[10];
+    uint8_t WhiteCastled, BlackCastled;
+    Square LastMoveFrom, LastMoveTo;
+    uint8_t LastMoveRawTo;
+    uint8_t PromotionPiece;
+    uint8_t EnPassantFlag;
+    uint8_t MaxPlyReached;
+
+    KeyPair PositionKey;
+    uint32_t RandomTable[RandomTableSize];
+
+    uint8_t AttackMap[120];
+    AttackResult AttackWord;  // the last point test's result, left for callers that read it
+
+    // Per-ply arrays (entry p: the move that led to ply p, or the position at ply p).
+    uint16_t WhitePieceCount[MaxPly], BlackPieceCount[MaxPly];
+    uint16_t WhitePawnCount[MaxPly], BlackPawnCount[MaxPly];
+    uint16_t WhiteMaterial[MaxPly + 1], BlackMaterial[MaxPly + 1];
+    uint8_t MoveFrom[MaxPly], MoveTo[MaxPly];
+    uint8_t MovedPiece[MaxPly], CapturedPiece[MaxPly];
+    uint32_t SavedKeyLow[MaxPly], SavedKeyHigh[MaxPly];
+    uint16_t PickCursor[MaxPly];
+    uint16_t QuietStart[MaxPly];
+
+    Move MoveListArea[MaxPly * ListSize];
+    uint16_t ListBase;
+    uint16_t TailSize;
+    uint8_t NullMoveSlot;
+};
+
+extern Core core;
+
+extern const PieceCode StartBoard[120];
+extern const PieceCode EmptyBoard[120];
+extern const uint16_t PieceValue[7];
+extern const uint8_t SquareNameTable[120][2];
+
+constexpr uint8_t fileOf(Square s) { return uint8_t(s % 10); }
+constexpr uint8_t rankOf(Square s) { return uint8_t(10 - s / 10); }
+constexpr Square squareAt(int file, int rank) { return Square((10 - rank) * 10 + file); }
+constexpr bool isPlayingSquare(int s) { return s >= 21 && s <= 98 && s % 10 >= 1 && s % 10 <= 8; }
+
+// Decodes a to-byte into its destination and, for a promotion, the new piece's type (else 0).
+struct DecodedTo {
+    Square destination;
+    uint8_t promotion;
+};
+DecodedTo decodeToByte(Square from, uint8_t toByte, Colour mover);
+
+// Resets the engine core to the start position (Board, side, derived state, key, lists).
+void setStartPosition();
+void recomputePositionState();
+
+}  // namespace korvane

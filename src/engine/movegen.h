@@ -1,0 +1,45 @@
+// Move generation in two stages (captures at node entry, quiet moves on demand), picking,
+// make and unmake. Each operation exists per colour, one template on the colour.
+#pragma once
+
+#include "engine/attacks.h"
+#include "engine/core.h"
+
+namespace korvane {
+
+template <Colour C>
+void generateCaptures();
+template <Colour C>
+void generateQuiet();
+
+// Brings the table move, the two killers and the PV move to the front of entries [first, end).
+void orderFront(int first, int end, const Move killers[2]);
+
+template <Colour C>
+bool pickMove();
+template <Colour C>
+void makeMove(Move m);
+template <Colour C>
+void unmakeMove();
+
+// The side-to-move dispatch the search and the driver use.
+inline bool pickMoveForSideToMove() {
+    return core.SideToMove == WhiteToMove ? pickMove<Colour::White>() : pickMove<Colour::Black>();
+}
+inline void unmakeLastMove() {
+    // After the move, SideToMove is the opponent of the colour that moved.
+    if (core.SideToMove == WhiteToMove) unmakeMove<Colour::Black>();
+    else unmakeMove<Colour::White>();
+}
+inline void generateCapturesForSideToMove() {
+    if (core.SideToMove == WhiteToMove) generateCaptures<Colour::White>();
+    else generateCaptures<Colour::Black>();
+}
+
+// True when the side that just moved left its own king attacked (the position is illegal).
+inline bool moverLeftKingInCheck() {
+    return core.SideToMove == BlackToMove ? isAttackedByBlack(core.WhiteKingSquare) != 0
+                                          : isAttackedByWhite(core.BlackKingSquare) != 0;
+}
+
+}  // namespace korvane

@@ -1,0 +1,31 @@
+// The search's own per-ply arrays and globals. The move generators read Depth, the killers
+// and PvTable row 0; makeMove copies ExtensionCount from the parent ply.
+#pragma once
+
+#include "engine/core.h"
+
+namespace korvane {
+
+constexpr Score ScoreEqual = 0x8000;
+constexpr Score ScoreMinusInfinity = 0x0ACE;
+constexpr Score ScorePlusInfinity = 0xF532;
+
+struct SearchState {
+    Score Alpha[MaxPly], Beta[MaxPly];
+    int16_t Depth[MaxPly];
+    uint16_t ExtensionCount[MaxPly];
+    Score NodeScore[MaxPly], BestScore[MaxPly];
+    AttackResult CheckInfo[MaxPly];
+    Move PvTable[MaxPly][MaxPly + 1];
+    Move CaptureKillers[MaxPly][2];
+    Move QuietKillers[MaxPly][2];
+
+    uint8_t NullMoveFlags;
+    uint16_t NullSavedDepth[3];  // [1..2]
+    Score NullSavedBeta[3];      // [1..2]
+    uint8_t EndgameFlag;
+};
+
+extern SearchState search;
+
+}  // namespace korvane
