@@ -24,6 +24,11 @@ struct SearchState {
     uint16_t NullSavedDepth[3];  // [1..2]
     Score NullSavedBeta[3];      // [1..2]
     uint8_t EndgameFlag;
+
+    Score RootMoveBonus;  // 0x8000 plus the ordering score of the root move being searched
+    uint8_t KbnFlag;      // 0xFF, or the bishop's square colour and White's piece count
+    uint32_t NodesThisSecond;
+    uint64_t NodeCount;
 };
 
 extern SearchState search;
