@@ -3,6 +3,7 @@
 // global instance (`core`): the game position is simply this position at Ply 0.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace korvane {
@@ -91,15 +92,45 @@ struct Core {
 
 extern Core core;
 
-extern const PieceCode StartBoard[120];
-extern const PieceCode EmptyBoard[120];
-extern const uint16_t PieceValue[7];
-extern const uint8_t SquareNameTable[120][2];
-
 constexpr uint8_t fileOf(Square s) { return uint8_t(s % 10); }
 constexpr uint8_t rankOf(Square s) { return uint8_t(10 - s / 10); }
 constexpr Square squareAt(int file, int rank) { return Square((10 - rank) * 10 + file); }
 constexpr bool isPlayingSquare(int s) { return s >= 21 && s <= 98 && s % 10 >= 1 && s % 10 <= 8; }
+
+using BoardImage = std::array<PieceCode, 120>;
+
+// The start position as a new game copies it into Board 0..119.
+inline constexpr BoardImage StartBoard = {
+    0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08,  //
+    0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08,  //
+    0x08, 0x84, 0xC2, 0x83, 0xC5, 0x86, 0xC3, 0x82, 0xC4, 0x08,  // rank 8
+    0x08, 0xC1, 0x81, 0xC1, 0x81, 0xC1, 0x81, 0xC1, 0x81, 0x08,  // rank 7
+    0x08, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x08,  // rank 6
+    0x08, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x08,  // rank 5
+    0x08, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x08,  // rank 4
+    0x08, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x08,  // rank 3
+    0x08, 0x11, 0x51, 0x11, 0x51, 0x11, 0x51, 0x11, 0x51, 0x08,  // rank 2
+    0x08, 0x54, 0x12, 0x53, 0x15, 0x56, 0x13, 0x52, 0x14, 0x08,  // rank 1
+    0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08,  //
+    0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08,
+};
+
+// The same image without pieces: border bytes and the dark squares' flag only.
+inline constexpr BoardImage EmptyBoard = [] {
+    BoardImage image{};
+    for (int s = 0; s < 120; ++s) image[s] = StartBoard[s] & (OffBoard | DarkSquareFlag);
+    return image;
+}();
+
+inline constexpr uint16_t PieceValue[7] = {0, 100, 325, 326, 500, 975, 0};
+
+// File 1..8 and rank 1..8 of every playing square; 0, 0 on the border.
+inline constexpr std::array<std::array<uint8_t, 2>, 120> SquareNameTable = [] {
+    std::array<std::array<uint8_t, 2>, 120> names{};
+    for (int s = 0; s < 120; ++s)
+        if (isPlayingSquare(s)) names[s] = {fileOf(Square(s)), rankOf(Square(s))};
+    return names;
+}();
 
 // Decodes a to-byte into its destination and, for a promotion, the new piece's type (else 0).
 struct DecodedTo {

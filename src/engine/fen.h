@@ -11,9 +11,10 @@ namespace korvane {
 constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 
-// On success the model holds the position (GamePly in *gamePly when given) and "" is
-// returned; on failure the model is unchanged and the error is returned.
-std::string loadFen(std::string_view fen, int* gamePly = nullptr);
+// On success the model holds the position at Ply 0 and "" is returned; the game ply
+// (2 x (move number - 1), + 1 with Black to move) and the halfmove clock go to the optional
+// outputs. On failure the model is unchanged and the error is returned.
+std::string loadFen(std::string_view fen, int* gamePly = nullptr, int* halfmoveClock = nullptr);
 std::string toFen(int gamePly = 0);
 
 }  // namespace korvane

@@ -1,0 +1,116 @@
+#include "engine/attacks.h"
+
+#include <cstring>
+
+namespace korvane {
+
+namespace {
+
+struct WhiteSide {
+    static constexpr uint8_t Own = WhiteFlag;
+    static constexpr uint8_t Stop = BlackFlag | OffBoard;  // ends a ray for a white attacker
+    static constexpr int PawnSource1 = 9, PawnSource2 = 11;
+    static Square king() { return core.WhiteKingSquare; }
+};
+struct BlackSide {
+    static constexpr uint8_t Own = BlackFlag;
+    static constexpr uint8_t Stop = WhiteFlag | OffBoard;
+    static constexpr int PawnSource1 = -9, PawnSource2 = -11;
+    static Square king() { return core.BlackKingSquare; }
+};
+
+constexpr AttackResult result(int type, int square) { return AttackResult(type << 8 | square); }
+
+// First piece along the ray from s: its square when it is an attacker of the side (one of
+// the two types given), else 0.
+template <class Side, int Step>
+inline int rayAttacker(int s, int typeA, int typeB) {
+    for (int t = s + Step;; t += Step) {
+        const PieceCode b = core.Board[t];
+        if ((b & 0x9F) == 0) continue;  // empty
+        if (b & Side::Stop) return 0;
+        const int type = b & PieceTypeMask;
+        return (type == typeA || type == typeB) ? t : 0;
+    }
+}
+
+template <class Side>
+AttackResult attackedBy(Square s) {
+    constexpr uint8_t own = Side::Own;
+    // 1. Pawn squares; a bishop or queen there attacks as well.
+    for (int from : {s + Side::PawnSource1, s + Side::PawnSource2}) {
+        const PieceCode b = core.Board[from];
+        if ((b & (own | OffBoard)) == own) {
+            const int type = b & PieceTypeMask;
+            if (type == Pawn || type == Bishop || type == Queen) return result(type, from);
+        }
+    }
+    // 2. Knights.
+    for (int from : {s - 21, s - 19, s - 8, s - 12, s + 8, s + 12, s + 19, s + 21})
+        if ((core.Board[from] & (own | OffBoard | PieceTypeMask)) == (own | Knight)) return result(Knight, from);
+    // 3. Diagonals, then 4. lines.
+    int t;
+    if ((t = rayAttacker<Side, 9>(s, Bishop, Queen)) || (t = rayAttacker<Side, 11>(s, Bishop, Queen)) ||
+        (t = rayAttacker<Side, -9>(s, Bishop, Queen)) || (t = rayAttacker<Side, -11>(s, Bishop, Queen)) ||
+        (t = rayAttacker<Side, 10>(s, Rook, Queen)) || (t = rayAttacker<Side, -10>(s, Rook, Queen)) ||
+        (t = rayAttacker<Side, -1>(s, Rook, Queen)) || (t = rayAttacker<Side, 1>(s, Rook, Queen)))
+        return result(core.Board[t] & PieceTypeMask, t);
+    // 5. The king, by its square variable alone.
+    const Square k = Side::king();
+    const uint8_t d = k > s ? uint8_t(k - s) : uint8_t(s - k);
+    if (d == 1 || d == 9 || d == 10 || d == 11) return result(King, k);
+    return 0;
+}
+
+template <int Step>
+inline void markRay(int s, uint8_t bit) {
+    for (int t = s + Step;; t += Step) {
+        core.AttackMap[t] |= bit;
+        if (core.Board[t] & 0x9F) return;  // a piece of either colour, or the border
+    }
+}
+
+inline void markDiagonals(int s, uint8_t bit) {
+    markRay<-11>(s, bit), markRay<-9>(s, bit), markRay<9>(s, bit), markRay<11>(s, bit);
+}
+inline void markLines(int s, uint8_t bit) {
+    markRay<-10>(s, bit), markRay<-1>(s, bit), markRay<1>(s, bit), markRay<10>(s, bit);
+}
+inline void markSteps(int s, uint8_t bit, const int (&steps)[8]) {
+    for (int d : steps) core.AttackMap[s + d] |= bit;
+}
+
+constexpr int KnightSteps[8] = {-21, -19, -12, -8, 8, 12, 19, 21};
+constexpr int KingSteps[8] = {-11, -10, -9, -1, 1, 9, 10, 11};
+
+}  // namespace
+
+AttackResult isAttackedByWhite(Square s) { return core.AttackWord = attackedBy<WhiteSide>(s); }
+AttackResult isAttackedByBlack(Square s) { return core.AttackWord = attackedBy<BlackSide>(s); }
+
+void rebuildAttackMap() {
+    for (int row = 20; row <= 90; row += 10) std::memset(core.AttackMap + row + 1, 0, 8);
+    int remaining = core.WhitePieceCount[core.Ply] + core.BlackPieceCount[core.Ply];
+    for (int s = 21; s <= 98 && remaining > 0; ++s) {
+        const PieceCode b = core.Board[s];
+        if ((b & 0x97) == 0) continue;
+        --remaining;
+        const bool black = b & BlackFlag;
+        switch (b & PieceTypeMask) {
+            case Pawn:
+                if (black) core.AttackMap[s + 9] |= 0x10, core.AttackMap[s + 11] |= 0x10;
+                else core.AttackMap[s - 9] |= 0x01, core.AttackMap[s - 11] |= 0x01;
+                break;
+            case Knight: markSteps(s, black ? 0x20 : 0x02, KnightSteps); break;
+            case Bishop: markDiagonals(s, black ? 0x20 : 0x02); break;
+            case Rook: markLines(s, black ? 0x40 : 0x04); break;
+            case Queen:
+                markDiagonals(s, black ? 0x40 : 0x04);
+                markLines(s, black ? 0x40 : 0x04);
+                break;
+            case King: markSteps(s, black ? 0x80 : 0x08, KingSteps); break;
+        }
+    }
+}
+
+}  // namespace korvane

@@ -1,0 +1,89 @@
+#include "engine/core.h"
+
+#include <cstring>
+
+#include "engine/keys.h"
+
+namespace korvane {
+
+Core core;
+
+DecodedTo decodeToByte(Square from, uint8_t toByte, Colour mover) {
+    if (toByte <= 122) return {toByte, 0};
+    const int ahead = mover == Colour::White ? from - 10 : from + 10;
+    const uint8_t v = uint8_t(toByte - 100 - ahead);
+    switch (v & 3) {
+        case 0: return {Square(ahead), uint8_t(v / 4)};
+        case 1: return {Square(ahead + 1), uint8_t((v - 1) / 4)};
+        default: return {Square(ahead - 1), uint8_t((v + 1) / 4)};
+    }
+}
+
+void recomputePositionState() {
+    Core& c = core;
+    c.WhitePieceCount[0] = c.BlackPieceCount[0] = 0;
+    c.WhitePawnCount[0] = c.BlackPawnCount[0] = 0;
+    c.WhiteMaterial[0] = c.BlackMaterial[0] = 0;
+    std::memset(c.WhitePawnMap + 20, 0, 80);
+    std::memset(c.BlackPawnMap + 20, 0, 80);
+    c.WhiteKingFile = c.BlackKingFile = 0;
+    std::memset(c.WhitePawnsOnFile + 1, 0, 8);
+    std::memset(c.BlackPawnsOnFile + 1, 0, 8);
+
+    for (int s = 21; s <= 98; ++s) {
+        const PieceCode piece = c.Board[s];
+        if ((piece & 0x97) == 0) continue;
+        const bool black = piece & BlackFlag;
+        const int type = piece & PieceTypeMask;
+        const uint8_t file = SquareNameTable[s][0];
+        if (black) {
+            ++c.BlackPieceCount[0];
+            switch (type) {
+                case Pawn:
+                    ++c.BlackPawnCount[0];
+                    c.BlackPawnMap[s] ^= 0x80;
+                    ++c.BlackPawnMap[s + 9];
+                    ++c.BlackPawnMap[s + 11];
+                    ++c.BlackPawnsOnFile[file];
+                    c.BlackMaterial[0] += PieceValue[Pawn];
+                    break;
+                case King:
+                    c.BlackKingSquare = Square(s);
+                    c.BlackKingFile = file;
+                    break;
+                default: c.BlackMaterial[0] += PieceValue[type];
+            }
+        } else {
+            ++c.WhitePieceCount[0];
+            switch (type) {
+                case Pawn:
+                    ++c.WhitePawnCount[0];
+                    c.WhitePawnMap[s] ^= 0x10;
+                    ++c.WhitePawnMap[s - 9];
+                    ++c.WhitePawnMap[s - 11];
+                    ++c.WhitePawnsOnFile[file];
+                    c.WhiteMaterial[0] += PieceValue[Pawn];
+                    break;
+                case King:
+                    c.WhiteKingSquare = Square(s);
+                    c.WhiteKingFile = file;
+                    break;
+                default: c.WhiteMaterial[0] += PieceValue[type];
+            }
+        }
+    }
+}
+
+void setStartPosition() {
+    std::memcpy(core.Board, StartBoard.data(), 120);
+    core.Board[120] = core.Board[121] = 0;
+    core.SideToMove = WhiteToMove;
+    core.Ply = 0;
+    core.ListBase = 0;
+    core.WhiteCastled = core.BlackCastled = 0;
+    core.LastMoveFrom = core.LastMoveTo = 0;
+    recomputePositionState();
+    computePositionKey();
+}
+
+}  // namespace korvane

@@ -1,0 +1,193 @@
+#include "engine/fen.h"
+
+#include <charconv>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+#include "engine/attacks.h"
+#include "engine/keys.h"
+
+namespace korvane {
+
+namespace {
+
+int pieceTypeOfLetter(char c) {
+    switch (c | 0x20) {
+        case 'p': return Pawn;
+        case 'n': return Knight;
+        case 'b': return Bishop;
+        case 'r': return Rook;
+        case 'q': return Queen;
+        case 'k': return King;
+        default: return NoPiece;
+    }
+}
+
+// Whether a piece of this colour and type stands where it stood at the start of a game.
+bool onStartSquare(Square s, bool black, int type) {
+    const int file = fileOf(s), rank = rankOf(s);
+    const int home = black ? 8 : 1;
+    switch (type) {
+        case Pawn: return rank == (black ? 7 : 2);
+        case Knight: return rank == home && (file == 2 || file == 7);
+        case Bishop: return rank == home && (file == 3 || file == 6);
+        case Rook: return rank == home && (file == 1 || file == 8);
+        case Queen: return rank == home && file == 4;
+        case King: return rank == home && file == 5;
+    }
+    return false;
+}
+
+bool parseNumber(const std::string& text, int& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && out >= 0;
+}
+
+}  // namespace
+
+std::string loadFen(std::string_view fen, int* gamePly, int* halfmoveClock) {
+    std::istringstream in{std::string(fen)};
+    std::vector<std::string> fields;
+    for (std::string f; in >> f;) fields.push_back(f);
+    if (fields.size() < 2 || fields.size() > 6) return "a FEN has 2 to 6 fields";
+
+    BoardImage board = EmptyBoard;
+    int whiteKings = 0, blackKings = 0;
+    {
+        int rank = 8, file = 1;
+        for (char c : fields[0]) {
+            if (c == '/') {
+                if (file != 9) return "rank " + std::to_string(rank) + " does not have 8 squares";
+                if (--rank < 1) return "more than 8 ranks";
+                file = 1;
+            } else if (c >= '1' && c <= '8') {
+                file += c - '0';
+                if (file > 9) return "rank " + std::to_string(rank) + " has more than 8 squares";
+            } else if (const int type = pieceTypeOfLetter(c)) {
+                if (file > 8) return "rank " + std::to_string(rank) + " has more than 8 squares";
+                const bool black = c >= 'a';
+                if (type == Pawn && (rank == 1 || rank == 8)) return "a pawn on the first or last rank";
+                if (type == King) ++(black ? blackKings : whiteKings);
+                const Square s = squareAt(file, rank);
+                board[s] |= (black ? BlackFlag : WhiteFlag) | type;
+                if (!onStartSquare(s, black, type)) board[s] |= MovedFlag;
+                ++file;
+            } else {
+                return std::string("unexpected character '") + c + "' in the placement";
+            }
+        }
+        if (rank != 1 || file != 9) return "the placement does not have 8 full ranks";
+    }
+    if (whiteKings != 1 || blackKings != 1) return "each side needs exactly one king";
+
+    const std::string& side = fields[1];
+    if (side != "w" && side != "b") return "the side to move must be w or b";
+    const bool blackToMove = side == "b";
+
+    const std::string castling = fields.size() > 2 ? fields[2] : "-";
+    if (castling != "-") {
+        if (castling.find_first_not_of("KQkq") != std::string::npos) return "bad castling field";
+    }
+    auto allows = [&](char right) { return castling.find(right) != std::string::npos; };
+    // A king or rook on its start square has "moved" when no remaining right needs it.
+    auto denyIfUnused = [&](Square s, PieceCode startByte, bool needed) {
+        if (board[s] == startByte && !needed) board[s] |= MovedFlag;
+    };
+    denyIfUnused(95, 0x56, allows('K') || allows('Q'));
+    denyIfUnused(98, 0x14, allows('K'));
+    denyIfUnused(91, 0x54, allows('Q'));
+    denyIfUnused(25, 0x86, allows('k') || allows('q'));
+    denyIfUnused(28, 0xC4, allows('k'));
+    denyIfUnused(21, 0x84, allows('q'));
+
+    Square lastFrom = 0, lastTo = 0;
+    const std::string ep = fields.size() > 3 ? fields[3] : "-";
+    if (ep != "-") {
+        if (ep.size() != 2 || ep[0] < 'a' || ep[0] > 'h' || ep[1] != (blackToMove ? '3' : '6'))
+            return "bad en-passant square";
+        const int file = ep[0] - 'a' + 1;
+        // The double step that made the square: White e2-e4 for "e3", Black e7-e5 for "e6".
+        lastFrom = squareAt(file, blackToMove ? 2 : 7);
+        lastTo = squareAt(file, blackToMove ? 4 : 5);
+        const PieceCode pawn = (blackToMove ? WhiteFlag : BlackFlag) | Pawn;
+        if ((board[lastTo] & 0x97) != pawn || (board[squareAt(file, blackToMove ? 3 : 6)] & 0x97) ||
+            (board[lastFrom] & 0x97))
+            return "no pawn can just have made the double step of the en-passant square";
+    }
+
+    int halfmoves = 0, moveNumber = 1;
+    if (fields.size() > 4 && !parseNumber(fields[4], halfmoves)) return "bad halfmove clock";
+    if (fields.size() > 5 && (!parseNumber(fields[5], moveNumber) || moveNumber < 1)) return "bad move number";
+
+    // The side not to move may not stand in check: that position cannot arise in a game.
+    Core saved;
+    std::memcpy(&saved, &core, sizeof saved);
+    std::memcpy(core.Board, board.data(), 120);
+    core.Board[120] = core.Board[121] = 0;
+    core.Ply = 0;
+    recomputePositionState();
+    const bool illegal = blackToMove ? isAttackedByBlack(core.WhiteKingSquare) != 0
+                                     : isAttackedByWhite(core.BlackKingSquare) != 0;
+    if (illegal) {
+        std::memcpy(&core, &saved, sizeof saved);
+        return "the side not to move is in check";
+    }
+
+    core.SideToMove = blackToMove ? BlackToMove : WhiteToMove;
+    core.ListBase = 0;
+    core.WhiteCastled = core.BlackCastled = 0;
+    core.LastMoveFrom = lastFrom;
+    core.LastMoveTo = lastTo;
+    computePositionKey();
+    if (gamePly) *gamePly = 2 * (moveNumber - 1) + (blackToMove ? 1 : 0);
+    if (halfmoveClock) *halfmoveClock = halfmoves;
+    return "";
+}
+
+std::string toFen(int gamePly) {
+    std::string out;
+    for (int rank = 8; rank >= 1; --rank) {
+        int empty = 0;
+        for (int file = 1; file <= 8; ++file) {
+            const PieceCode b = core.Board[squareAt(file, rank)];
+            const int type = b & PieceTypeMask;
+            if (!type) {
+                ++empty;
+                continue;
+            }
+            if (empty) out += char('0' + empty), empty = 0;
+            const char letter = " pnbrqk"[type];
+            out += (b & BlackFlag) ? letter : char(letter - 32);
+        }
+        if (empty) out += char('0' + empty);
+        if (rank > 1) out += '/';
+    }
+    const bool blackToMove = core.SideToMove == BlackToMove;
+    out += blackToMove ? " b " : " w ";
+
+    std::string castling;
+    // Castling bytes compared without the dark-square flag, which the search does not keep.
+    auto is = [](Square s, PieceCode byte) { return ((core.Board[s] ^ byte) & ~DarkSquareFlag) == 0; };
+    if (is(95, 0x56) && is(98, 0x14)) castling += 'K';
+    if (is(95, 0x56) && is(91, 0x54)) castling += 'Q';
+    if (is(25, 0x86) && is(28, 0xC4)) castling += 'k';
+    if (is(25, 0x86) && is(21, 0x84)) castling += 'q';
+    out += castling.empty() ? "-" : castling;
+
+    // The en-passant square, when the last move was a double step that a pawn beside can take.
+    std::string ep = "-";
+    const int to = core.LastMoveTo, from = core.LastMoveFrom;
+    const PieceCode enemyPawn = (blackToMove ? WhiteFlag : BlackFlag) | Pawn;
+    const PieceCode ownPawn = (blackToMove ? BlackFlag : WhiteFlag) | Pawn;
+    if (isPlayingSquare(to) && (core.Board[to] & 0x97) == enemyPawn && from == to + (blackToMove ? 20 : -20) &&
+        ((core.Board[to - 1] & 0x97) == ownPawn || (core.Board[to + 1] & 0x97) == ownPawn)) {
+        const Square behind = Square((from + to) / 2);
+        ep.assign(1, char('a' + fileOf(behind) - 1));
+        ep += char('0' + rankOf(behind));
+    }
+    out += ' ' + ep + " 0 " + std::to_string(gamePly / 2 + 1);
+    return out;
+}
+
+}  // namespace korvane

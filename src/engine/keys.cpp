@@ -1,0 +1,74 @@
+#include "engine/keys.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace korvane {
+
+void generateRandomTable() {
+    uint32_t x = RandomSeed;
+    for (uint32_t& entry : core.RandomTable) {
+        x = (x * x) % RandomModulus;  // the square wraps at 32 bits before the division
+        entry = x;
+    }
+}
+
+void fillRandomTable(const uint8_t* bytes, int count) {
+    std::memset(core.RandomTable, 0, sizeof core.RandomTable);
+    if (count > RandomFileBytes) count = RandomFileBytes;
+    for (int i = 0; i < RandomTableSize; ++i) {
+        uint32_t v = 0;
+        for (int b = 0; b < 4; ++b) {
+            const int at = 4 * i + b;
+            if (at < count) v |= uint32_t(bytes[at]) << (8 * b);
+        }
+        core.RandomTable[i] = v;
+    }
+}
+
+bool loadRandomTable(const char* path) {
+    bool opened = false;
+    if (FILE* file = std::fopen(path, "rb")) {
+        static uint8_t bytes[RandomFileBytes];
+        const size_t count = std::fread(bytes, 1, sizeof bytes, file);
+        std::fclose(file);
+        fillRandomTable(bytes, int(count));
+        opened = true;
+    } else {
+        generateRandomTable();
+    }
+    computePositionKey();
+    return opened;
+}
+
+void computePositionKey() {
+    core.PositionKey = {};
+    for (int s = 98; s >= 21; --s) {
+        const PieceCode piece = core.Board[s];
+        if (piece & 0x97) xorPieceKey(Square(s), (piece & BlackFlag) ? 1 : 0, piece & PieceTypeMask);
+    }
+}
+
+template <Colour C>
+void updateKeyForMove() {
+    constexpr int mover = C == Colour::White ? 0 : 1;
+    constexpr int opponent = 1 - mover;
+    const int p = core.Ply;
+    const Square to = core.MoveTo[p];
+    xorPieceKey(core.MoveFrom[p], mover, core.MovedPiece[p] & PieceTypeMask);
+    // The piece that ends on the destination: the mover, or the new piece of a promotion.
+    // Taken from the move record, not the Board, so game moves can update before the Board.
+    int placed = core.MovedPiece[p] & PieceTypeMask;
+    if (placed == Pawn && (to <= 28 || to >= 91)) placed = core.PromotionPiece & PieceTypeMask;
+    xorPieceKey(to, mover, placed);
+    if (core.EnPassantFlag) {
+        xorPieceKey(Square(C == Colour::White ? to + 10 : to - 10), opponent, Pawn);
+    } else if (const int captured = core.CapturedPiece[p] & PieceTypeMask) {
+        xorPieceKey(to, opponent, captured);
+    }
+}
+
+template void updateKeyForMove<Colour::White>();
+template void updateKeyForMove<Colour::Black>();
+
+}  // namespace korvane

@@ -1,0 +1,517 @@
+#include "engine/movegen.h"
+
+#include <cstring>
+
+#include "engine/attacks.h"
+#include "engine/keys.h"
+#include "search/search_state.h"
+#include "search/ttable.h"
+
+namespace korvane {
+
+namespace {
+
+// What mirrors between the colours. Where the two differ in more than a constant, the code
+// below asks `IsWhite`.
+template <Colour C>
+struct Side;
+
+template <>
+struct Side<Colour::White> {
+    static constexpr bool IsWhite = true;
+    static constexpr uint8_t Own = WhiteFlag;
+    static constexpr uint8_t Enemy = BlackFlag;
+    static constexpr uint8_t OwnOrBorder = 0x18;
+    static constexpr int Forward = -10;
+    static constexpr int CaptureLeft = -9, CaptureRight = -11;  // first and second capture tried
+    static constexpr uint8_t SideAfterMove = BlackToMove;
+    static constexpr int KeyColour = 0;
+    static constexpr uint8_t KingStart = 95, KingStartByte = 0x56;
+    static constexpr uint8_t ShortRook = 98, ShortRookByte = 0x14;
+    static constexpr uint8_t LongRook = 91, LongRookByte = 0x54;
+    // Safety groups: own attack bits, enemy attack bits, enemy pawn bit of the AttackMap.
+    static constexpr uint8_t OwnAttack = 0x0F, EnemyAttack = 0xF0, EnemyPawnAttack = 0x10;
+
+    static bool onSeventhRank(int s) { return s <= 38; }
+    static bool onStartRank(int s) { return s >= 81; }
+    static bool isPromotionSquare(int d) { return d <= 28; }
+    static uint16_t* pieceCount() { return core.WhitePieceCount; }
+    static uint16_t* pawnCount() { return core.WhitePawnCount; }
+    static uint16_t* material() { return core.WhiteMaterial; }
+    static uint8_t* pawnMap() { return core.WhitePawnMap; }
+    static uint8_t* pawnsOnFile() { return core.WhitePawnsOnFile; }
+    static Square& kingSquare() { return core.WhiteKingSquare; }
+    static uint8_t& kingFile() { return core.WhiteKingFile; }
+    static uint8_t& castled() { return core.WhiteCastled; }
+};
+
+template <>
+struct Side<Colour::Black> {
+    static constexpr bool IsWhite = false;
+    static constexpr uint8_t Own = BlackFlag;
+    static constexpr uint8_t Enemy = WhiteFlag;
+    static constexpr uint8_t OwnOrBorder = 0x88;
+    static constexpr int Forward = 10;
+    static constexpr int CaptureLeft = 9, CaptureRight = 11;
+    static constexpr uint8_t SideAfterMove = WhiteToMove;
+    static constexpr int KeyColour = 1;
+    static constexpr uint8_t KingStart = 25, KingStartByte = 0x86;
+    static constexpr uint8_t ShortRook = 28, ShortRookByte = 0xC4;
+    static constexpr uint8_t LongRook = 21, LongRookByte = 0x84;
+    static constexpr uint8_t OwnAttack = 0xF0, EnemyAttack = 0x0F, EnemyPawnAttack = 0x01;
+
+    static bool onSeventhRank(int s) { return s >= 81; }
+    static bool onStartRank(int s) { return s <= 38; }
+    static bool isPromotionSquare(int d) { return d >= 91; }
+    static uint16_t* pieceCount() { return core.BlackPieceCount; }
+    static uint16_t* pawnCount() { return core.BlackPawnCount; }
+    static uint16_t* material() { return core.BlackMaterial; }
+    static uint8_t* pawnMap() { return core.BlackPawnMap; }
+    static uint8_t* pawnsOnFile() { return core.BlackPawnsOnFile; }
+    static Square& kingSquare() { return core.BlackKingSquare; }
+    static uint8_t& kingFile() { return core.BlackKingFile; }
+    static uint8_t& castled() { return core.BlackCastled; }
+};
+
+template <Colour C>
+constexpr Colour Other = C == Colour::White ? Colour::Black : Colour::White;
+
+constexpr int KnightDirections[8] = {-21, -19, -8, -12, 8, 12, 19, 21};
+constexpr int BishopDirections[4] = {-11, 9, 11, -9};
+constexpr int RookDirections[4] = {-1, -10, 1, 10};
+constexpr int KingDirections[8] = {-11, 9, 11, -9, -1, 1, -10, 10};
+
+// Room per list: the last entry is kept for the closing word. Before each piece the
+// generators make sure its largest possible batch still fits; in the rare set-up position
+// with more moves than a list holds, the remaining pieces' moves are left out instead of
+// overwriting the next ply's list.
+constexpr int ListRoom = ListSize - 1;
+constexpr int MostCapturesOfOnePiece = 12;  // a pawn's promotions: 3 destinations x 4 pieces
+constexpr int MostQuietsOfOnePiece = 27;    // a queen in the middle of an empty board
+
+inline Move* moveList() { return core.MoveListArea; }
+
+// A pawn's pawn-map entries: the presence bit on its square, the attack counts in front.
+template <Colour C>
+inline void togglePawn(int s, int delta) {
+    using S = Side<C>;
+    uint8_t* map = S::pawnMap();
+    map[s] ^= S::IsWhite ? 0x10 : 0x80;
+    map[s + S::CaptureLeft] += delta;
+    map[s + S::CaptureRight] += delta;
+}
+
+inline void promotions(Move*& w, int from, int to) {
+    // Queen, rook, bishop, knight: to-byte = destination + 100 + 4 x type.
+    for (int type : {Queen, Rook, Bishop, Knight}) *w++ = makeMoveWord(Square(from), uint8_t(to + 100 + 4 * type));
+}
+
+template <Colour C>
+inline void slideCaptures(Move*& w, int s, const int* dirs, int count) {
+    using S = Side<C>;
+    for (int i = 0; i < count; ++i) {
+        int t = s + dirs[i];
+        while ((core.Board[t] & 0x9F) == 0) t += dirs[i];
+        if (core.Board[t] & S::Enemy) *w++ = makeMoveWord(Square(s), Square(t));
+    }
+}
+
+// The safety groups of the quiet stage: the ordinary group is written in place, the
+// tried-last group collects here and is appended at the end, which gives the same order as
+// inserting each ordinary move in front of the tried-last group.
+struct QuietWriter {
+    Move* w;
+    Move tail[256];
+    void ordinary(Move m) { *w++ = m; }
+    void last(Move m) { tail[core.TailSize++] = m; }
+};
+
+template <Colour C>
+inline void addPlainQuiet(QuietWriter& out, int from, int to) {
+    using S = Side<C>;
+    const uint8_t a = core.AttackMap[to];
+    const Move m = makeMoveWord(Square(from), Square(to));
+    if (!(a & S::OwnAttack) && (a & S::EnemyAttack)) out.last(m);
+    else out.ordinary(m);
+}
+
+template <Colour C>
+inline void addPieceQuiet(QuietWriter& out, int from, int to) {
+    using S = Side<C>;
+    if (core.Ply <= 1) out.ordinary(makeMoveWord(Square(from), Square(to)));
+    else if (core.AttackMap[to] & S::EnemyPawnAttack) out.last(makeMoveWord(Square(from), Square(to)));
+    else addPlainQuiet<C>(out, from, to);
+}
+
+template <Colour C>
+inline void slideQuiets(QuietWriter& out, int s, const int* dirs, int count) {
+    for (int i = 0; i < count; ++i)
+        for (int t = s + dirs[i]; (core.Board[t] & 0x0F) == 0; t += dirs[i]) addPieceQuiet<C>(out, s, t);
+}
+
+// Scan order: White from h1 down, Black from a8 up; `visit` gets each own piece but the king.
+template <Colour C, class Visit>
+inline void forEachPiece(Visit&& visit) {
+    using S = Side<C>;
+    int remaining = S::pieceCount()[core.Ply];
+    if constexpr (S::IsWhite) {
+        for (int s = 98; s >= 21 && remaining > 0; --s) {
+            const PieceCode b = core.Board[s];
+            if (!(b & S::Own)) continue;
+            --remaining;
+            if ((b & PieceTypeMask) != King && !visit(s, b & PieceTypeMask)) return;
+        }
+    } else {
+        for (int s = 21; s <= 98 && remaining > 0; ++s) {
+            const PieceCode b = core.Board[s];
+            if (!(b & S::Own)) continue;
+            --remaining;
+            if ((b & PieceTypeMask) != King && !visit(s, b & PieceTypeMask)) return;
+        }
+    }
+}
+
+// One found-move swap of the ordering pass: the first entry equal to m from `front` on.
+inline void bringForward(Move* end, Move m, Move*& f) {
+    for (Move* i = f; i < end; ++i)
+        if (*i == m) {
+            *i = *f;
+            *f++ = m;
+            return;
+        }
+}
+
+}  // namespace
+
+void orderFront(int first, int end, const Move killers[2]) {
+    Move* const list = moveList();
+    Move* f = list + first;
+    Move* const stop = list + end;
+    const uint8_t h = tableMoveDestination();
+    if (h != 0xFF)
+        for (Move* i = f; i < stop; ++i)
+            if (moveToByte(*i) == h) {
+                const Move m = *i;
+                *i = *f;
+                *f++ = m;
+            }
+    bringForward(stop, killers[0], f);
+    bringForward(stop, killers[1], f);
+    bringForward(stop, search.PvTable[0][core.Ply], f);
+}
+
+template <Colour C>
+void generateCaptures() {
+    using S = Side<C>;
+    Move* const list = moveList();
+    const int base = core.ListBase;
+    Move* w = list + base;
+    Move* const limit = list + base + ListRoom;
+    core.PickCursor[core.Ply] = 0;
+    if (core.NullMoveSlot == 0xFF) {
+        *w++ = NullMove;
+        core.NullMoveSlot = 0xFE;
+    }
+    Move* const first = w;
+
+    const int k = S::kingSquare();
+    for (int d : KingDirections)
+        if (core.Board[k + d] & S::Enemy) *w++ = makeMoveWord(Square(k), Square(k + d));
+
+    forEachPiece<C>([&](int s, int type) {
+        if (w + MostCapturesOfOnePiece > limit) [[unlikely]]
+            return false;
+        switch (type) {
+            case Pawn: {
+                const int ahead = s + S::Forward;
+                const bool promoting = S::onSeventhRank(s);
+                if (promoting && (core.Board[ahead] & PieceTypeMask) == 0) promotions(w, s, ahead);
+                for (int to : {s + S::CaptureLeft, s + S::CaptureRight})
+                    if (core.Board[to] & S::Enemy) {
+                        if (promoting) promotions(w, s, to);
+                        else *w++ = makeMoveWord(Square(s), Square(to));
+                    }
+                // En passant: the enemy pawn beside us has just made its double step.
+                constexpr uint8_t enemyPawn = S::Enemy | Pawn;
+                for (int n : {S::IsWhite ? s + 1 : s - 1, S::IsWhite ? s - 1 : s + 1})
+                    if (n == core.LastMoveTo && (core.Board[n] & 0x97) == enemyPawn &&
+                        core.LastMoveFrom == n + 2 * S::Forward) {
+                        *w++ = makeMoveWord(Square(s), Square(n + S::Forward));
+                        break;
+                    }
+                break;
+            }
+            case Knight:
+                for (int d : KnightDirections)
+                    if (core.Board[s + d] & S::Enemy) *w++ = makeMoveWord(Square(s), Square(s + d));
+                break;
+            case Bishop: slideCaptures<C>(w, s, BishopDirections, 4); break;
+            case Rook: slideCaptures<C>(w, s, RookDirections, 4); break;
+            case Queen:
+                slideCaptures<C>(w, s, BishopDirections, 4);
+                slideCaptures<C>(w, s, RookDirections, 4);
+                break;
+        }
+        return true;
+    });
+
+    const int closing = int(w - list);
+    core.QuietStart[core.Ply] = uint16_t(closing);
+    *w = search.Depth[core.Ply] > 0 ? GenerateQuiet : EndOfList;
+    orderFront(int(first - list), closing, search.CaptureKillers[core.Ply]);
+    core.NullMoveSlot = 0;
+}
+
+template <Colour C>
+void generateQuiet() {
+    using S = Side<C>;
+    rebuildAttackMap();
+    core.TailSize = 0;
+    Move* const list = moveList();
+    const int start = core.QuietStart[core.Ply];
+    // Room left for this stage's two groups together.
+    Move* const limit = list + core.ListBase + ListRoom;
+    QuietWriter out;  // the tail buffer is written before it is read: no need to clear it
+    out.w = list + start;
+    auto full = [&] { return out.w + core.TailSize + MostQuietsOfOnePiece > limit; };
+
+    forEachPiece<C>([&](int s, int type) {
+        if (full()) [[unlikely]]
+            return false;
+        switch (type) {
+            case Pawn: {
+                const int ahead = s + S::Forward;
+                if ((core.Board[ahead] & 0x0F) == 0 && !S::onSeventhRank(s)) {
+                    addPlainQuiet<C>(out, s, ahead);
+                    if (S::onStartRank(s) && (core.Board[ahead + S::Forward] & 0x0F) == 0)
+                        addPlainQuiet<C>(out, s, ahead + S::Forward);
+                }
+                break;
+            }
+            case Knight:
+                for (int d : KnightDirections)
+                    if ((core.Board[s + d] & 0x0F) == 0) addPieceQuiet<C>(out, s, s + d);
+                break;
+            case Bishop: slideQuiets<C>(out, s, BishopDirections, 4); break;
+            case Rook: slideQuiets<C>(out, s, RookDirections, 4); break;
+            case Queen:
+                slideQuiets<C>(out, s, BishopDirections, 4);
+                slideQuiets<C>(out, s, RookDirections, 4);
+                break;
+        }
+        return true;
+    });
+
+    if (!full()) {
+        const int k = S::kingSquare();
+        for (int d : KingDirections)
+            if ((core.Board[k + d] & 0x0F) == 0) addPlainQuiet<C>(out, k, k + d);
+
+        const int e = S::KingStart;
+        if (k == e && core.Board[e] == S::KingStartByte && isAttackedBy<Other<C>>(Square(e)) == 0) {
+            if ((core.Board[e + 1] & 0x0F) == 0 && (core.Board[e + 2] & 0x0F) == 0 &&
+                core.Board[S::ShortRook] == S::ShortRookByte && isAttackedBy<Other<C>>(Square(e + 1)) == 0 &&
+                isAttackedBy<Other<C>>(Square(e + 2)) == 0)
+                addPlainQuiet<C>(out, e, e + 2);
+            if ((core.Board[e - 1] & 0x0F) == 0 && (core.Board[e - 2] & 0x0F) == 0 &&
+                (core.Board[e - 3] & 0x0F) == 0 && core.Board[S::LongRook] == S::LongRookByte &&
+                isAttackedBy<Other<C>>(Square(e - 1)) == 0 && isAttackedBy<Other<C>>(Square(e - 2)) == 0)
+                addPlainQuiet<C>(out, e, e - 2);
+        }
+    }
+
+    std::memcpy(out.w, out.tail, core.TailSize * sizeof(Move));
+    Move* const closing = out.w + core.TailSize;
+    *closing = EndOfList;
+    orderFront(start, int(closing - list), search.QuietKillers[core.Ply]);
+}
+
+template <Colour C>
+bool pickMove() {
+    const int p = core.Ply;
+    for (;;) {
+        const Move m = core.MoveListArea[core.ListBase + core.PickCursor[p]++];
+        if (m == GenerateQuiet) {
+            --core.PickCursor[p];
+            generateQuiet<C>();
+            continue;
+        }
+        if (m == EndOfList) return false;
+        ++core.Ply;
+        core.SideToMove = Side<C>::SideAfterMove;
+        core.ListBase += ListSize;
+        if (core.Ply > core.MaxPlyReached) ++core.MaxPlyReached;
+        makeMove<C>(m);
+        return true;
+    }
+}
+
+template <Colour C>
+void makeMove(Move m) {
+    using S = Side<C>;
+    using O = Side<Other<C>>;
+    Core& c = core;
+    const int p = c.Ply;
+    const int f = moveFrom(m);
+    const uint8_t r = moveToByte(m);
+
+    c.MoveFrom[p] = uint8_t(f);
+    c.LastMoveFrom = uint8_t(f);
+    c.LastMoveRawTo = r;
+    int d = r;
+    if (r > 122) {
+        const DecodedTo decoded = decodeToByte(Square(f), r, C);
+        d = decoded.destination;
+        c.PromotionPiece = decoded.promotion;
+    }
+    c.MoveTo[p] = uint8_t(d);
+    c.LastMoveTo = uint8_t(d);
+    c.EnPassantFlag = 0;
+    if constexpr (!S::IsWhite) c.SideToMove = WhiteToMove;
+
+    c.MovedPiece[p] = c.Board[f];
+    const PieceCode moving = c.Board[f] & (S::Own | PieceTypeMask);
+    c.Board[f] = 0;
+    c.CapturedPiece[p] = c.Board[d];
+    c.Board[d] = moving | MovedFlag;
+
+    search.ExtensionCount[p] = search.ExtensionCount[p - 1];
+    c.WhitePieceCount[p] = c.WhitePieceCount[p - 1];
+    c.BlackPieceCount[p] = c.BlackPieceCount[p - 1];
+    c.WhitePawnCount[p] = c.WhitePawnCount[p - 1];
+    c.BlackPawnCount[p] = c.BlackPawnCount[p - 1];
+    c.WhiteMaterial[p] = c.WhiteMaterial[p - 1];
+    c.BlackMaterial[p] = c.BlackMaterial[p - 1];
+    c.SavedKeyLow[p] = c.PositionKey.low;
+    c.SavedKeyHigh[p] = c.PositionKey.high;
+
+    if (d == NullSquare) return;
+
+    const int captured = c.CapturedPiece[p] & PieceTypeMask;
+    if (captured) {
+        --O::pieceCount()[p];
+        if (captured == Pawn) {
+            --O::pawnCount()[p];
+            togglePawn<Other<C>>(d, -1);
+            --O::pawnsOnFile()[fileOf(Square(d))];
+        }
+        O::material()[p] -= PieceValue[captured];
+    }
+
+    const int type = moving & PieceTypeMask;
+    if (type == Pawn) {
+        togglePawn<C>(f, -1);
+        if (S::isPromotionSquare(d)) {
+            c.Board[d] = c.PromotionPiece | S::Own;
+            --S::pawnCount()[p];
+            --S::pawnsOnFile()[fileOf(Square(f))];
+            S::material()[p] += PieceValue[c.PromotionPiece] - PieceValue[Pawn];
+        } else {
+            togglePawn<C>(d, +1);
+            const int diagonal = S::IsWhite ? f - d : d - f;
+            if (captured || diagonal == 9 || diagonal == 11) {
+                if (!captured) {
+                    // En passant: the enemy pawn stands behind the destination.
+                    const int victim = d - S::Forward;
+                    c.Board[victim] &= DarkSquareFlag;
+                    c.EnPassantFlag = uint8_t(d);
+                    --O::pieceCount()[p];
+                    --O::pawnCount()[p];
+                    O::material()[p] -= PieceValue[Pawn];
+                    togglePawn<Other<C>>(victim, -1);
+                    --O::pawnsOnFile()[fileOf(Square(d))];
+                }
+                ++S::pawnsOnFile()[fileOf(Square(d))];
+                --S::pawnsOnFile()[fileOf(Square(f))];
+            }
+        }
+    } else if (type == King) {
+        S::kingSquare() = Square(d);
+        S::kingFile() = fileOf(Square(d));
+        if (f == S::KingStart && (d == f + 2 || d == f - 2)) {
+            const bool kingSide = d == f + 2;
+            const int rookFrom = kingSide ? S::ShortRook : S::LongRook;
+            const int rookTo = kingSide ? f + 1 : f - 1;
+            c.Board[rookFrom] = 0;
+            c.Board[rookTo] = S::Own | Rook;  // the king carries the moved flag
+            xorPieceKey(Square(f), S::KeyColour, King);
+            xorPieceKey(Square(d), S::KeyColour, King);
+            xorPieceKey(Square(rookFrom), S::KeyColour, Rook);
+            xorPieceKey(Square(rookTo), S::KeyColour, Rook);
+            S::castled() = uint8_t(d);
+            return;
+        }
+    }
+    updateKeyForMove<C>();
+}
+
+template <Colour C>
+void unmakeMove() {
+    using S = Side<C>;
+    using O = Side<Other<C>>;
+    Core& c = core;
+    const int p = c.Ply;
+    const int f = c.MoveFrom[p];
+    const int d = c.MoveTo[p];
+
+    c.ListBase -= ListSize;
+    c.SideToMove = S::IsWhite ? WhiteToMove : BlackToMove;
+    c.Ply = uint8_t(p - 1);
+    c.PositionKey = {c.SavedKeyLow[p], c.SavedKeyHigh[p]};
+
+    const PieceCode captured = c.CapturedPiece[p];
+    c.Board[d] = captured;
+    if ((captured & PieceTypeMask) == Pawn) {
+        togglePawn<Other<C>>(d, +1);
+        ++O::pawnsOnFile()[fileOf(Square(d))];
+    }
+    const PieceCode moved = c.MovedPiece[p];
+    c.Board[f] = moved;
+    if (f == NullSquare) return;
+
+    const int type = moved & PieceTypeMask;
+    if (type == Pawn) {
+        togglePawn<C>(f, +1);
+        if (S::isPromotionSquare(d)) {
+            ++S::pawnsOnFile()[fileOf(Square(f))];
+            return;
+        }
+        togglePawn<C>(d, -1);
+        const int diagonal = S::IsWhite ? f - d : d - f;
+        const bool capture = captured & PieceTypeMask;
+        if (capture || diagonal == 9 || diagonal == 11) {
+            if (!capture) {
+                // The pawn taken en passant had just made its double step.
+                const int victim = d - S::Forward;
+                c.Board[victim] = O::Own | MovedFlag | Pawn | (EmptyBoard[victim] & DarkSquareFlag);
+                togglePawn<Other<C>>(victim, +1);
+                ++O::pawnsOnFile()[fileOf(Square(d))];
+            }
+            ++S::pawnsOnFile()[fileOf(Square(f))];
+            --S::pawnsOnFile()[fileOf(Square(d))];
+        }
+    } else if (type == King) {
+        S::kingSquare() = Square(f);
+        S::kingFile() = fileOf(Square(f));
+        if (f == S::KingStart && (d == f + 2 || d == f - 2)) {
+            const bool kingSide = d == f + 2;
+            const int rookTo = kingSide ? f + 1 : f - 1;
+            c.Board[rookTo] = EmptyBoard[rookTo];
+            c.Board[kingSide ? S::ShortRook : S::LongRook] = kingSide ? S::ShortRookByte : S::LongRookByte;
+            S::castled() = 0;
+        }
+    }
+}
+
+template void generateCaptures<Colour::White>();
+template void generateCaptures<Colour::Black>();
+template void generateQuiet<Colour::White>();
+template void generateQuiet<Colour::Black>();
+template bool pickMove<Colour::White>();
+template bool pickMove<Colour::Black>();
+template void makeMove<Colour::White>(Move);
+template void makeMove<Colour::Black>(Move);
+template void unmakeMove<Colour::White>();
+template void unmakeMove<Colour::Black>();
+
+}  // namespace korvane
