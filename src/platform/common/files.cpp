@@ -1,0 +1,133 @@
+// Numbered read-only files, name resolution and the large zero-filled block.
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "platform/common/internal.h"
+
+namespace korvane {
+namespace {
+
+std::map<int, std::FILE*>& files() {
+    static std::map<int, std::FILE*> f;
+    return f;
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The entry of folder dir whose name equals part ignoring letter case, or part itself.
+std::string matchEntry(const std::string& dir, const std::string& part) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return part;
+    std::string found = part;
+    while (dirent* e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, part.c_str()) == 0) {
+            found = e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string resolvePath(std::string_view name) {
+    std::string path(name);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    if (path.empty() || exists(path)) return path;
+    // Pictures and test positions were named on a file system that ignores case.
+    std::string built;
+    std::size_t start = 0;
+    if (path[0] == '/') built = "/", start = 1;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (!part.empty()) {
+            const std::string dir = built;
+            const std::string candidate = part == "." || part == ".." ? part : matchEntry(dir, part);
+            if (!built.empty() && built.back() != '/') built += '/';
+            built += candidate;
+        }
+        start = end + 1;
+    }
+    return exists(built) ? built : path;
+}
+
+bool readWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    std::FILE* f = std::fopen(resolvePath(name).c_str(), "rb");
+    if (!f) return false;
+    std::uint8_t chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+void closeAllFiles() {
+    for (auto& [number, f] : files()) std::fclose(f);
+    files().clear();
+}
+
+void releaseCommon() {
+    releaseSprites();
+    releaseFonts();
+    closeAllFiles();
+}
+
+}  // namespace detail
+
+bool openFileForReading(int number, std::string_view name) {
+    closeFile(number);
+    const std::string path = detail::resolvePath(name);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    files()[number] = f;
+    return true;
+}
+
+std::int64_t fileLength(int number) {
+    auto it = files().find(number);
+    if (it == files().end()) return 0;
+    struct stat st;
+    if (::fstat(::fileno(it->second), &st) != 0) return 0;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+std::size_t readData(int number, void* buffer, std::size_t length) {
+    auto it = files().find(number);
+    if (it == files().end() || !buffer) return 0;
+    return std::fread(buffer, 1, length, it->second);
+}
+
+void closeFile(int number) {
+    auto it = files().find(number);
+    if (it == files().end()) return;
+    std::fclose(it->second);
+    files().erase(it);
+}
+
+void* allocateMemory(std::size_t bytes) {
+    // calloc takes fresh zero pages from the system for a block this size, so a gigabyte
+    // costs nothing until it is touched.
+    return std::calloc(bytes ? bytes : 1, 1);
+}
+
+void releaseMemory(void* block) { std::free(block); }
+
+}  // namespace korvane

@@ -1,0 +1,111 @@
+// Controls of the headless backend (link korvane-platform-headless): scripted input,
+// a virtual clock, and records of what the program drew and sounded.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace korvane::headless {
+
+// Puts the whole backend back to its start state: no screen, empty sprites, fonts kept
+// in the cache, queues, records and clock cleared, the pointer at (0, 0).
+void reset();
+
+// ---- Scripted input ----------------------------------------------------------------
+// Every examineMouse / examineKeyboard takes the next queued state. When the queue is
+// empty the feeder (if set) is asked for the next state; without a feeder the last state
+// stays (the mouse rests, keys stay as they were).
+
+struct MouseState {
+    int x = 0;
+    int y = 0;
+    int buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+};
+inline constexpr int LeftButton = 1;
+inline constexpr int RightButton = 2;
+inline constexpr int MiddleButton = 4;
+
+void queueMouse(MouseState state);
+void queueMouse(int x, int y, int buttons = 0);
+// A straight drag path: n readings from (x0, y0) to (x1, y1) with the buttons held,
+// ending on (x1, y1).
+void queueMouseMove(int x0, int y0, int x1, int y1, int steps, int buttons);
+// Keys down for one keyboard reading (DirectInput codes); an empty list releases all.
+void queueKeys(std::initializer_list<int> keyCodes);
+void queueKeys(const std::vector<int>& keyCodes);
+std::size_t pendingMouseReadings();
+std::size_t pendingKeyboardReadings();
+
+// Called on a reading with an empty queue; return false to keep the last state.
+using MouseFeeder = std::function<bool(MouseState&)>;
+using KeyboardFeeder = std::function<bool(std::vector<int>&)>;
+void setMouseFeeder(MouseFeeder feeder);
+void setKeyboardFeeder(KeyboardFeeder feeder);
+
+// Where setMousePosition last put the pointer (also the current pointer position until
+// the next scripted reading).
+MouseState mouseState();
+std::uint64_t mouseReadings();
+std::uint64_t keyboardReadings();
+
+// ---- Virtual clock -------------------------------------------------------------------
+// elapsedMilliseconds returns the clock and then advances it by the step; delay advances
+// it by its argument; localTime is the start time of day plus the clock.
+
+void setClock(std::uint32_t milliseconds);
+void advanceClock(std::uint32_t milliseconds);
+void setClockStep(std::uint32_t millisecondsPerReading);
+std::uint32_t clock();
+void setTimeOfDay(int hour, int minute, int second);  // local time at clock 0
+
+// ---- Machine -------------------------------------------------------------------------
+
+void setFreeMemory(std::uint64_t bytes);  // default 100,000,000
+// Makes initSprite / initKeyboard / initMouse / openScreen fail (for start-up failure tests).
+void failInit(bool sprite, bool keyboard, bool mouse, bool screen);
+int initAttempts(int which);  // 0 sprite, 1 keyboard, 2 mouse, 3 screen: times tried
+
+// ---- Records -------------------------------------------------------------------------
+
+struct TextRecord {
+    int buffer;          // physical buffer drawn into (0 or 1)
+    std::uint64_t flip;  // flips made before this text
+    int x;
+    int y;
+    std::string text;    // Windows-1252, as passed
+    std::string face;    // as passed to loadFont
+    int size;
+    Colour front;
+    Colour back;
+    int mode;
+};
+const std::vector<TextRecord>& textLog();
+void clearTextLog();
+// The newest logged text drawn at (x, y), or nullptr.
+const TextRecord* lastTextAt(int x, int y);
+
+struct BeepRecord {
+    std::uint32_t frequency;
+    std::uint32_t durationMs;
+    std::uint32_t atClock;
+};
+const std::vector<BeepRecord>& beeps();
+
+struct MessageRecord {
+    std::string caption;
+    std::string text;
+};
+const std::vector<MessageRecord>& messages();
+
+std::uint64_t flipCount();
+int visibleBufferIndex();  // physical buffer shown (0 or 1)
+bool screenOpen();
+std::string screenTitle();
+
+}  // namespace korvane::headless

@@ -1,0 +1,316 @@
+// The backend for people: a full-screen SDL window showing the front buffer, scaled
+// from the fixed 1024 x 768 picture and letterboxed, with the desktop's video mode kept.
+#include <SDL.h>
+#include <sys/sysinfo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/common/internal.h"
+#include "platform/keycodes.h"
+#include "platform/platform.h"
+#include "platform/text.h"
+
+namespace korvane {
+namespace {
+
+static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_RALT == 230, "SDL scancodes are HID usages");
+
+struct Sdl {
+    bool video = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int width = ScreenWidth, height = ScreenHeight;
+    bool closeRequested = false;
+    // mouse
+    int x = 0, y = 0, lastX = 0, lastY = 0, dx = 0, dy = 0;
+    Uint32 buttons = 0;
+    bool warpPending = false;
+    int warpX = 0, warpY = 0, rawBeforeWarpX = 0, rawBeforeWarpY = 0, rawX = 0, rawY = 0;
+    // keyboard
+    bool keys[256] = {};
+    // sound
+    bool audioTried = false;
+    SDL_AudioDeviceID audio = 0;
+    int audioRate = 0;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
+Sdl& sdl() {
+    static Sdl s;
+    return s;
+}
+
+void present() {
+    Sdl& s = sdl();
+    if (!s.renderer || !s.texture) return;
+    SDL_UpdateTexture(s.texture, nullptr, detail::buffer(detail::frontIndex()), ScreenWidth * sizeof(Pixel));
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+    SDL_RenderPresent(s.renderer);
+}
+
+// Drains SDL's queue: a closed window reads as ESC, an uncovered one is painted again.
+void pump() {
+    Sdl& s = sdl();
+    if (!s.video) return;
+    SDL_Event e;
+    bool repaint = false;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) s.closeRequested = true;
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+            repaint = true;
+    }
+    if (repaint) present();
+}
+
+void rawPointer(int& x, int& y) {
+    Sdl& s = sdl();
+    int wx = 0, wy = 0;
+    s.buttons = SDL_GetMouseState(&wx, &wy);
+    float lx = static_cast<float>(wx), ly = static_cast<float>(wy);
+    if (s.renderer) SDL_RenderWindowToLogical(s.renderer, wx, wy, &lx, &ly);
+    x = std::clamp(static_cast<int>(std::floor(lx)), 0, s.width - 1);
+    y = std::clamp(static_cast<int>(std::floor(ly)), 0, s.height - 1);
+}
+
+std::uint64_t systemFreeMemory() {
+    // What a program can have without swapping: the kernel's estimate of available memory.
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uint64_t value = 0;
+    std::string unit;
+    while (meminfo >> key >> value >> unit)
+        if (key == "MemAvailable:") return value * 1024;
+    struct sysinfo info;
+    if (::sysinfo(&info) == 0) return static_cast<std::uint64_t>(info.freeram) * info.mem_unit;
+    return 0;
+}
+
+}  // namespace
+
+// ---- Start-up and end ----------------------------------------------------------------
+
+bool initSprite() {
+    Sdl& s = sdl();
+    if (s.video) return true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    s.video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return s.video;
+}
+
+bool initKeyboard() { return sdl().video; }
+bool initMouse() { return sdl().video; }
+
+bool openScreen(int width, int height, int, std::string_view title) {
+    Sdl& s = sdl();
+    if (!initSprite()) return false;
+    if (s.window) closeScreen();
+    s.width = std::clamp(width, 1, ScreenWidth);
+    s.height = std::clamp(height, 1, ScreenHeight);
+    const std::string name = utf8FromWindows1252(title);
+    s.window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, s.width, s.height,
+                                SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!s.window) return false;
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (s.renderer)
+        s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
+                                      ScreenHeight);
+    if (!s.renderer || !s.texture) {
+        closeScreen();
+        return false;
+    }
+    SDL_RenderSetLogicalSize(s.renderer, s.width, s.height);
+    SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer
+    SDL_SetWindowGrab(s.window, SDL_TRUE);
+    detail::openBuffers();
+    s.closeRequested = false;
+    present();
+    pump();
+    rawPointer(s.rawX, s.rawY);
+    s.x = s.lastX = s.rawX;
+    s.y = s.lastY = s.rawY;
+    return true;
+}
+
+void closeScreen() {
+    Sdl& s = sdl();
+    if (s.window) SDL_SetWindowGrab(s.window, SDL_FALSE);
+    if (s.texture) SDL_DestroyTexture(s.texture);
+    if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.texture = nullptr;
+    s.renderer = nullptr;
+    s.window = nullptr;
+    detail::closeBuffers();
+}
+
+void shutdownPlatform() {
+    Sdl& s = sdl();
+    closeScreen();
+    if (s.audio) SDL_CloseAudioDevice(s.audio);
+    s.audio = 0;
+    detail::releaseCommon();
+}
+
+[[noreturn]] void exitProcess(int code) {
+    SDL_Quit();
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+void showMessageBox(std::string_view caption, std::string_view text) {
+    const std::string c = utf8FromWindows1252(caption), t = utf8FromWindows1252(text);
+    if (sdl().window) SDL_SetWindowGrab(sdl().window, SDL_FALSE);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), sdl().window) != 0)
+        std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
+    if (sdl().window) SDL_SetWindowGrab(sdl().window, SDL_TRUE);
+}
+
+void flipBuffers(int) {
+    detail::swapBuffers();
+    present();
+    pump();
+}
+
+// ---- Mouse and keyboard --------------------------------------------------------------
+
+bool examineMouse() {
+    Sdl& s = sdl();
+    pump();
+    rawPointer(s.rawX, s.rawY);
+    int x = s.rawX, y = s.rawY;
+    // A warp shows in SDL's pointer state only once its motion event has come back; until
+    // the reported position moves, the warp target is where the pointer is.
+    if (s.warpPending) {
+        if (x == s.rawBeforeWarpX && y == s.rawBeforeWarpY)
+            x = s.warpX, y = s.warpY;
+        else
+            s.warpPending = false;
+    }
+    s.x = x;
+    s.y = y;
+    s.dx = x - s.lastX;
+    s.dy = y - s.lastY;
+    s.lastX = x;
+    s.lastY = y;
+    return s.video;
+}
+
+int mouseX() { return sdl().x; }
+int mouseY() { return sdl().y; }
+int mouseDeltaX() { return sdl().dx; }
+int mouseDeltaY() { return sdl().dy; }
+
+int mouseButton(int n) {
+    const Uint32 b = sdl().buttons;
+    switch (n) {
+        case 1: return (b & SDL_BUTTON_LMASK) ? 1 : 0;
+        case 2: return (b & SDL_BUTTON_RMASK) ? 1 : 0;
+        case 3: return (b & SDL_BUTTON_MMASK) ? 1 : 0;
+        default: return 0;
+    }
+}
+
+void setMousePosition(int x, int y) {
+    Sdl& s = sdl();
+    x = std::clamp(x, 0, s.width - 1);
+    y = std::clamp(y, 0, s.height - 1);
+    if (s.window) {
+        int wx = x, wy = y;
+        if (s.renderer) SDL_RenderLogicalToWindow(s.renderer, x + 0.5f, y + 0.5f, &wx, &wy);
+        SDL_WarpMouseInWindow(s.window, wx, wy);
+    }
+    s.warpPending = true;
+    s.warpX = x;
+    s.warpY = y;
+    s.rawBeforeWarpX = s.rawX;
+    s.rawBeforeWarpY = s.rawY;
+    s.lastX = x;
+    s.lastY = y;
+}
+
+bool examineKeyboard() {
+    Sdl& s = sdl();
+    pump();
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    std::fill(std::begin(s.keys), std::end(s.keys), false);
+    for (int usage = 0; usage < count; ++usage)
+        if (state[usage])
+            if (const int code = keyCodeFromUsbUsage(usage)) s.keys[code] = true;
+    if (s.closeRequested) s.keys[KeyEscape] = true;
+    return s.video;
+}
+
+bool keyDown(int keyCode) { return keyCode >= 0 && keyCode < 256 && sdl().keys[keyCode]; }
+
+// ---- Time, memory, sound -------------------------------------------------------------
+
+std::uint32_t elapsedMilliseconds() {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sdl().start).count();
+    return static_cast<std::uint32_t>(ms);
+}
+
+LocalTime localTime() {
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    ::localtime_r(&now, &t);
+    return {t.tm_hour, t.tm_min, t.tm_sec};
+}
+
+void delay(std::uint32_t milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    pump();
+}
+
+std::uint64_t freeMemory() { return systemFreeMemory(); }
+
+void Beep(std::uint32_t frequency, std::uint32_t durationMs) {
+    Sdl& s = sdl();
+    if (!s.audioTried) {
+        s.audioTried = true;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            SDL_AudioSpec want{}, have{};
+            want.freq = 44100;
+            want.format = AUDIO_S16SYS;
+            want.channels = 1;
+            want.samples = 1024;
+            s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            if (s.audio) {
+                s.audioRate = have.freq;
+                SDL_PauseAudioDevice(s.audio, 0);
+            }
+        }
+    }
+    if (!s.audio || frequency == 0 || durationMs == 0) return;
+    durationMs = std::min<std::uint32_t>(durationMs, 5000);
+    // Tones queue behind each other; more than two seconds waiting means they are piling up.
+    if (SDL_GetQueuedAudioSize(s.audio) > static_cast<Uint32>(s.audioRate) * 2 * sizeof(Sint16))
+        SDL_ClearQueuedAudio(s.audio);
+    const int n = static_cast<int>(static_cast<std::uint64_t>(s.audioRate) * durationMs / 1000);
+    const int ramp = std::max(1, std::min(n / 2, s.audioRate / 200));  // 5 ms in and out: no clicks
+    std::vector<Sint16> samples(static_cast<std::size_t>(n));
+    const double step = 2.0 * M_PI * frequency / s.audioRate;
+    for (int i = 0; i < n; ++i) {
+        const double envelope = std::min({1.0, static_cast<double>(i) / ramp, static_cast<double>(n - 1 - i) / ramp});
+        samples[static_cast<std::size_t>(i)] = static_cast<Sint16>(8000.0 * envelope * std::sin(step * i));
+    }
+    SDL_QueueAudio(s.audio, samples.data(), static_cast<Uint32>(samples.size() * sizeof(Sint16)));
+}
+
+}  // namespace korvane
