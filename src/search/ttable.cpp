@@ -1,0 +1,87 @@
+#include "search/ttable.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "search/search_state.h"
+
+namespace korvane {
+
+namespace {
+
+// One entry per half, for the table after its block has been given back.
+alignas(8) uint8_t BuiltInBlock[16];
+uint8_t* AllocatedBlock = nullptr;
+
+void pointAt(uint8_t* block, uint32_t bytesPerHalf) {
+    table.TTBase = block;
+    table.TTHalfSize = bytesPerHalf;
+    table.TTEnd = block + 2 * size_t(bytesPerHalf);
+    table.TTIndexMask = bytesPerHalf / 8 - 1;
+}
+
+struct Tier {
+    uint32_t minimumFree;
+    uint32_t halfSize;
+};
+
+constexpr Tier Tiers[] = {
+    {1'200'000'000, 0x20000000},
+    {600'000'000, 0x10000000},
+    {350'000'000, 0x08000000},
+    {175'000'000, 0x04000000},
+    {89'128'960, 0x02000000},
+};
+
+}  // namespace
+
+uint32_t tableHalfSizeForFreeMemory(uint64_t freeBytes) {
+    const uint32_t free32 = freeBytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(freeBytes);
+    for (const Tier& tier : Tiers)
+        if (free32 >= tier.minimumFree) return tier.halfSize;
+    return SmallestTableHalfSize;
+}
+
+bool allocateTable(uint32_t bytesPerHalf) {
+    if (bytesPerHalf < 8 || (bytesPerHalf & (bytesPerHalf - 1)) != 0) return false;
+    auto* block = static_cast<uint8_t*>(std::calloc(2, size_t(bytesPerHalf)));
+    if (!block) return false;
+    std::free(AllocatedBlock);
+    AllocatedBlock = block;
+    pointAt(block, bytesPerHalf);
+    return true;
+}
+
+bool allocateTableForFreeMemory(uint64_t freeBytes) {
+    for (uint32_t half = tableHalfSizeForFreeMemory(freeBytes); half >= SmallestTableHalfSize; half >>= 1)
+        if (allocateTable(half)) return true;
+    return false;
+}
+
+void releaseTable() {
+    std::free(AllocatedBlock);
+    AllocatedBlock = nullptr;
+    std::memset(BuiltInBlock, 0, sizeof BuiltInBlock);
+    pointAt(BuiltInBlock, sizeof BuiltInBlock / 2);
+}
+
+void clearTable() { std::memset(table.TTBase, 0, size_t(table.TTEnd - table.TTBase)); }
+
+void storeTable(Score score, int depth, Square destination) {
+    const uint8_t ply = core.Ply;
+    uint8_t bound = BoundExact;
+    if (score <= search.Alpha[ply]) bound = BoundUpper;
+    else if (score >= search.Beta[ply]) bound = BoundLower;
+    const uint32_t check = core.PositionKey.high;
+    const uint8_t bytes[8] = {uint8_t(check),
+                              uint8_t(check >> 8),
+                              uint8_t(check >> 16),
+                              uint8_t(check >> 24),
+                              uint8_t(score),
+                              uint8_t(score >> 8),
+                              uint8_t((depth & TableDepthMask) | bound << 6),
+                              destination};
+    std::memcpy(currentTableEntry(), bytes, 8);
+}
+
+}  // namespace korvane
