@@ -9,7 +9,8 @@
 
 namespace korvane {
 
-namespace {
+// Named rather than anonymous: the exported generators' lambdas hold these types.
+namespace generation {
 
 // What mirrors between the colours. Where the two differ in more than a constant, the code
 // below asks `IsWhite`.
@@ -82,12 +83,13 @@ constexpr int RookDirections[4] = {-1, -10, 1, 10};
 constexpr int KingDirections[8] = {-11, 9, 11, -9, -1, 1, -10, 10};
 
 // Room per list: the last entry is kept for the closing word. Before each piece the
-// generators make sure its largest possible batch still fits; in the rare set-up position
-// with more moves than a list holds, the remaining pieces' moves are left out instead of
-// overwriting the next ply's list.
+// generators check whether its largest possible batch still fits; only when it may not (a
+// set-up position with very many pieces) does that piece go through the checked writer,
+// which drops the moves beyond the list instead of overwriting the next ply's list.
 constexpr int ListRoom = ListSize - 1;
 constexpr int MostCapturesOfOnePiece = 12;  // a pawn's promotions: 3 destinations x 4 pieces
 constexpr int MostQuietsOfOnePiece = 27;    // a queen in the middle of an empty board
+constexpr int MostKingQuiets = 10;          // eight steps and two castlings
 
 inline Move* moveList() { return core.MoveListArea; }
 
@@ -101,33 +103,85 @@ inline void togglePawn(int s, int delta) {
     map[s + S::CaptureRight] += delta;
 }
 
-inline void promotions(Move*& w, int from, int to) {
+template <bool Checked>
+struct CaptureWriter {
+    Move*& w;
+    Move* const limit;
+    void add(int from, int to) {
+        if constexpr (Checked)
+            if (w >= limit) return;
+        *w++ = makeMoveWord(Square(from), uint8_t(to));
+    }
     // Queen, rook, bishop, knight: to-byte = destination + 100 + 4 x type.
-    for (int type : {Queen, Rook, Bishop, Knight}) *w++ = makeMoveWord(Square(from), uint8_t(to + 100 + 4 * type));
-}
+    void promotions(int from, int to) {
+        for (int type : {Queen, Rook, Bishop, Knight}) add(from, to + 100 + 4 * type);
+    }
+};
 
-template <Colour C>
-inline void slideCaptures(Move*& w, int s, const int* dirs, int count) {
+template <Colour C, class Out>
+inline void slideCaptures(Out& out, int s, const int* dirs, int count) {
     using S = Side<C>;
     for (int i = 0; i < count; ++i) {
         int t = s + dirs[i];
         while ((core.Board[t] & 0x9F) == 0) t += dirs[i];
-        if (core.Board[t] & S::Enemy) *w++ = makeMoveWord(Square(s), Square(t));
+        if (core.Board[t] & S::Enemy) out.add(s, t);
+    }
+}
+
+template <Colour C, class Out>
+inline void pieceCaptures(Out& out, int s, int type) {
+    using S = Side<C>;
+    switch (type) {
+        case Pawn: {
+            const int ahead = s + S::Forward;
+            const bool promoting = S::onSeventhRank(s);
+            if (promoting && (core.Board[ahead] & PieceTypeMask) == 0) out.promotions(s, ahead);
+            for (int to : {s + S::CaptureLeft, s + S::CaptureRight})
+                if (core.Board[to] & S::Enemy) {
+                    if (promoting) out.promotions(s, to);
+                    else out.add(s, to);
+                }
+            // En passant: the enemy pawn beside us has just made its double step.
+            constexpr uint8_t enemyPawn = S::Enemy | Pawn;
+            for (int n : {S::IsWhite ? s + 1 : s - 1, S::IsWhite ? s - 1 : s + 1})
+                if (n == core.LastMoveTo && (core.Board[n] & 0x97) == enemyPawn && core.LastMoveFrom == n + 2 * S::Forward) {
+                    out.add(s, n + S::Forward);
+                    break;
+                }
+            break;
+        }
+        case Knight:
+            for (int d : KnightDirections)
+                if (core.Board[s + d] & S::Enemy) out.add(s, s + d);
+            break;
+        case Bishop: slideCaptures<C>(out, s, BishopDirections, 4); break;
+        case Rook: slideCaptures<C>(out, s, RookDirections, 4); break;
+        case Queen:
+            slideCaptures<C>(out, s, BishopDirections, 4);
+            slideCaptures<C>(out, s, RookDirections, 4);
+            break;
     }
 }
 
 // The safety groups of the quiet stage: the ordinary group is written in place, the
-// tried-last group collects here and is appended at the end, which gives the same order as
-// inserting each ordinary move in front of the tried-last group.
+// tried-last group collects in `tail` and is appended at the end, which gives the same order
+// as inserting each ordinary move in front of the tried-last group.
+template <bool Checked>
 struct QuietWriter {
-    Move* w;
-    Move tail[256];
-    void ordinary(Move m) { *w++ = m; }
-    void last(Move m) { tail[core.TailSize++] = m; }
+    Move*& w;
+    Move* const tail;
+    Move* const limit;
+    bool room() const { return !Checked || w + core.TailSize < limit; }
+    void ordinary(Move m) {
+        if (room()) *w++ = m;
+    }
+    void last(Move m) {
+        if (room()) tail[core.TailSize++] = m;
+    }
 };
 
-template <Colour C>
-inline void addPlainQuiet(QuietWriter& out, int from, int to) {
+template <Colour C, class Out>
+inline void addPlainQuiet(Out& out, int from, int to) {
     using S = Side<C>;
     const uint8_t a = core.AttackMap[to];
     const Move m = makeMoveWord(Square(from), Square(to));
@@ -135,18 +189,63 @@ inline void addPlainQuiet(QuietWriter& out, int from, int to) {
     else out.ordinary(m);
 }
 
-template <Colour C>
-inline void addPieceQuiet(QuietWriter& out, int from, int to) {
+template <Colour C, class Out>
+inline void addPieceQuiet(Out& out, int from, int to) {
     using S = Side<C>;
     if (core.Ply <= 1) out.ordinary(makeMoveWord(Square(from), Square(to)));
     else if (core.AttackMap[to] & S::EnemyPawnAttack) out.last(makeMoveWord(Square(from), Square(to)));
     else addPlainQuiet<C>(out, from, to);
 }
 
-template <Colour C>
-inline void slideQuiets(QuietWriter& out, int s, const int* dirs, int count) {
+template <Colour C, class Out>
+inline void slideQuiets(Out& out, int s, const int* dirs, int count) {
     for (int i = 0; i < count; ++i)
         for (int t = s + dirs[i]; (core.Board[t] & 0x0F) == 0; t += dirs[i]) addPieceQuiet<C>(out, s, t);
+}
+
+template <Colour C, class Out>
+inline void pieceQuiets(Out& out, int s, int type) {
+    using S = Side<C>;
+    switch (type) {
+        case Pawn: {
+            const int ahead = s + S::Forward;
+            if ((core.Board[ahead] & 0x0F) == 0 && !S::onSeventhRank(s)) {
+                addPlainQuiet<C>(out, s, ahead);
+                if (S::onStartRank(s) && (core.Board[ahead + S::Forward] & 0x0F) == 0)
+                    addPlainQuiet<C>(out, s, ahead + S::Forward);
+            }
+            break;
+        }
+        case Knight:
+            for (int d : KnightDirections)
+                if ((core.Board[s + d] & 0x0F) == 0) addPieceQuiet<C>(out, s, s + d);
+            break;
+        case Bishop: slideQuiets<C>(out, s, BishopDirections, 4); break;
+        case Rook: slideQuiets<C>(out, s, RookDirections, 4); break;
+        case Queen:
+            slideQuiets<C>(out, s, BishopDirections, 4);
+            slideQuiets<C>(out, s, RookDirections, 4);
+            break;
+    }
+}
+
+template <Colour C, class Out>
+inline void kingQuiets(Out& out) {
+    using S = Side<C>;
+    const int k = S::kingSquare();
+    for (int d : KingDirections)
+        if ((core.Board[k + d] & 0x0F) == 0) addPlainQuiet<C>(out, k, k + d);
+
+    const int e = S::KingStart;
+    if (k != e || core.Board[e] != S::KingStartByte || isAttackedBy<Other<C>>(Square(e)) != 0) return;
+    if ((core.Board[e + 1] & 0x0F) == 0 && (core.Board[e + 2] & 0x0F) == 0 && core.Board[S::ShortRook] == S::ShortRookByte &&
+        isAttackedBy<Other<C>>(Square(e + 1)) == 0 && isAttackedBy<Other<C>>(Square(e + 2)) == 0)
+        addPlainQuiet<C>(out, e, e + 2);
+    // The b-file square must be empty but may be attacked.
+    if ((core.Board[e - 1] & 0x0F) == 0 && (core.Board[e - 2] & 0x0F) == 0 && (core.Board[e - 3] & 0x0F) == 0 &&
+        core.Board[S::LongRook] == S::LongRookByte && isAttackedBy<Other<C>>(Square(e - 1)) == 0 &&
+        isAttackedBy<Other<C>>(Square(e - 2)) == 0)
+        addPlainQuiet<C>(out, e, e - 2);
 }
 
 // Scan order: White from h1 down, Black from a8 up; `visit` gets each own piece but the king.
@@ -159,14 +258,14 @@ inline void forEachPiece(Visit&& visit) {
             const PieceCode b = core.Board[s];
             if (!(b & S::Own)) continue;
             --remaining;
-            if ((b & PieceTypeMask) != King && !visit(s, b & PieceTypeMask)) return;
+            if ((b & PieceTypeMask) != King) visit(s, b & PieceTypeMask);
         }
     } else {
         for (int s = 21; s <= 98 && remaining > 0; ++s) {
             const PieceCode b = core.Board[s];
             if (!(b & S::Own)) continue;
             --remaining;
-            if ((b & PieceTypeMask) != King && !visit(s, b & PieceTypeMask)) return;
+            if ((b & PieceTypeMask) != King) visit(s, b & PieceTypeMask);
         }
     }
 }
@@ -181,7 +280,9 @@ inline void bringForward(Move* end, Move m, Move*& f) {
         }
 }
 
-}  // namespace
+}  // namespace generation
+
+using namespace generation;
 
 void orderFront(int first, int end, const Move killers[2]) {
     Move* const list = moveList();
@@ -204,55 +305,23 @@ template <Colour C>
 void generateCaptures() {
     using S = Side<C>;
     Move* const list = moveList();
-    const int base = core.ListBase;
-    Move* w = list + base;
-    Move* const limit = list + base + ListRoom;
+    Move* w = list + core.ListBase;
     core.PickCursor[core.Ply] = 0;
     if (core.NullMoveSlot == 0xFF) {
         *w++ = NullMove;
         core.NullMoveSlot = 0xFE;
     }
     Move* const first = w;
+    CaptureWriter<false> fast{w, nullptr};
+    CaptureWriter<true> checked{w, list + core.ListBase + ListRoom};
 
     const int k = S::kingSquare();
     for (int d : KingDirections)
-        if (core.Board[k + d] & S::Enemy) *w++ = makeMoveWord(Square(k), Square(k + d));
+        if (core.Board[k + d] & S::Enemy) fast.add(k, k + d);
 
     forEachPiece<C>([&](int s, int type) {
-        if (w + MostCapturesOfOnePiece > limit) [[unlikely]]
-            return false;
-        switch (type) {
-            case Pawn: {
-                const int ahead = s + S::Forward;
-                const bool promoting = S::onSeventhRank(s);
-                if (promoting && (core.Board[ahead] & PieceTypeMask) == 0) promotions(w, s, ahead);
-                for (int to : {s + S::CaptureLeft, s + S::CaptureRight})
-                    if (core.Board[to] & S::Enemy) {
-                        if (promoting) promotions(w, s, to);
-                        else *w++ = makeMoveWord(Square(s), Square(to));
-                    }
-                // En passant: the enemy pawn beside us has just made its double step.
-                constexpr uint8_t enemyPawn = S::Enemy | Pawn;
-                for (int n : {S::IsWhite ? s + 1 : s - 1, S::IsWhite ? s - 1 : s + 1})
-                    if (n == core.LastMoveTo && (core.Board[n] & 0x97) == enemyPawn &&
-                        core.LastMoveFrom == n + 2 * S::Forward) {
-                        *w++ = makeMoveWord(Square(s), Square(n + S::Forward));
-                        break;
-                    }
-                break;
-            }
-            case Knight:
-                for (int d : KnightDirections)
-                    if (core.Board[s + d] & S::Enemy) *w++ = makeMoveWord(Square(s), Square(s + d));
-                break;
-            case Bishop: slideCaptures<C>(w, s, BishopDirections, 4); break;
-            case Rook: slideCaptures<C>(w, s, RookDirections, 4); break;
-            case Queen:
-                slideCaptures<C>(w, s, BishopDirections, 4);
-                slideCaptures<C>(w, s, RookDirections, 4);
-                break;
-        }
-        return true;
+        if (w + MostCapturesOfOnePiece <= checked.limit) pieceCaptures<C>(fast, s, type);
+        else [[unlikely]] pieceCaptures<C>(checked, s, type);
     });
 
     const int closing = int(w - list);
@@ -264,64 +333,25 @@ void generateCaptures() {
 
 template <Colour C>
 void generateQuiet() {
-    using S = Side<C>;
     rebuildAttackMap();
     core.TailSize = 0;
     Move* const list = moveList();
     const int start = core.QuietStart[core.Ply];
-    // Room left for this stage's two groups together.
-    Move* const limit = list + core.ListBase + ListRoom;
-    QuietWriter out;  // the tail buffer is written before it is read: no need to clear it
-    out.w = list + start;
-    auto full = [&] { return out.w + core.TailSize + MostQuietsOfOnePiece > limit; };
+    Move* w = list + start;
+    Move tail[ListSize];  // written before it is read: no need to clear it
+    QuietWriter<false> fast{w, tail, nullptr};
+    QuietWriter<true> checked{w, tail, list + core.ListBase + ListRoom};
+    auto fits = [&](int most) { return w + core.TailSize + most <= checked.limit; };
 
     forEachPiece<C>([&](int s, int type) {
-        if (full()) [[unlikely]]
-            return false;
-        switch (type) {
-            case Pawn: {
-                const int ahead = s + S::Forward;
-                if ((core.Board[ahead] & 0x0F) == 0 && !S::onSeventhRank(s)) {
-                    addPlainQuiet<C>(out, s, ahead);
-                    if (S::onStartRank(s) && (core.Board[ahead + S::Forward] & 0x0F) == 0)
-                        addPlainQuiet<C>(out, s, ahead + S::Forward);
-                }
-                break;
-            }
-            case Knight:
-                for (int d : KnightDirections)
-                    if ((core.Board[s + d] & 0x0F) == 0) addPieceQuiet<C>(out, s, s + d);
-                break;
-            case Bishop: slideQuiets<C>(out, s, BishopDirections, 4); break;
-            case Rook: slideQuiets<C>(out, s, RookDirections, 4); break;
-            case Queen:
-                slideQuiets<C>(out, s, BishopDirections, 4);
-                slideQuiets<C>(out, s, RookDirections, 4);
-                break;
-        }
-        return true;
+        if (fits(MostQuietsOfOnePiece)) pieceQuiets<C>(fast, s, type);
+        else [[unlikely]] pieceQuiets<C>(checked, s, type);
     });
+    if (fits(MostKingQuiets)) kingQuiets<C>(fast);
+    else [[unlikely]] kingQuiets<C>(checked);
 
-    if (!full()) {
-        const int k = S::kingSquare();
-        for (int d : KingDirections)
-            if ((core.Board[k + d] & 0x0F) == 0) addPlainQuiet<C>(out, k, k + d);
-
-        const int e = S::KingStart;
-        if (k == e && core.Board[e] == S::KingStartByte && isAttackedBy<Other<C>>(Square(e)) == 0) {
-            if ((core.Board[e + 1] & 0x0F) == 0 && (core.Board[e + 2] & 0x0F) == 0 &&
-                core.Board[S::ShortRook] == S::ShortRookByte && isAttackedBy<Other<C>>(Square(e + 1)) == 0 &&
-                isAttackedBy<Other<C>>(Square(e + 2)) == 0)
-                addPlainQuiet<C>(out, e, e + 2);
-            if ((core.Board[e - 1] & 0x0F) == 0 && (core.Board[e - 2] & 0x0F) == 0 &&
-                (core.Board[e - 3] & 0x0F) == 0 && core.Board[S::LongRook] == S::LongRookByte &&
-                isAttackedBy<Other<C>>(Square(e - 1)) == 0 && isAttackedBy<Other<C>>(Square(e - 2)) == 0)
-                addPlainQuiet<C>(out, e, e - 2);
-        }
-    }
-
-    std::memcpy(out.w, out.tail, core.TailSize * sizeof(Move));
-    Move* const closing = out.w + core.TailSize;
+    std::memcpy(w, tail, core.TailSize * sizeof(Move));
+    Move* const closing = w + core.TailSize;
     *closing = EndOfList;
     orderFront(start, int(closing - list), search.QuietKillers[core.Ply]);
 }

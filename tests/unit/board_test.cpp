@@ -1,0 +1,143 @@
+// The position model: start position, derived state, square names, move encoding, FEN.
+#include "engine/attacks.h"
+#include "engine/perft.h"
+#include "test_support.h"
+
+namespace korvane {
+namespace {
+
+TEST(Board, StartPositionDerivedState) {
+    testing::setUpPosition();
+    EXPECT_EQ(0, std::memcmp(core.Board, StartBoard.data(), 120));
+    EXPECT_EQ(core.WhitePieceCount[0], 16);
+    EXPECT_EQ(core.BlackPieceCount[0], 16);
+    EXPECT_EQ(core.WhitePawnCount[0], 8);
+    EXPECT_EQ(core.BlackPawnCount[0], 8);
+    EXPECT_EQ(core.WhiteMaterial[0], 4077);
+    EXPECT_EQ(core.BlackMaterial[0], 4077);
+    EXPECT_EQ(core.WhiteKingSquare, 95);
+    EXPECT_EQ(core.BlackKingSquare, 25);
+    EXPECT_EQ(core.WhiteKingFile, 5);
+    EXPECT_EQ(core.BlackKingFile, 5);
+    for (int file = 1; file <= 8; ++file) {
+        EXPECT_EQ(core.WhitePawnsOnFile[file], 1);
+        EXPECT_EQ(core.BlackPawnsOnFile[file], 1);
+    }
+    EXPECT_EQ(core.WhitePawnsOnFile[0] | core.WhitePawnsOnFile[9] | core.BlackPawnsOnFile[0] | core.BlackPawnsOnFile[9], 0);
+}
+
+TEST(Board, StartPositionPawnMaps) {
+    testing::setUpPosition();
+    for (int s = 81; s <= 88; ++s) EXPECT_EQ(core.WhitePawnMap[s], 0x10) << s;
+    for (int s = 31; s <= 38; ++s) EXPECT_EQ(core.BlackPawnMap[s], 0x80) << s;
+    EXPECT_EQ(core.WhitePawnMap[71], 1);
+    EXPECT_EQ(core.WhitePawnMap[78], 1);
+    EXPECT_EQ(core.BlackPawnMap[41], 1);
+    EXPECT_EQ(core.BlackPawnMap[48], 1);
+    for (int s = 72; s <= 77; ++s) EXPECT_EQ(core.WhitePawnMap[s], 2) << s;
+    for (int s = 42; s <= 47; ++s) EXPECT_EQ(core.BlackPawnMap[s], 2) << s;
+    for (int s = 51; s <= 68; ++s) EXPECT_EQ(core.WhitePawnMap[s] | core.BlackPawnMap[s], 0) << s;
+}
+
+TEST(Board, SquareNamesAndColours) {
+    struct Case {
+        Square s;
+        const char* name;
+        bool dark;
+    };
+    for (const Case& c : {Case{21, "a8", false}, Case{28, "h8", true}, Case{91, "a1", true}, Case{98, "h1", false},
+                          Case{95, "e1", true}, Case{25, "e8", false}}) {
+        const std::string name{char(SquareNameTable[c.s][0] + 0x60), char(SquareNameTable[c.s][1] + 0x30)};
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ((EmptyBoard[c.s] & DarkSquareFlag) != 0, c.dark) << c.name;
+    }
+    EXPECT_EQ(SquareNameTable[20][0] | SquareNameTable[20][1] | SquareNameTable[99][0], 0);
+    EXPECT_EQ(EmptyBoard[0], OffBoard);
+    EXPECT_EQ(EmptyBoard[29], OffBoard);
+}
+
+TEST(Board, PromotionToBytesDecode) {
+    struct Case {
+        Square from;
+        uint8_t toByte;
+        Colour mover;
+        Square destination;
+        uint8_t type;
+    };
+    const Case cases[] = {
+        {32, 142, Colour::White, 22, Queen},   // b7-b8 queen
+        {32, 129, Colour::White, 21, Knight},  // b7xa8 knight
+        {32, 131, Colour::White, 23, Knight},  // b7xc8 knight
+        {87, 214, Colour::Black, 98, Rook},    // g2xh1 rook
+        {87, 217, Colour::Black, 97, Queen},   // g2-g1 queen: to-byte - 120 is the destination
+        {82, 199, Colour::Black, 91, Knight},  // b2xa1 knight (lowest black code)
+        {85, 65, Colour::White, 65, 0},        // plain e2-e4
+    };
+    for (const Case& c : cases) {
+        const DecodedTo d = decodeToByte(c.from, c.toByte, c.mover);
+        EXPECT_EQ(d.destination, c.destination) << int(c.toByte);
+        EXPECT_EQ(d.promotion, c.type) << int(c.toByte);
+    }
+}
+
+TEST(Fen, RoundTripsAndConventionFlags) {
+    for (const char* fen : {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+                            "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                            "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 0 8",
+                            "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 30"}) {
+        testing::setUpPosition(fen);
+        int ply = 0;
+        ASSERT_EQ(loadFen(fen, &ply), "");
+        EXPECT_EQ(toFen(ply), fen);
+    }
+    // Pieces off their start squares carry the moved flag; castling rights the FEN denies
+    // turn into moved flags on king and rook.
+    testing::setUpPosition("r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1");
+    EXPECT_EQ(core.Board[95], 0x56);
+    EXPECT_EQ(core.Board[98], 0x14);
+    EXPECT_EQ(core.Board[91], 0x54 | MovedFlag);
+    EXPECT_EQ(core.Board[25], 0x86);
+    EXPECT_EQ(core.Board[21], 0x84);
+    EXPECT_EQ(core.Board[28], 0xC4 | MovedFlag);
+    testing::setUpPosition("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 12");
+    EXPECT_EQ(core.LastMoveFrom, 34);
+    EXPECT_EQ(core.LastMoveTo, 54);
+    EXPECT_EQ(core.Board[55], DarkSquareFlag | MovedFlag | WhiteFlag | Pawn);
+    EXPECT_EQ(core.Board[95] & MovedFlag, MovedFlag);         // no right needs the king
+}
+
+TEST(Fen, GamePlyFromMoveNumberAndSide) {
+    int ply = -1, clock = -1;
+    testing::setUpPosition();
+    ASSERT_EQ(loadFen("4k3/8/8/8/8/8/8/4K3 b - - 7 12", &ply, &clock), "");
+    EXPECT_EQ(ply, 23);
+    EXPECT_EQ(clock, 7);
+    ASSERT_EQ(loadFen("4k3/8/8/8/8/8/8/4K3 w - -", &ply), "");
+    EXPECT_EQ(ply, 0);
+}
+
+TEST(Fen, MalformedInputIsRejectedAndLeavesTheModelUnchanged) {
+    const char* bad[] = {
+        "",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1",     // seven ranks
+        "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1",  // nine squares
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w - - 0 1",  // unknown piece
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x - - 0 1",  // side
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KX - 0 1", // castling
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - e4 0 1", // en-passant rank
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - e6 0 1", // no pawn made that step
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - x 1",  // clock
+        "rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1",  // no black king
+        "Pnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR w - - 0 1",  // pawn on the last rank
+        "4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1",                       // side not to move in check
+    };
+    testing::setUpPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    const Core before = core;
+    for (const char* fen : bad) {
+        EXPECT_NE(loadFen(fen), "") << fen;
+        EXPECT_EQ(0, std::memcmp(&before, &core, sizeof core)) << fen;
+    }
+}
+
+}  // namespace
+}  // namespace korvane
