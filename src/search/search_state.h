@@ -10,6 +10,9 @@ constexpr Score ScoreEqual = 0x8000;
 constexpr Score ScoreMinusInfinity = 0x0ACE;
 constexpr Score ScorePlusInfinity = 0xF532;
 
+// Scores are 16-bit and wrap; the other side's view is the 16-bit negation.
+constexpr Score negate(Score s) { return Score(0u - s); }
+
 struct SearchState {
     Score Alpha[MaxPly], Beta[MaxPly];
     int16_t Depth[MaxPly];
@@ -29,6 +32,7 @@ struct SearchState {
     uint8_t KbnFlag;      // 0xFF, or the bishop's square colour and White's piece count
     uint32_t NodesThisSecond;
     uint64_t NodeCount;
+    Score EngineViewScore;  // the root score of the latest search on the human's turn, engine's view
 };
 
 extern SearchState search;

@@ -1,0 +1,198 @@
+#include "search/draw.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/fen.h"
+#include "engine/game_state.h"
+#include "engine/keys.h"
+
+namespace korvane {
+namespace {
+
+class DrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        generateRandomTable();
+        search = SearchState{};
+    }
+    static void load(const std::string& fen) { ASSERT_EQ(loadFen(fen), "") << fen; }
+};
+
+TEST_F(DrawTest, MaterialThatCannotWin) {
+    struct Case {
+        const char* fen;
+        bool draw;
+        uint8_t kbnFlag;
+    };
+    const Case cases[] = {
+        {"8/8/8/4k3/8/8/8/4K3 w - - 0 1", true, 0xFF},       // bare kings
+        {"8/8/8/4k3/8/8/8/4KN2 w - - 0 1", true, 0xFF},      // one knight
+        {"8/8/8/4k3/8/8/8/4KB2 b - - 0 1", true, 0xFF},      // one bishop
+        {"8/8/8/4k3/8/8/8/3NKN2 w - - 0 1", true, 0xFF},     // two knights, one side
+        {"8/8/2n5/4k3/8/8/8/4KN2 w - - 0 1", true, 0xFF},    // a knight each
+        {"8/8/2b5/4k3/8/8/8/4KB2 w - - 0 1", true, 0xFF},    // a bishop each, same colour
+        {"8/8/3b4/4k3/8/8/8/4KB2 w - - 0 1", true, 0xFF},    // a bishop each, opposite colours
+        {"8/8/8/4k3/8/4B3/8/2B1K3 w - - 0 1", true, 0xFF},   // two bishops, both on dark squares
+        {"8/8/8/4k3/8/8/8/2B1KB2 w - - 0 1", false, 0xFF},   // bishops of both colours can mate
+        {"8/8/8/4k3/8/8/8/2b1KB2 b - - 0 1", true, 0xFF},    // one each, opposite colours
+        {"8/8/2n5/4k3/8/8/8/4KB2 b - - 0 1", true, 0xFF},    // knight against bishop
+        {"k7/8/8/4B3/8/8/8/4KN2 w - - 0 1", false, 0x43},   // KBN v K, bishop on dark e5, White
+        {"7k/8/8/3B4/8/8/8/4KN2 w - - 0 1", false, 0x03},   // bishop on light d5
+        {"K7/8/8/4b3/8/8/8/4kn2 b - - 0 1", false, 0x41},   // Black has bishop and knight
+        {"8/8/8/4k3/8/8/8/4KR2 w - - 0 1", false, 0xFF},     // a rook mates
+        {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", false, 0xFF},    // a pawn may queen
+        {"8/8/2n5/4k3/8/8/4P3/4K3 w - - 0 1", false, 0xFF},  // pawn against knight goes on
+    };
+    for (const Case& c : cases) {
+        load(c.fen);
+        search.KbnFlag = 0xFF;
+        EXPECT_EQ(drawTests() == 0, c.draw) << c.fen;
+        EXPECT_EQ(search.KbnFlag, c.kbnFlag) << c.fen;
+    }
+}
+
+TEST_F(DrawTest, SearchPathRepetitionComparesEveryOtherPlyOnTheHighHalf) {
+    load("r3k3/8/8/8/8/8/8/R3K3 w - - 0 1");  // rooks: no material draw
+    struct Case {
+        int ply;
+        int equalIndex;  // SavedKeyHigh index given the current high half, -1 none
+        bool draw;
+    };
+    const Case cases[] = {
+        {2, 1, true},    // two plies up
+        {5, 4, true},    // ply 3
+        {5, 2, true},    // ply 1
+        {6, 1, true},    // ply 0 is the last compared
+        {5, 3, false},   // the other side to move
+        {3, 3, false},   // the key before the current ply's own move
+        {1, 0, false},   // index 0 belongs to the game before the search
+        {4, -1, false},
+    };
+    for (const Case& c : cases) {
+        core.Ply = uint8_t(c.ply);
+        core.WhiteMaterial[c.ply] = core.BlackMaterial[c.ply] = 500;
+        core.PositionKey = {0x1111, 0xABCD};
+        for (int i = 0; i < MaxPly; ++i) core.SavedKeyHigh[i] = 0x5000 + i;
+        for (int i = 0; i < MaxPly; ++i) core.SavedKeyLow[i] = 0x1111;
+        if (c.equalIndex >= 0) core.SavedKeyHigh[c.equalIndex] = 0xABCD;
+        EXPECT_EQ(drawTests() == 0, c.draw) << "ply " << c.ply << " index " << c.equalIndex;
+    }
+    // Only the high half counts: a matching low half alone is no repetition.
+    core.Ply = 2;
+    core.SavedKeyHigh[1] = 0x9999;
+    core.SavedKeyLow[1] = 0x1111;
+    EXPECT_NE(drawTests(), 0);
+    core.Ply = 0;
+}
+
+TEST_F(DrawTest, NodeEntryRejectsIllegalPositionsAndRecordsCheck) {
+    // White to move while the black king stands in check from the rook: Black's last move
+    // was illegal.
+    load("4k3/8/8/8/8/8/8/R3K2R w - - 0 1");
+    core.Ply = 0;
+    search.NodeCount = 0;
+    EXPECT_EQ(nodeEntry(), ScoreEqual);
+    EXPECT_EQ(core.AttackWord, 0);
+    EXPECT_EQ(search.NodeCount, 1u);
+
+    load("4k3/8/8/8/8/8/8/4RK2 b - - 0 1");
+    core.SideToMove = WhiteToMove;  // as after a black move that left the king in check
+    EXPECT_EQ(nodeEntry(), ScorePlusInfinity - 0);
+
+    load("4k3/8/8/8/8/8/8/4rK2 w - - 0 1");  // White in check from the rook on e1
+    EXPECT_EQ(nodeEntry(), ScoreEqual);
+    EXPECT_EQ(core.AttackWord, Rook * 256 + 95);
+    EXPECT_EQ(search.NodeCount, 3u);
+}
+
+class RootRepetitionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game = GameState{};
+        search.EngineViewScore = ScoreEqual;
+        std::memcpy(core.Board, StartBoard.data(), 120);
+        game.GamePly = 10;
+        game.HumanTurn = 0;
+        game.MoveRecordOffset = 11 * RecordLineSize;  // lines 0..10 are stored
+        for (int line = 0; line <= 10; ++line) storeLine(line, 21 + line);  // all differ
+    }
+    // A record line whose board differs from the current Board on one square, or equals it.
+    static void storeLine(int line, int differingSquare) {
+        uint8_t* bytes = &game.GameRecord[line * RecordLineSize + RecordBoardOffset];
+        std::memcpy(bytes, &core.Board[21], 78);
+        if (differingSquare) bytes[differingSquare - 21] ^= 0x07;
+    }
+    static void storeEqualLine(int line) { storeLine(line, 0); }
+};
+
+TEST_F(RootRepetitionTest, CountsEarlierLinesIgnoringTheDarkSquareBit) {
+    EXPECT_EQ(rootRepetitionTest(20), RootRepetition::Search);
+    EXPECT_EQ(game.RepetitionCount, 1);
+
+    storeEqualLine(10);  // the position before the root move is not compared
+    EXPECT_EQ(rootRepetitionTest(20), RootRepetition::Search);
+    EXPECT_EQ(game.RepetitionCount, 1);
+
+    storeEqualLine(4);
+    game.GameRecord[4 * RecordLineSize + RecordBoardOffset + 40] ^= DarkSquareFlag;
+    EXPECT_EQ(rootRepetitionTest(20), RootRepetition::ScoreAsDraw);
+    EXPECT_EQ(game.RepetitionCount, 2);
+
+    game.GameRecord[4 * RecordLineSize + RecordBoardOffset + 40] ^= MovedFlag;  // moved flag counts
+    EXPECT_EQ(rootRepetitionTest(20), RootRepetition::Search);
+    EXPECT_EQ(game.RepetitionCount, 1);
+
+    storeEqualLine(0);  // the start line and lines of either side to move count
+    storeEqualLine(9);
+    EXPECT_EQ(rootRepetitionTest(20), RootRepetition::ClaimDraw);
+    EXPECT_EQ(game.RepetitionCount, 3);
+}
+
+TEST_F(RootRepetitionTest, DecisionsByScoreMovesAndFiftyMoveCounter) {
+    struct Case {
+        int equalLines;
+        uint16_t reversible;
+        uint16_t legalMoves;
+        Score engineView;
+        RootRepetition expected;
+    };
+    const Case cases[] = {
+        {1, 0, 20, 0x8000, RootRepetition::ScoreAsDraw},  // equal or better: avoid searching it
+        {1, 0, 20, 0x7FFF, RootRepetition::Search},       // worse: look for more
+        {2, 0, 20, 0x8001, RootRepetition::ScoreAsDraw},  // third time but better: not claimed
+        {2, 0, 20, 0x8000, RootRepetition::ClaimDraw},
+        {2, 0, 1, 0x9000, RootRepetition::ClaimDraw},     // no choice
+        {0, 99, 20, 0x8000, RootRepetition::ClaimDraw},
+        {0, 99, 20, 0x8001, RootRepetition::Search},
+        {0, 99, 1, 0x8001, RootRepetition::ClaimDraw},
+        {1, 99, 20, 0x8001, RootRepetition::ScoreAsDraw},
+        {0, 98, 20, 0x7000, RootRepetition::Search},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        for (int i = 0; i < c.equalLines; ++i) storeEqualLine(2 + 2 * i);
+        game.ReversibleMoveCount = c.reversible;
+        search.EngineViewScore = c.engineView;
+        EXPECT_EQ(rootRepetitionTest(c.legalMoves), c.expected)
+            << c.equalLines << " " << c.reversible << " " << c.legalMoves << " " << std::hex << c.engineView;
+    }
+}
+
+TEST_F(RootRepetitionTest, OnlyOnTheEnginesTurnAfterFiveHalfMoves) {
+    storeEqualLine(2);
+    storeEqualLine(4);
+    game.ReversibleMoveCount = 120;
+    game.GamePly = 5;
+    EXPECT_EQ(rootRepetitionTest(20), RootRepetition::Search);
+    game.GamePly = 6;
+    game.HumanTurn = 0x80;
+    EXPECT_EQ(rootRepetitionTest(20), RootRepetition::Search);
+    game.HumanTurn = 0;
+    EXPECT_EQ(rootRepetitionTest(20), RootRepetition::ClaimDraw);
+}
+
+}  // namespace
+}  // namespace korvane
