@@ -163,7 +163,12 @@ std::vector<std::string> candidates(const std::string& family, bool& bold) {
 }
 
 bool findFace(const std::string& family, bool bold, bool italic, bool exactFamily, FaceFile& out) {
-    if (!FcInit()) return false;
+    static const bool ready = [] {
+        if (!FcInit()) return false;
+        std::atexit(FcFini);  // fontconfig keeps its configuration until told to let go
+        return true;
+    }();
+    if (!ready) return false;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);

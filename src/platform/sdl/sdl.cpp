@@ -85,6 +85,36 @@ void rawPointer(int& x, int& y) {
     y = std::clamp(static_cast<int>(std::floor(ly)), 0, s.height - 1);
 }
 
+// The window point whose screen pixel is (x, y): SDL's conversion rounds, so the points
+// next to its answer are tried until the way back gives the same pixel.
+void windowFromLogical(int x, int y, int& wx, int& wy) {
+    Sdl& s = sdl();
+    SDL_RenderLogicalToWindow(s.renderer, x + 0.5f, y + 0.5f, &wx, &wy);
+    auto back = [&](int cx, int cy, int& lx, int& ly) {
+        float fx = 0, fy = 0;
+        SDL_RenderWindowToLogical(s.renderer, cx, cy, &fx, &fy);
+        lx = static_cast<int>(std::floor(fx));
+        ly = static_cast<int>(std::floor(fy));
+    };
+    const int baseX = wx, baseY = wy;
+    for (int d : {0, 1, -1, 2, -2}) {
+        int lx, ly;
+        back(baseX + d, baseY, lx, ly);
+        if (lx == x) {
+            wx = baseX + d;
+            break;
+        }
+    }
+    for (int d : {0, 1, -1, 2, -2}) {
+        int lx, ly;
+        back(wx, baseY + d, lx, ly);
+        if (ly == y) {
+            wy = baseY + d;
+            break;
+        }
+    }
+}
+
 std::uint64_t systemFreeMemory() {
     // What a program can have without swapping: the kernel's estimate of available memory.
     std::ifstream meminfo("/proc/meminfo");
@@ -121,8 +151,12 @@ bool openScreen(int width, int height, int, std::string_view title) {
     s.width = std::clamp(width, 1, ScreenWidth);
     s.height = std::clamp(height, 1, ScreenHeight);
     const std::string name = utf8FromWindows1252(title);
-    s.window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, s.width, s.height,
-                                SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Created at the desktop's size and place: without a window manager to honour the
+    // full-screen request, the window would otherwise stay at its asked-for size.
+    SDL_Rect desktop{0, 0, s.width, s.height};
+    if (SDL_GetDisplayBounds(0, &desktop) != 0) desktop = {0, 0, s.width, s.height};
+    s.window = SDL_CreateWindow(name.c_str(), desktop.x, desktop.y, desktop.w, desktop.h,
+                                SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
     if (!s.window) return false;
     s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
@@ -136,6 +170,9 @@ bool openScreen(int width, int height, int, std::string_view title) {
     SDL_RenderSetLogicalSize(s.renderer, s.width, s.height);
     SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer
     SDL_SetWindowGrab(s.window, SDL_TRUE);
+    // Take the keyboard at once, also where no window manager hands it over.
+    SDL_RaiseWindow(s.window);
+    SDL_SetWindowInputFocus(s.window);
     detail::openBuffers();
     s.closeRequested = false;
     present();
@@ -231,7 +268,7 @@ void setMousePosition(int x, int y) {
     y = std::clamp(y, 0, s.height - 1);
     if (s.window) {
         int wx = x, wy = y;
-        if (s.renderer) SDL_RenderLogicalToWindow(s.renderer, x + 0.5f, y + 0.5f, &wx, &wy);
+        if (s.renderer) windowFromLogical(x, y, wx, wy);
         SDL_WarpMouseInWindow(s.window, wx, wy);
     }
     s.warpPending = true;

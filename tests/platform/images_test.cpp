@@ -1,0 +1,185 @@
+#include <cstdio>
+#include <fstream>
+
+#include <jpeglib.h>
+
+#include "fixture.h"
+#include "platform/common/images.h"
+
+namespace korvane::testing {
+namespace {
+
+using Images = Platform;
+using Bytes = std::vector<std::uint8_t>;
+
+void put16(Bytes& b, std::uint32_t v) {
+    b.push_back(v & 0xFF);
+    b.push_back((v >> 8) & 0xFF);
+}
+void put32(Bytes& b, std::uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+// A BMP with a 40-byte header (plus masks when given), palette and pixel data as passed.
+Bytes bmp(int w, int h, int bpp, int compression, const Bytes& palette, const Bytes& data,
+          const std::vector<std::uint32_t>& masks = {}) {
+    Bytes b{'B', 'M'};
+    const std::uint32_t offset = 14 + 40 + 4 * static_cast<std::uint32_t>(masks.size()) +
+                                 static_cast<std::uint32_t>(palette.size());
+    put32(b, offset + static_cast<std::uint32_t>(data.size()));
+    put32(b, 0);
+    put32(b, offset);
+    put32(b, 40);
+    put32(b, static_cast<std::uint32_t>(w));
+    put32(b, static_cast<std::uint32_t>(h));
+    put16(b, 1);
+    put16(b, static_cast<std::uint32_t>(bpp));
+    put32(b, static_cast<std::uint32_t>(compression));
+    put32(b, static_cast<std::uint32_t>(data.size()));
+    put32(b, 0), put32(b, 0);
+    put32(b, static_cast<std::uint32_t>(palette.size() / 4));
+    put32(b, 0);
+    for (auto m : masks) put32(b, m);
+    b.insert(b.end(), palette.begin(), palette.end());
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+void write(const std::string& file, const Bytes& b) {
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+Pixel at(const Sprite& s, int x, int y) { return s.pixels[static_cast<std::size_t>(y) * s.width + x]; }
+
+// Palette entries are blue, green, red, reserved.
+const Bytes ThreeColours = {0, 0, 0, 0, /*red*/ 0, 0, 255, 0, /*blue*/ 255, 0, 0, 0};
+
+TEST_F(Images, TwentyFourBitBmpRoundTrip) {
+    Sprite s;
+    s.width = 3;  // rows need padding
+    s.height = 2;
+    s.pixels = {toPixel(0x0000FF), toPixel(0x00FF00), toPixel(0xFF0000), toPixel(0), toPixel(0xFFFFFF), toPixel(0x8C0000)};
+    const std::string file = path("KingW.bmp");
+    ASSERT_TRUE(detail::writeBmp(file, s));
+    ASSERT_TRUE(loadSprite(3, file));
+    EXPECT_EQ(sprite(3).width, 3);
+    EXPECT_EQ(sprite(3).height, 2);
+    EXPECT_EQ(sprite(3).pixels, s.pixels);
+}
+
+TEST_F(Images, IndexedAndMaskedBmpsDecodeRowOrderAndColours) {
+    struct Case {
+        const char* what;
+        Bytes file;
+    };
+    // Every case is the same 2 x 2 picture: top row red, black; bottom row blue, red.
+    const Case cases[] = {
+        {"8-bit bottom-up", bmp(2, 2, 8, 0, ThreeColours, {2, 1, 0, 0, 1, 0, 0, 0})},
+        {"8-bit top-down", bmp(2, -2, 8, 0, ThreeColours, {1, 0, 0, 0, 2, 1, 0, 0})},
+        {"4-bit", bmp(2, 2, 4, 0, ThreeColours, {0x21, 0, 0, 0, 0x10, 0, 0, 0})},
+        {"1-bit", bmp(2, 2, 1, 0, Bytes{0, 0, 255, 0, 0, 0, 0, 0}, {0x00, 0, 0, 0, 0x40, 0, 0, 0})},
+        {"8-bit run-length", bmp(2, 2, 8, 1, ThreeColours, {1, 2, 1, 1, 0, 0, 1, 1, 1, 0, 0, 1})},
+        {"16-bit 565 masks", bmp(2, 2, 16, 3, {}, {0x1F, 0x00, 0x00, 0xF8, 0x00, 0xF8, 0x00, 0x00},
+                                 {0xF800, 0x07E0, 0x001F})},
+        {"16-bit 555", bmp(2, 2, 16, 0, {}, {0x1F, 0x00, 0x00, 0x7C, 0x00, 0x7C, 0x00, 0x00})},
+        {"32-bit", bmp(2, 2, 32, 0, {}, {255, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sprite s;
+        ASSERT_TRUE(detail::decodeBmp(c.file, s));
+        ASSERT_EQ(s.width, 2);
+        ASSERT_EQ(s.height, 2);
+        const bool oneBit = std::string(c.what) == "1-bit";  // two colours only: red for blue
+        EXPECT_EQ(at(s, 0, 0), toPixel(0x0000FF));
+        EXPECT_EQ(at(s, 1, 0), toPixel(0));
+        EXPECT_EQ(at(s, 0, 1), toPixel(oneBit ? 0x0000FF : 0xFF0000));
+        EXPECT_EQ(at(s, 1, 1), toPixel(0x0000FF));
+    }
+}
+
+TEST_F(Images, DamagedPicturesAreRefused) {
+    const Bytes good = bmp(2, 2, 24, 0, {}, Bytes(16, 0x80));
+    Sprite s;
+    ASSERT_TRUE(detail::decodeBmp(good, s));
+    const Bytes truncated(good.begin(), good.end() - 3);
+    EXPECT_FALSE(detail::decodeBmp(truncated, s));
+    Bytes huge = good;
+    huge[18] = 0xFF, huge[19] = 0xFF, huge[20] = 0xFF, huge[21] = 0x7F;  // width 2^31 - 1
+    EXPECT_FALSE(detail::decodeBmp(huge, s));
+    EXPECT_FALSE(detail::decodeImage(Bytes{'G', 'I', 'F', '8', '9', 'a'}, s));
+    EXPECT_FALSE(detail::decodeImage(Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J'}, s));  // JPEG head only
+    EXPECT_FALSE(detail::decodeImage({}, s));
+
+    write(path("bad.jpg"), Bytes{0xFF, 0xD8, 0xFF, 0xDB, 1, 2, 3});
+    EXPECT_FALSE(loadSprite(0, path("bad.jpg")));
+    EXPECT_TRUE(sprite(0).empty());
+}
+
+// Writes a baseline JPEG of four colour blocks with libjpeg.
+void writeJpeg(const std::string& file, int w, int h) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    jpeg_stdio_dest(&info, f);
+    info.image_width = static_cast<JDIMENSION>(w);
+    info.image_height = static_cast<JDIMENSION>(h);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const bool right = x >= w / 2, low = y >= h / 2;
+            const std::uint8_t rgb[4][3] = {{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {191, 191, 191}};
+            const auto& c = rgb[(low ? 2 : 0) + (right ? 1 : 0)];
+            row[3 * x] = c[0], row[3 * x + 1] = c[1], row[3 * x + 2] = c[2];
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(f);
+}
+
+TEST_F(Images, JpegPicturesLoadWithTheirColours) {
+    const std::string file = path("Board.jpg");
+    writeJpeg(file, 64, 48);
+    ASSERT_TRUE(loadSprite(1, file));
+    const Sprite& s = sprite(1);
+    ASSERT_EQ(s.width, 64);
+    ASSERT_EQ(s.height, 48);
+    auto near = [](Pixel p, unsigned r, unsigned g, unsigned b) {
+        unsigned pr, pg, pb;
+        detail::unpackPixel(p, pr, pg, pb);
+        auto close = [](unsigned a, unsigned e) { return (a > e ? a - e : e - a) <= 16; };
+        return close(pr, r) && close(pg, g) && close(pb, b);
+    };
+    EXPECT_TRUE(near(at(s, 8, 8), 200, 30, 30));
+    EXPECT_TRUE(near(at(s, 56, 8), 30, 200, 30));
+    EXPECT_TRUE(near(at(s, 8, 40), 30, 30, 200));
+    EXPECT_TRUE(near(at(s, 56, 40), 191, 191, 191));
+    // The content decides the decoder, not the name.
+    std::filesystem::copy_file(file, path("Board.bmp"));
+    EXPECT_TRUE(loadSprite(2, path("Board.bmp")));
+}
+
+TEST_F(Images, PictureNamesIgnoreLetterCaseAndWindowsSeparators) {
+    std::filesystem::create_directories(dir / "Tests");
+    Sprite s;
+    s.width = s.height = 1;
+    s.pixels = {toPixel(0xFFFFFF)};
+    ASSERT_TRUE(detail::writeBmp(path("Tests/Umwandlungw.bmp"), s));
+    EXPECT_TRUE(loadSprite(16, dir.string() + "/tests\\UMWANDLUNGW.BMP"));
+    EXPECT_EQ(sprite(16).pixels, s.pixels);
+}
+
+}  // namespace
+}  // namespace korvane::testing
