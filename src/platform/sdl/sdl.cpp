@@ -34,16 +34,27 @@ struct Sdl {
     // mouse
     int x = 0, y = 0, lastX = 0, lastY = 0, dx = 0, dy = 0;
     Uint32 buttons = 0;
+    Uint32 pressedSinceReading = 0;  // buttons that went down since the last reading
     bool warpPending = false;
     int warpX = 0, warpY = 0, rawBeforeWarpX = 0, rawBeforeWarpY = 0, rawX = 0, rawY = 0;
     // keyboard
     bool keys[256] = {};
+    bool keysPressedSinceReading[256] = {};
     // sound
     bool audioTried = false;
     SDL_AudioDeviceID audio = 0;
     int audioRate = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    // showing
+    bool presentPending = false;
+    std::chrono::steady_clock::time_point lastPresent{};
 };
+
+// Flips come in bursts (every lasting text is drawn into both buffers, a pointer move
+// flips up to four times), and showing a frame costs milliseconds on a software renderer.
+// A flip is shown at once when the last frame is older than this, otherwise at the next
+// input reading, delay or clock reading that finds it due.
+constexpr auto PresentInterval = std::chrono::milliseconds(8);
 
 Sdl& sdl() {
     static Sdl s;
@@ -52,12 +63,19 @@ Sdl& sdl() {
 
 void present() {
     Sdl& s = sdl();
+    s.presentPending = false;
     if (!s.renderer || !s.texture) return;
+    s.lastPresent = std::chrono::steady_clock::now();
     SDL_UpdateTexture(s.texture, nullptr, detail::buffer(detail::frontIndex()), ScreenWidth * sizeof(Pixel));
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
     SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
     SDL_RenderPresent(s.renderer);
+}
+
+void presentIfDue() {
+    Sdl& s = sdl();
+    if (s.presentPending && std::chrono::steady_clock::now() - s.lastPresent >= PresentInterval) present();
 }
 
 // Drains SDL's queue: a closed window reads as ESC, an uncovered one is painted again.
@@ -68,6 +86,10 @@ void pump() {
     bool repaint = false;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) s.closeRequested = true;
+        // A click or a key tap shorter than the time between two readings still counts once.
+        if (e.type == SDL_MOUSEBUTTONDOWN) s.pressedSinceReading |= SDL_BUTTON(e.button.button);
+        if (e.type == SDL_KEYDOWN)
+            if (const int code = keyCodeFromUsbUsage(e.key.keysym.scancode)) s.keysPressedSinceReading[code] = true;
         if (e.type == SDL_WINDOWEVENT &&
             (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
             repaint = true;
@@ -78,7 +100,8 @@ void pump() {
 void rawPointer(int& x, int& y) {
     Sdl& s = sdl();
     int wx = 0, wy = 0;
-    s.buttons = SDL_GetMouseState(&wx, &wy);
+    s.buttons = SDL_GetMouseState(&wx, &wy) | s.pressedSinceReading;
+    s.pressedSinceReading = 0;
     float lx = static_cast<float>(wx), ly = static_cast<float>(wy);
     if (s.renderer) SDL_RenderWindowToLogical(s.renderer, wx, wy, &lx, &ly);
     x = std::clamp(static_cast<int>(std::floor(lx)), 0, s.width - 1);
@@ -219,7 +242,8 @@ void showMessageBox(std::string_view caption, std::string_view text) {
 
 void flipBuffers(int) {
     detail::swapBuffers();
-    present();
+    sdl().presentPending = true;
+    presentIfDue();
     pump();
 }
 
@@ -227,6 +251,7 @@ void flipBuffers(int) {
 
 bool examineMouse() {
     Sdl& s = sdl();
+    presentIfDue();
     pump();
     rawPointer(s.rawX, s.rawY);
     int x = s.rawX, y = s.rawY;
@@ -282,10 +307,12 @@ void setMousePosition(int x, int y) {
 
 bool examineKeyboard() {
     Sdl& s = sdl();
+    presentIfDue();
     pump();
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
-    std::fill(std::begin(s.keys), std::end(s.keys), false);
+    std::copy(std::begin(s.keysPressedSinceReading), std::end(s.keysPressedSinceReading), std::begin(s.keys));
+    std::fill(std::begin(s.keysPressedSinceReading), std::end(s.keysPressedSinceReading), false);
     for (int usage = 0; usage < count; ++usage)
         if (state[usage])
             if (const int code = keyCodeFromUsbUsage(usage)) s.keys[code] = true;
@@ -298,6 +325,7 @@ bool keyDown(int keyCode) { return keyCode >= 0 && keyCode < 256 && sdl().keys[k
 // ---- Time, memory, sound -------------------------------------------------------------
 
 std::uint32_t elapsedMilliseconds() {
+    if (sdl().presentPending) presentIfDue();
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sdl().start).count();
     return static_cast<std::uint32_t>(ms);
@@ -311,7 +339,9 @@ LocalTime localTime() {
 }
 
 void delay(std::uint32_t milliseconds) {
+    presentIfDue();
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    presentIfDue();
     pump();
 }
 
