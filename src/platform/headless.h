@@ -54,6 +54,10 @@ MouseState mouseState();
 std::uint64_t mouseReadings();
 std::uint64_t keyboardReadings();
 
+// A guard for whole-program runs: from the given number of keyboard readings on, ESC reads
+// as held down, so a run that goes wrong ends instead of polling forever. 0 = never.
+void pressEscapeAfter(std::uint64_t keyboardReadings);
+
 // ---- Virtual clock -------------------------------------------------------------------
 // elapsedMilliseconds returns the clock and then advances it by the step; delay advances
 // it by its argument; localTime is the start time of day plus the clock.
@@ -89,6 +93,18 @@ const std::vector<TextRecord>& textLog();
 void clearTextLog();
 // The newest logged text drawn at (x, y), or nullptr.
 const TextRecord* lastTextAt(int x, int y);
+
+// Every sprite drawn that held a picture (an empty slot draws nothing and is not logged).
+struct SpriteRecord {
+    int buffer;
+    std::uint64_t flip;
+    int number;  // slot number; -1 for a grabbed sprite drawn back
+    int x;
+    int y;
+    bool transparent;
+};
+const std::vector<SpriteRecord>& spriteLog();
+void clearSpriteLog();
 
 struct BeepRecord {
     std::uint32_t frequency;

@@ -121,6 +121,18 @@ TEST_F(Input, KeysAreDownForTheirReadingOnly) {
     EXPECT_EQ(headless::keyboardReadings(), 6u);
 }
 
+TEST_F(Input, TheEscapeGuardEndsARunThatPollsTooLong) {
+    headless::pressEscapeAfter(3);
+    examineKeyboard();
+    examineKeyboard();
+    EXPECT_FALSE(keyDown(KeyEscape));
+    examineKeyboard();
+    EXPECT_TRUE(keyDown(KeyEscape));
+    headless::queueKeys({});
+    examineKeyboard();
+    EXPECT_TRUE(keyDown(KeyEscape)) << "scripted keys do not lift the guard";
+}
+
 TEST(KeyCodes, PhysicalKeysMapToTheirDirectInputCodes) {
     struct Case {
         int usage;  // USB HID keyboard usage, as SDL scancodes number the keys

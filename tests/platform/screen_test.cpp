@@ -157,6 +157,29 @@ TEST_F(Screen, GrabSpriteReadsBlackOutsideTheScreenAndReusesStorage) {
     EXPECT_FALSE(s.keyed);
 }
 
+TEST_F(Screen, DrawnSpritesAreLoggedWithSlotPlaceAndBuffer) {
+    const std::string file = path("Cursor.bmp");
+    ASSERT_TRUE(detail::writeBmp(file, solid(4, 4, 0xFFFFFF)));
+    ASSERT_TRUE(loadSprite(15, file));
+    flipBuffers();
+    displayTransparentSprite(15, 296, 384);
+    displaySprite(9, 0, 0);  // an empty slot draws nothing and is not logged
+    const Sprite under = grabSprite(296, 384, 64, 55);
+    flipBuffers();
+    displayTransparentSprite(under, 296, 384);
+    const auto& log = headless::spriteLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].number, 15);
+    EXPECT_EQ(log[0].x, 296);
+    EXPECT_EQ(log[0].y, 384);
+    EXPECT_TRUE(log[0].transparent);
+    EXPECT_EQ(log[0].flip, 1u);
+    EXPECT_EQ(log[1].number, -1);
+    EXPECT_NE(log[0].buffer, log[1].buffer);
+    headless::clearSpriteLog();
+    EXPECT_TRUE(headless::spriteLog().empty());
+}
+
 TEST_F(Screen, LinesIncludeBothEnds) {
     clearScreen(0);
     startDrawing();

@@ -42,6 +42,17 @@ struct TextEvent {
 using TextObserver = void (*)(const TextEvent&);
 void setTextObserver(TextObserver observer);
 
+// Called for every sprite drawn (number -1 for a sprite held by value).
+struct SpriteEvent {
+    int buffer;
+    int number;
+    int x;
+    int y;
+    bool transparent;
+};
+using SpriteObserver = void (*)(const SpriteEvent&);
+void setSpriteObserver(SpriteObserver observer);
+
 // Turns a program file name (Windows folder separators, any letter case) into a path
 // that exists here, or the name with '/' separators when nothing matches.
 std::string resolvePath(std::string_view name);

@@ -33,7 +33,10 @@ Pixel* back() {
     return b.pixels[1 - b.front].data();
 }
 
-void blit(const Sprite& s, int x, int y, bool useKey) {
+detail::SpriteObserver spriteObserver = nullptr;
+
+void blit(const Sprite& s, int x, int y, bool useKey, int number = -1) {
+    if (spriteObserver && !s.empty()) spriteObserver({1 - detail::frontIndex(), number, x, y, useKey});
     if (s.empty()) return;
     const int x0 = std::max(0, x), y0 = std::max(0, y);
     const int x1 = std::min(ScreenWidth, x + s.width), y1 = std::min(ScreenHeight, y + s.height);
@@ -80,6 +83,8 @@ Pixel* buffer(int index) {
 
 void releaseSprites() { sprites().clear(); }
 
+void setSpriteObserver(SpriteObserver observer) { spriteObserver = observer; }
+
 }  // namespace detail
 
 const Pixel* visibleBuffer() { return detail::buffer(detail::frontIndex()); }
@@ -124,9 +129,9 @@ const Sprite& sprite(int number) {
     return it == sprites().end() ? none : it->second;
 }
 
-void displaySprite(int number, int x, int y) { blit(sprite(number), x, y, false); }
+void displaySprite(int number, int x, int y) { blit(sprite(number), x, y, false, number); }
 void displaySprite(const Sprite& s, int x, int y) { blit(s, x, y, false); }
-void displayTransparentSprite(int number, int x, int y) { blit(sprite(number), x, y, true); }
+void displayTransparentSprite(int number, int x, int y) { blit(sprite(number), x, y, true, number); }
 void displayTransparentSprite(const Sprite& s, int x, int y) { blit(s, x, y, true); }
 
 void grabSprite(Sprite& into, int x, int y, int width, int height) {

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "platform/common/internal.h"
+#include "platform/keycodes.h"
 
 namespace korvane {
 namespace {
@@ -34,7 +35,9 @@ struct Machine {
     bool screenOpen = false;
     std::string title;
     std::uint64_t flips = 0;
+    std::uint64_t escapeAfter = 0;
     std::vector<headless::TextRecord> texts;
+    std::vector<headless::SpriteRecord> spritesDrawn;
     std::vector<headless::BeepRecord> beeps;
     std::vector<headless::MessageRecord> messages;
 };
@@ -49,9 +52,14 @@ void logText(const detail::TextEvent& e) {
                          e.back, e.mode});
 }
 
+void logSprite(const detail::SpriteEvent& e) {
+    m().spritesDrawn.push_back({e.buffer, m().flips, e.number, e.x, e.y, e.transparent});
+}
+
 // Installed when this backend is linked in (this file holds every backend function).
 const bool observerInstalled = [] {
     detail::setTextObserver(logText);
+    detail::setSpriteObserver(logSprite);
     return true;
 }();
 
@@ -153,6 +161,7 @@ bool examineKeyboard() {
         for (int code : down)
             if (code >= 0 && code < 256) s.keys[code] = true;
     }
+    if (s.escapeAfter && s.keyboardReadings >= s.escapeAfter) s.keys[KeyEscape] = true;
     return true;
 }
 
@@ -184,7 +193,6 @@ namespace headless {
 void reset() {
     Machine& s = m();
     s = Machine{};
-    if (!observerInstalled) detail::setTextObserver(logText);
     detail::openBuffers();
     detail::closeBuffers();
     detail::releaseSprites();
@@ -238,6 +246,11 @@ const TextRecord* lastTextAt(int x, int y) {
         if (it->x == x && it->y == y) return &*it;
     return nullptr;
 }
+
+void pressEscapeAfter(std::uint64_t keyboardReadings) { m().escapeAfter = keyboardReadings; }
+
+const std::vector<SpriteRecord>& spriteLog() { return m().spritesDrawn; }
+void clearSpriteLog() { m().spritesDrawn.clear(); }
 
 const std::vector<BeepRecord>& beeps() { return m().beeps; }
 const std::vector<MessageRecord>& messages() { return m().messages; }
