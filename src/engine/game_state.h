@@ -24,10 +24,24 @@ struct GameState {
     uint16_t GamePly;
     uint16_t ReversibleMoveCount;
     uint8_t HumanTurn;     // 0 while the engine's move is played, 0x80 while the human's
-    uint8_t EngineColour;  // 0 White, 0x80 Black
+    uint8_t EngineColour = 0x80;  // 0 White, 0x80 Black
     uint8_t RepetitionCount;
     uint8_t GameMoveFrom, GameMoveTo;
     uint8_t EnPassantDone;
+
+    // Game-control state the presentation reads or writes; the values are the start values.
+    uint8_t EngineIdle;       // 0 search may run, 0xFF halted, else an announced mate distance
+    uint8_t MenuAction;       // 0x52 after writePieceLetter wrote a castling text
+    uint8_t InfoOff;          // 0 = the search information is shown
+    uint8_t SoundOff = 0x80;  // 0 = the engine's move beeps
+    uint8_t TimeMode = 0xFE;  // 0xFE fixed time per move, 0xFF game in N minutes, 0x20 analysis
+    uint16_t MoveTimeHard = 10, MoveTimeSoft = 10;
+    uint16_t ThinkSeconds;
+    uint16_t EngineViewScore;  // the engine's view of the last root score on the human's turn
+    uint8_t ReusePv = 1;       // cleared once a root mate was shown; never set again
+    char HumanClockText[8], EngineClockText[8];
+    int16_t CursorX, CursorY;
+    uint8_t CursorSprite;
 };
 
 extern GameState game;

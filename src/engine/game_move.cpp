@@ -1,0 +1,105 @@
+#include "engine/game_move.h"
+
+#include "engine/game_state.h"
+#include "engine/keys.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr uint8_t PieceBits = 0x97;  // colour and type
+
+bool isEmpty(PieceCode b) { return (b & PieceTypeMask) == 0; }
+
+// Steps common to every piece moved on the game board, the castling rook included.
+void placeMovedPiece(Square t, uint8_t piece) {
+    core.Board[t] = uint8_t((core.Board[t] & DarkSquareFlag) | MovedFlag | piece);
+}
+
+struct CastlingRook {
+    Square kingFrom, kingTo;
+    uint8_t king;
+    Square rookFrom, rookTo;
+};
+
+constexpr CastlingRook Castlings[] = {
+    {25, 23, BlackFlag | King, 21, 24},
+    {25, 27, BlackFlag | King, 28, 26},
+    {95, 93, WhiteFlag | King, 91, 94},
+    {95, 97, WhiteFlag | King, 98, 96},
+};
+
+const CastlingRook* castlingOf(Square f, Square t, uint8_t piece) {
+    for (const CastlingRook& c : Castlings)
+        if (c.kingFrom == f && c.kingTo == t && c.king == piece) return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+void executeGameMove() {
+    const Square f = game.GameMoveFrom;
+    const Square t = game.GameMoveTo;
+    const uint8_t piece = core.Board[f] & PieceBits;
+    core.Board[f] &= DarkSquareFlag;
+
+    if ((piece & PieceTypeMask) == Pawn) {
+        if (game.HumanTurn == 0) {
+            game.ReversibleMoveCount = 0;
+            if (core.PromotionPiece != 0) {
+                // The new piece is placed as it is: a promoted piece does not count as moved.
+                core.Board[t] = uint8_t(core.PromotionPiece | (core.Board[t] & DarkSquareFlag));
+                return;
+            }
+        }
+        const int step = int(t) - int(f);
+        const bool diagonal = step == 9 || step == -9 || step == 11 || step == -11;
+        if (isEmpty(core.Board[t]) && diagonal) {
+            const Square victim = Square(t > f ? t - 10 : t + 10);
+            core.Board[victim] &= DarkSquareFlag;
+            game.EnPassantDone = 0x80;
+        }
+    }
+    placeMovedPiece(t, piece);
+
+    if (const CastlingRook* c = castlingOf(f, t, piece)) {
+        game.GameMoveFrom = c->rookFrom;
+        game.GameMoveTo = c->rookTo;
+        const uint8_t rook = core.Board[c->rookFrom] & PieceBits;
+        core.Board[c->rookFrom] &= DarkSquareFlag;
+        placeMovedPiece(c->rookTo, rook);
+        if (piece & BlackFlag) core.BlackCastled = c->kingTo;
+        else core.WhiteCastled = c->kingTo;
+    }
+}
+
+void updateKeyForGameMove(Square from, Square to, PieceCode placed) {
+    const PieceCode moved = core.Board[from];
+    const PieceCode captured = core.Board[to];
+    core.MoveFrom[0] = from;
+    core.MoveTo[0] = to;
+    core.MovedPiece[0] = moved;
+    core.CapturedPiece[0] = captured;
+
+    const int mover = (moved & BlackFlag) ? 1 : 0;
+    const int opponent = 1 - mover;
+    const int movedType = moved & PieceTypeMask;
+    const int step = int(to) - int(from);
+    const bool diagonal = step == 9 || step == -9 || step == 11 || step == -11;
+    const bool enPassant = movedType == Pawn && diagonal && isEmpty(captured);
+    core.EnPassantFlag = enPassant ? to : 0;
+
+    xorPieceKey(from, mover, movedType);
+    xorPieceKey(to, mover, placed & PieceTypeMask);
+    if (enPassant)
+        xorPieceKey(Square(mover == 0 ? to + 10 : to - 10), opponent, Pawn);
+    else if (!isEmpty(captured))
+        xorPieceKey(to, opponent, captured & PieceTypeMask);
+
+    if (const CastlingRook* c = castlingOf(from, to, moved & PieceBits)) {
+        xorPieceKey(c->rookFrom, mover, Rook);
+        xorPieceKey(c->rookTo, mover, Rook);
+    }
+}
+
+}  // namespace korvane

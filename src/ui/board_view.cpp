@@ -1,0 +1,93 @@
+#include "ui/board_view.h"
+
+#include "engine/game_state.h"
+#include "platform/platform.h"
+#include "ui/draw.h"
+#include "ui/presentation.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr int RowY[8] = {144, 205, 267, 328, 389, 451, 512, 573};
+
+}  // namespace
+
+bool whiteAtBottom() { return uint8_t(game.EngineColour + presentation.BoardFlipped) != 0; }
+
+int pieceSprite(PieceCode piece, Square s) {
+    const bool black = piece & BlackFlag;
+    if (!black && !(piece & WhiteFlag)) return 0;
+    switch (piece & PieceTypeMask) {
+        case Pawn:
+            if (black) return s >= 91 ? PromotionBlackSprite : PawnBlackSprite;
+            return s <= 28 ? PromotionWhiteSprite : PawnWhiteSprite;
+        case Knight: return black ? KnightBlackSprite : KnightWhiteSprite;
+        case Bishop: return black ? BishopBlackSprite : BishopWhiteSprite;
+        case Rook: return black ? RookBlackSprite : RookWhiteSprite;
+        case Queen: return black ? QueenBlackSprite : QueenWhiteSprite;
+        default: return black ? KingBlackSprite : KingWhiteSprite;
+    }
+}
+
+int gridX(int column) { return 43 + 64 * column; }
+int gridY(int row) { return RowY[row]; }
+
+void drawBoard() {
+    displayTransparentSprite(BoardSprite, 10, 109);
+    const bool fromWhite = whiteAtBottom();
+
+    // The grid is filled by counting playing squares; border bytes do not advance it.
+    int x = 43, y = 144;
+    for (int i = 0; i < 78; ++i) {
+        const Square s = Square(fromWhite ? 21 + i : 98 - i);
+        const PieceCode b = presentation.DisplayBoard[s];
+        if (b == OffBoard) continue;
+        if (const int sprite = pieceSprite(b, s)) displayTransparentSprite(sprite, x, y);
+        x += 64;
+        if (x > 491) {
+            x = 43;
+            y += 61;
+            if (y == 266 || y == 450) ++y;
+        }
+    }
+
+    startDrawing();
+    setDrawingMode(DrawTransparent);
+    setDrawingFont(loadFont(1, "Palatino Linotype Fett Kursiv", 16));
+    setFrontColour(CoordinateColour);
+    for (int i = 0; i < 8; ++i) {
+        const char letter[2] = {char(fromWhite ? 'A' + i : 'H' - i), 0};
+        const char digit[2] = {char(fromWhite ? '1' + i : '8' - i), 0};
+        drawText(65 + 64 * i, 633, letter);
+        drawText(19, 585 - 61 * i, digit);
+    }
+    stopDrawing();
+}
+
+void refreshBoard() {
+    for (int s = 21; s <= 98; ++s) presentation.DisplayBoard[s] = core.Board[s] & ~DarkSquareFlag;
+    drawBoard();
+}
+
+void flipBoard() {
+    presentation.BoardFlipped = uint8_t(presentation.BoardFlipped + 0x80);
+    flipBuffers();
+    drawBoard();
+    flipBuffers();
+    drawBoard();
+    drawPlayerLabels();
+}
+
+void drawPlayerLabels() {
+    const bool flipped = presentation.BoardFlipped != 0;
+    const int engineY = flipped ? 615 : 135, humanY = flipped ? 135 : 615;
+    const int engineClockY = flipped ? 580 : 170, humanClockY = flipped ? 170 : 580;
+    drawTextsTwice({{600, engineY, presentation.ProgramLabel},
+                    {600, humanY, presentation.OpponentLabel},
+                    {600, humanClockY, textFromBytes(reinterpret_cast<const uint8_t*>(game.HumanClockText), 8)},
+                    {600, engineClockY, textFromBytes(reinterpret_cast<const uint8_t*>(game.EngineClockText), 8)}},
+                   standardText(DarkBlueColour));
+}
+
+}  // namespace korvane

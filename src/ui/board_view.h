@@ -1,0 +1,30 @@
+// The board on screen: the board picture, one picture per piece of DisplayBoard, and the
+// coordinates, seen from White's or Black's side.
+#pragma once
+
+#include "engine/core.h"
+
+namespace korvane {
+
+// True when the board is seen from White's side: the 8-bit sum EngineColour + BoardFlipped
+// is not zero.
+bool whiteAtBottom();
+
+// The sprite that shows the piece byte on square s (0 for an empty square or the border).
+int pieceSprite(PieceCode piece, Square s);
+
+// Screen position of a piece picture at grid column c and row r (0..7 from the top left).
+int gridX(int column);
+int gridY(int row);
+
+// Draws the board picture, the pieces of DisplayBoard and the coordinates onto the back
+// buffer; no flip, no clear.
+void drawBoard();
+// DisplayBoard := Board squares 21..98 without the dark-square flag, then drawBoard.
+void refreshBoard();
+// Turns the board round on both buffers and moves the labels and clocks.
+void flipBoard();
+// The player labels and both clocks at the places BoardFlipped gives them, both buffers.
+void drawPlayerLabels();
+
+}  // namespace korvane

@@ -1,0 +1,67 @@
+// The drawing conventions every presentation site follows: texts kept as byte buffers become
+// strings only at the drawing call (a zero byte drops its character), replaced texts are
+// padded with blanks to the screen edge, and lasting texts are drawn into both buffers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+struct TextStyle {
+    int mode;  // 0 opaque (the text cells are filled with `back`), 1 transparent
+    uint32_t front;
+    uint32_t back;
+    const char* face;
+    int size;
+};
+
+// Mode 0, "Arial Fett" 12 on the grey background, in the given front colour.
+constexpr TextStyle standardText(uint32_t front) { return {0, front, 0xBFBFBF, "Arial Fett", 12}; }
+
+struct PlacedText {
+    int x, y;
+    std::string text;
+};
+
+// A byte buffer as the string the drawing call takes (Windows-1252); zero bytes contribute
+// nothing, so the text shrinks by one character for each.
+std::string textFromBytes(const uint8_t* bytes, int count);
+
+// Texts are Windows-1252 byte strings throughout.
+
+// The text followed by (1023 - its width) blanks in the given font, none at 1023 or more.
+// Must run inside a drawing bracket; the font is selected by it.
+std::string blankFilled(std::string_view text, const char* face, int size);
+
+// One drawing pass onto the back buffer: bracket, mode, colours, font, the texts.
+void drawTexts(const std::vector<PlacedText>& texts, const TextStyle& style);
+
+// The double-drawing rule: flip, one pass; flip, the same pass again. With `fill`, each text is
+// padded once in the first pass and the padded string reused in the second.
+void drawTextsTwice(std::vector<PlacedText> texts, const TextStyle& style, bool fill = false);
+inline void drawTextTwice(int x, int y, std::string text, const TextStyle& style, bool fill = false) {
+    drawTextsTwice({PlacedText{x, y, std::move(text)}}, style, fill);
+}
+
+// Sets mode, colours and font of the style inside a drawing bracket.
+void applyStyle(const TextStyle& style);
+
+// The double-drawing rule for a pass of its own: flip, bracket, pass; flip, bracket, pass.
+// The pass gets 0 in the first round and 1 in the second.
+void drawPassTwice(const std::function<void(int round)>& pass);
+
+// A message at (100, 750) in the status line, standard set-up, both buffers.
+void showStatusMessage(std::string text, uint32_t colour = 0);
+
+// "Hallo!" at (10, 705), transparent, on the back buffer only, then a flip: the notice for a
+// file that could not be opened.
+void showFileMissing();
+
+// Formatting helpers for the drawn texts.
+std::string decimal(uint64_t value);
+
+}  // namespace korvane

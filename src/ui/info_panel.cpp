@@ -1,0 +1,210 @@
+#include "ui/info_panel.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/game_state.h"
+#include "platform/platform.h"
+#include "search/search_state.h"
+#include "ui/draw.h"
+#include "ui/presentation.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr int MoveListY[3] = {665, 685, 705};
+constexpr uint32_t FailLowColour = 0x0000DC;
+constexpr uint32_t FailHighColour = 0x009000;
+constexpr uint32_t HighlightColour = 0x0000C0;
+constexpr int ShownMoves = 75;
+
+std::string bytes(const uint8_t* b, int n) { return textFromBytes(b, n); }
+
+// The destination of a to-byte as the move list shows it: a promotion code gives back the
+// square in front of the pawn (or beside it) that it encodes.
+Square listedDestination(Square from, uint8_t toByte, bool whiteToMove) {
+    if (toByte <= 98) return toByte;
+    const Square base = Square(whiteToMove ? from - 10 : from + 10);
+    const uint8_t t = uint8_t(toByte - 100 - base);
+    if (t % 4 == 0) return base;
+    if (uint8_t(t - 1) % 4 == 0) return Square(base + 1);
+    return Square(base - 1);
+}
+
+// A square name, or two blanks for a byte that names no playing square.
+void writeName(uint8_t* out, Square s) {
+    if (s < 120) writeSquareName(out, s);
+    else out[0] = out[1] = ' ';
+}
+
+}  // namespace
+
+void redrawMoveList() {
+    const TextStyle style{0, DarkBlueColour, GreyColour, "Arial", 12};
+    std::string lines[3];
+    drawPassTwice([&](int round) {
+        applyStyle(style);
+        for (int l = 0; l < 3; ++l) {
+            if (round == 0)
+                lines[l] = blankFilled(bytes(presentation.MoveListText + MoveListLineSize * l, 124), "Arial", 12);
+            drawText(10, MoveListY[l], lines[l]);
+        }
+        drawLine(10, 725, 1010, 0);
+    });
+}
+
+void drawMoveList() {
+    if (game.InfoOff) return;
+    std::memset(presentation.MoveListText, ' ', MoveListSize);
+    const bool whiteToMove = core.SideToMove == WhiteToMove;
+    int p = 0;
+    for (int i = 0; i < ListSize; ++i) {
+        const Move m = core.MoveListArea[i];
+        const Square from = moveFrom(m);
+        if (from == 0xFF) break;
+        writeName(presentation.MoveListText + p, from);
+        writeName(presentation.MoveListText + p + 2, listedDestination(from, moveToByte(m), whiteToMove));
+        p += 5;
+        if (p >= 372) break;
+    }
+    redrawMoveList();
+}
+
+void showSearchLine(bool bestMoveChanged) {
+    uint8_t* text = presentation.TextWorkBuffer;
+    int p = 0;
+    int moves = 0;
+    bool full = false;
+    for (int i = 0; i <= MaxPly && search.PvTable[0][i] != 0; ++i) {
+        const Move m = search.PvTable[0][i];
+        const Square from = moveFrom(m);
+        writeName(text + p, from);
+        writeName(text + p + 2, listedDestination(from, moveToByte(m), from / 10 == 3));
+        p += 4;
+        if (++moves == 25) {
+            full = true;
+            break;
+        }
+        text[p++] = ' ';
+    }
+    // After 25 moves nothing more is written; a shorter line is blanked to the end.
+    if (!full) std::memset(text + p, ' ', size_t(255 - p));
+
+    if (game.InfoOff) return;
+    drawTextTwice(10, 727, bytes(text, 129), standardText(DarkBlueColour), true);
+    if (!bestMoveChanged) return;
+
+    const std::string nodes = decimal(search.NodeCount) + " Kn                ";
+    text[0] = ' ';
+    formatDigits(game.ThinkSeconds, 6);
+    const std::string seconds = bytes(text + 1, 6) + " s    ";
+    drawTextsTwice({{200, 750, nodes}, {390, 750, seconds}}, standardText(DarkBlueColour));
+}
+
+void showScore(Score score) {
+    const Score rootScore = search.Alpha[0];
+    if (rootScore >= 0xF500) {
+        game.ReusePv = 0;
+        game.EngineIdle = uint8_t(uint8_t(0xF532 - rootScore) / 2);
+    }
+    if (game.InfoOff) return;
+    if (game.HumanTurn != 0) game.EngineViewScore = uint16_t(0x10000 - score);
+
+    uint32_t colour = BlackColour;
+    char sign = '+';
+    if (score == 0x8000) sign = ' ';
+    else if (score < 0x8000) {
+        sign = '-';
+        colour = RedColour;
+        score = Score(0x10000 - score);
+    }
+    const unsigned v = unsigned(score - 0x8000);
+    uint8_t* t = presentation.ScoreText;
+    t[0] = uint8_t(sign);
+    t[1] = uint8_t('0' + v / 10000 % 10);
+    t[2] = uint8_t('0' + v / 1000 % 10);
+    t[3] = uint8_t('0' + v / 100 % 10);
+    t[4] = '.';
+    t[5] = uint8_t('0' + v / 10 % 10);
+    t[6] = uint8_t('0' + v % 10);
+    drawTextTwice(10, 750, bytes(t, 7) + "      ", standardText(colour));
+
+    if (game.EngineIdle > 1 && game.HumanTurn == 0)
+        drawTextTwice(100, 750, "Matt in " + decimal(game.EngineIdle - 1u) + "   ", standardText(BlackColour));
+}
+
+void formatDigits(uint32_t value, int count) {
+    uint32_t power = 1;
+    for (int i = 1; i < count; ++i) power *= 10;
+    uint8_t* buffer = presentation.TextWorkBuffer;
+    for (int i = 1; i <= count; ++i, power /= 10) {
+        unsigned digit = 0;
+        while (value >= power && digit < 255) {
+            value -= power;
+            ++digit;
+        }
+        // A value of ten or more of the highest power runs past '9', as counted.
+        const bool last = i == count;
+        buffer[i] = (!last && digit == 0 && buffer[i - 1] == ' ') ? uint8_t(' ') : uint8_t('0' + digit);
+    }
+}
+
+void showWindow(Score alpha, Score beta) {
+    if (game.InfoOff) return;
+    auto field = [](Score bound) {
+        const unsigned d = bound >= 0x8000 ? unsigned(bound - 0x8000) : unsigned(0x8000 - bound);
+        return std::pair{decimal(d) + "         ", bound >= 0x8000 ? BlackColour : RedColour};
+    };
+    const auto [a, aColour] = field(alpha);
+    const auto [b, bColour] = field(beta);
+    drawPassTwice([&](int) {
+        applyStyle({0, aColour, GreyColour, "Symbol", 14});
+        drawText(800, 635, "a = " + a);
+        applyStyle({0, bColour, GreyColour, "Symbol", 14});
+        drawText(900, 635, "b = " + b);
+    });
+}
+
+void showMoveCounter(int k, int total) {
+    std::string s = k < 10 ? "  " : "";
+    s += decimal(unsigned(k)) + " / " + decimal(unsigned(total)) + "   ";
+    drawTextTwice(500, 750, s, standardText(DarkBlueColour));
+}
+
+void showNewBestCounter() { drawTextTwice(500, 750, " 1 ", standardText(DarkBlueColour)); }
+
+void showFailLow() {
+    if (game.InfoOff) return;
+    drawTextTwice(72, 750, "\xEA", {0, FailLowColour, GreyColour, "Wingdings", 12});
+}
+
+void showFailHigh() {
+    if (game.InfoOff) return;
+    drawTextTwice(72, 750, "\xE9", {0, FailHighColour, GreyColour, "Wingdings", 12});
+}
+
+void highlightRootMove(int index) {
+    if (game.InfoOff || index < 0 || index >= ShownMoves) return;
+    Presentation& v = presentation;
+    const TextStyle style{0, DarkBlueColour, GreyColour, "Arial", 12};
+    if (v.HighlightLength)
+        drawTextTwice(v.HighlightX, v.HighlightY, bytes(v.HighlightText, v.HighlightLength), style);
+
+    const int lineIndex = index / 25;
+    const uint8_t* lineStart = v.MoveListText + MoveListLineSize * lineIndex;
+    const int column = (index % 25) * 5;
+    std::memcpy(v.HighlightText, lineStart + column, 4);
+    v.HighlightLength = 4;
+    v.HighlightY = MoveListY[lineIndex];
+    const std::string text = bytes(v.HighlightText, 4);
+    drawPassTwice([&](int round) {
+        applyStyle({0, HighlightColour, GreyColour, "Arial", 12});
+        if (round == 0) v.HighlightX = 10 + textWidth(bytes(lineStart, column));
+        drawText(v.HighlightX, v.HighlightY, text);
+    });
+}
+
+void forgetHighlight() { presentation.HighlightLength = 0; }
+
+}  // namespace korvane

@@ -1,0 +1,41 @@
+// The information panel below the board: the root moves in the engine's order, the principal
+// variation, nodes and seconds, the score and mate announcements, and the root-level displays
+// of the engine-move driver (window, move counter, fail arrows, highlighted root move).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core.h"
+
+namespace korvane {
+
+// Rebuilds MoveListText from the ply-0 move list and shows it; nothing when Info is off.
+void drawMoveList();
+// Shows MoveListText as it stands, whatever the Info option.
+void redrawMoveList();
+// The principal variation of PvTable row 0; when the best move changed also the node count and
+// the seconds.
+void showSearchLine(bool bestMoveChanged);
+// The score at (10, 750), and the mate announcement; stores the mate distance in EngineIdle
+// when the root score is a forced mate for the side to move.
+void showScore(Score score);
+// `count` digits of value (3, 5 or 6) into TextWorkBuffer positions 1..count, leading zeros
+// as blanks while the character before is a blank (the caller sets position 0).
+void formatDigits(uint32_t value, int count);
+
+// Driver displays, all on both buffers.
+// "a = |alpha - 0x8000|" and "b = |beta - 0x8000|" in Symbol 14 at (800, 635) and (900, 635).
+void showWindow(Score alpha, Score beta);
+// The place k (1-based) of the root move being searched among `total`, at (500, 750).
+void showMoveCounter(int k, int total);
+// " 1 " at (500, 750): a new best move now stands first.
+void showNewBestCounter();
+// The down (fail low) or up (fail high) arrow at (72, 750).
+void showFailLow();
+void showFailHigh();
+// Moves the red highlight of the move list to the root move at list index i (0-based).
+void highlightRootMove(int index);
+// The highlight is forgotten (not redrawn) after the list was reordered.
+void forgetHighlight();
+
+}  // namespace korvane

@@ -1,0 +1,137 @@
+#include "ui/notation.h"
+
+#include <cstring>
+
+#include "engine/core.h"
+#include "engine/game_move.h"
+#include "engine/game_state.h"
+#include "ui/draw.h"
+#include "ui/info_panel.h"
+#include "ui/presentation.h"
+
+namespace korvane {
+
+namespace {
+
+uint8_t* line(int k) { return presentation.MovePanel[k]; }
+
+void writeBytes(uint8_t* at, const char* text, int count) { std::memcpy(at, text, size_t(count)); }
+
+// The six bytes of a mark into the panel and into the record line of the latest half-move.
+void writeMark(const char* mark) {
+    const bool whiteMovedLast = core.SideToMove != WhiteToMove;
+    const int k = whiteMovedLast ? 0 : 1;
+    const int column = whiteMovedLast ? 13 : 32;
+    writeBytes(line(k) + column, mark, 6);
+    const int n = latestRecordLine();
+    if (n >= 0 && n < RecordLines)
+        writeBytes(game.GameRecord + RecordLineSize * n + RecordPanelOffset + column, mark, 6);
+    drawPanelLine(k, true);
+}
+
+}  // namespace
+
+void drawPanelLine(int k, bool fill) {
+    drawTextTwice(700, 500 - 20 * k, textFromBytes(line(k), PanelLineSize), standardText(BlackColour), fill);
+}
+
+void scrollMovePanel() {
+    for (int k = PanelLines - 1; k >= 1; --k) std::memcpy(line(k), line(k - 1), PanelLineSize);
+    std::memset(line(0), ' ', PanelLineSize);
+    for (int k = 0; k < PanelLines; ++k) drawPanelLine(k, true);
+}
+
+void writeNotationLineStart() {
+    writeBytes(line(0) + 20, "...", 3);
+    line(0)[3] = '.';
+    if (core.SideToMove == WhiteToMove) {
+        presentation.TextWorkBuffer[0] = ' ';
+        formatDigits(uint16_t(game.GamePly / 2 + 1), 3);
+        std::memcpy(line(0), presentation.TextWorkBuffer + 1, 3);
+    }
+    drawPanelLine(0, false);
+}
+
+bool writePieceLetter() {
+    const int o = core.SideToMove == WhiteToMove ? 0 : 19;
+    const Square from = core.LastMoveFrom, to = core.LastMoveTo;
+    const int type = core.Board[from] & PieceTypeMask;
+    if (type != King) {
+        line(0)[5 + o] = uint8_t(PieceLetter[type]);
+        return false;
+    }
+    // Tested by square values only, whichever colour moves.
+    const bool kingStart = from == 95 || from == 25;
+    const char* castling = nullptr;
+    if (kingStart && (to == 97 || to == 27)) castling = "  0-0  ";
+    else if (kingStart && (to == 93 || to == 23)) castling = " 0-0-0 ";
+    if (!castling) {
+        line(0)[5 + o] = 'K';
+        return false;
+    }
+    writeBytes(line(0) + 5 + o, castling, 7);
+    drawPanelLine(0, false);
+    game.MenuAction = 0x52;
+    return true;
+}
+
+void writeMoveTextToPanel() {
+    const int column = core.SideToMove == WhiteToMove ? 6 : 25;
+    std::memcpy(line(0) + column, presentation.MoveText, 6);
+    if (game.EnPassantDone) {
+        game.EnPassantDone = 0;
+        writeBytes(line(0) + column + 6, "e.p.", 4);
+    }
+    drawPanelLine(0, false);
+}
+
+void playEngineMove() {
+    ++game.ReversibleMoveCount;
+    uint8_t* text = presentation.MoveText;
+    writeSquareName(text, game.GameMoveFrom);
+    text[2] = '-';
+    writeSquareName(text + 3, game.GameMoveTo);
+    text[5] = ' ';
+
+    const bool capture = (core.Board[game.GameMoveTo] & PieceTypeMask) != 0;
+    executeGameMove();
+    if (capture || game.EnPassantDone == 0x80) {
+        text[2] = ':';
+        game.ReversibleMoveCount = 0;
+    }
+    if (core.PromotionPiece != 0) text[5] = uint8_t(PieceLetter[core.PromotionPiece & PieceTypeMask]);
+    writeMoveTextToPanel();
+    text[5] = ' ';
+}
+
+void writeRecordLine(int n, uint8_t first, uint8_t second) {
+    if (n < 0 || n >= RecordLines) return;  // a game longer than the record is not stored
+    uint8_t* r = game.GameRecord + RecordLineSize * n;
+    r[RecordMoveOffset] = first;
+    r[RecordMoveOffset + 1] = second;
+    std::memcpy(r + RecordBoardOffset, core.Board + 21, 78);
+    std::memcpy(r + RecordPanelOffset, line(0), PanelLineSize);
+    for (int i = 0; i < 4; ++i) {
+        r[RecordKeyLowOffset + i] = uint8_t(core.PositionKey.low >> (8 * i));
+        r[RecordKeyHighOffset + i] = uint8_t(core.PositionKey.high >> (8 * i));
+    }
+    std::memcpy(r + RecordHumanClockOffset, game.HumanClockText, 8);
+    std::memcpy(r + RecordEngineClockOffset, game.EngineClockText, 8);
+}
+
+int latestRecordLine() { return int(game.GamePly) - int(game.GameRecord[RecordMoveOffset]); }
+
+void markCheck() { writeMark("Schach"); }
+
+void markMate() {
+    writeMark("Matt \0");
+    showScore(0xF530);
+    game.EngineIdle = 0xFF;
+}
+
+void markStalemate() {
+    writeMark("Patt \0");
+    game.EngineIdle = 0xFF;
+}
+
+}  // namespace korvane

@@ -1,0 +1,7 @@
+#include "ui/presentation.h"
+
+namespace korvane {
+
+Presentation presentation;
+
+}  // namespace korvane

@@ -1,0 +1,68 @@
+// The presentation's own state: the display copy of the board, the move panel, the text
+// buffers of the information panel and the labels. One global instance, like the engine's.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core.h"
+
+namespace korvane {
+
+constexpr int PanelLines = 10;
+constexpr int PanelLineSize = 38;
+constexpr int MoveListLineSize = 125;
+constexpr int MoveListSize = 376;
+constexpr int TextWorkSize = 256;
+
+// Colours, 0xBBGGRR.
+constexpr uint32_t GreyColour = 0xBFBFBF;
+constexpr uint32_t DarkBlueColour = 0x8C0000;
+constexpr uint32_t BlackColour = 0x000000;
+constexpr uint32_t RedColour = 0x0000FF;
+constexpr uint32_t CoordinateColour = 0x0A0A0A;
+constexpr uint32_t NoticeColour = 0x800000;
+
+// Sprite numbers of the pictures.
+enum SpriteNumber : int {
+    BackSprite = 0, BoardSprite = 1,
+    KingWhiteSprite = 3, KingBlackSprite = 4, QueenWhiteSprite = 5, QueenBlackSprite = 6,
+    RookWhiteSprite = 7, RookBlackSprite = 8, BishopWhiteSprite = 9, BishopBlackSprite = 10,
+    KnightWhiteSprite = 11, KnightBlackSprite = 12, PawnWhiteSprite = 13, PawnBlackSprite = 14,
+    CursorSpriteNumber = 15, PromotionWhiteSprite = 16, PromotionBlackSprite = 17,
+    MenuCursorSprite = 18, MenuSprite = 19, MenuBackSprite = 20, SetUpSprite = 21,
+    SetUpBackSprite = 22,
+};
+
+struct Presentation {
+    PieceCode DisplayBoard[120];
+    uint8_t BoardFlipped;  // 0 or 0x80
+
+    uint8_t MovePanel[PanelLines][PanelLineSize];  // line 0 is the newest, drawn at y 500
+    uint8_t MoveText[6];
+
+    uint8_t MoveListText[MoveListSize];
+    uint8_t TextWorkBuffer[TextWorkSize];
+    uint8_t ScoreText[7];
+
+    const char* ProgramLabel = "KORVANE";
+    const char* OpponentLabel = "GEGNER ";
+    uint16_t HashMegabytes;
+
+    // The root move drawn in red in the move list; HighlightLength 0 when none.
+    uint8_t HighlightText[4];
+    uint8_t HighlightLength;
+    int HighlightX, HighlightY;
+};
+
+extern Presentation presentation;
+
+// The piece letters of the notation by piece type (pawn is a blank).
+constexpr char PieceLetter[7] = {' ', ' ', 'S', 'L', 'T', 'D', 'K'};
+
+// The square's name, file letter then rank digit, from SquareNameTable.
+inline void writeSquareName(uint8_t* out, Square s) {
+    out[0] = uint8_t(SquareNameTable[s][0] + 0x60);
+    out[1] = uint8_t(SquareNameTable[s][1] + 0x30);
+}
+
+}  // namespace korvane

@@ -1,0 +1,122 @@
+#include "ui/startup.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/game_state.h"
+#include "engine/keys.h"
+#include "platform/platform.h"
+#include "search/ttable.h"
+#include "ui/board_view.h"
+#include "ui/draw.h"
+#include "ui/presentation.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr const char* HeaderLine =
+    "Beenden mit ESC          Zum Men\xFC: Rechte Maustaste               "
+    "KORVANE - ein Schachprogramm von Brandolm";
+
+struct PictureFile {
+    int number;
+    const char* file;
+};
+
+constexpr PictureFile Pictures[] = {
+    {1, "Board.jpg"},        {3, "KingW.bmp"},         {4, "KingS.bmp"},      {5, "QueenW.bmp"},
+    {6, "QueenS.bmp"},       {7, "RookW.bmp"},         {8, "RookS.bmp"},      {9, "BishopW.bmp"},
+    {10, "BishopS.bmp"},     {11, "KnightW.bmp"},      {12, "KnightS.bmp"},   {13, "PawnW.bmp"},
+    {14, "PawnS.bmp"},       {15, "Cursor.bmp"},       {16, "Umwandlungw.bmp"}, {17, "Umwandlungs.bmp"},
+    {18, "CursorM.bmp"},     {19, "Menue.bmp"},        {20, "Menueback.bmp"}, {21, "Stellein.bmp"},
+    {22, "Stback.bmp"},
+};
+
+std::string hashText;
+
+[[noreturn]] void failStart(const char* text) {
+    showMessageBox("Error", text);
+    endProgram(1);
+}
+
+}  // namespace
+
+const char* hashSizeText() { return hashText.c_str(); }
+
+void drawFirstScreenTexts() {
+    drawPassTwice([](int) {
+        applyStyle({1, DarkBlueColour, GreyColour, "Arial Fett", 12});
+        drawText(600, 135, presentation.ProgramLabel);
+        drawText(600, 615, presentation.OpponentLabel);
+        applyStyle({1, BlackColour, GreyColour, "Arial", 9});
+        drawText(40, 8, HeaderLine);
+        applyStyle({1, BlackColour, GreyColour, "Arial Fett", 10});
+        drawText(800, 520, "Info: Ein");
+        drawText(800, 540, "Sound: Aus");
+        drawText(800, 560, "Nullmove: Ein");
+        drawText(800, 580, "Bedenkzeit: 10s / Zug");
+        drawText(800, 600, hashText);
+    });
+}
+
+void startUp() {
+    // The three input and output systems in order; the first failure stops the chain.
+    if (!initSprite() || !initKeyboard() || !initMouse()) failStart("DirectX initialization failed");
+
+    game.CursorX = 296;
+    game.CursorY = 384;
+    game.CursorSprite = CursorSpriteNumber;
+
+    presentation.ProgramLabel = "KORVANE";
+    presentation.OpponentLabel = "GEGNER ";
+
+    // Falls back to smaller tiers when the chosen block cannot be had.
+    if (!allocateTableForFreeMemory(freeMemory())) failStart("Not enough memory for the hash tables");
+    presentation.HashMegabytes = uint16_t(table.TTHalfSize >> 19);
+    hashText = std::to_string(presentation.HashMegabytes) + " MB f\xFCr Hashtabellen";
+
+    std::memcpy(game.HumanClockText, "00:00:00", 8);
+    std::memcpy(game.EngineClockText, "00:00:00", 8);
+
+    core.SideToMove = WhiteToMove;
+    game.GamePly = 0;
+    game.HumanTurn = game.EngineColour;
+    std::memcpy(core.Board, StartBoard, 120);
+    for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = StartBoard[s] & ~DarkSquareFlag;
+
+    if (!openScreen(1024, 768, 16, "Korvane")) failStart("DirectX initialization failed");
+
+    loadSprite(BackSprite, "Back.jpg");
+    displaySprite(BackSprite, 0, 0);
+    for (const PictureFile& p : Pictures) {
+        loadSprite(p.number, p.file);
+        setSpriteTransparentColour(p.number, 0);
+    }
+
+    flipBuffers();
+    clearScreen(GreyColour);
+    drawBoard();
+    flipBuffers();
+    clearScreen(GreyColour);
+    drawBoard();
+    flipBuffers();
+
+    drawFirstScreenTexts();
+
+    game.TimeMode = 0xFE;
+    game.MoveTimeHard = 10;
+    game.MoveTimeSoft = 10;
+
+    std::memset(presentation.MovePanel[0], ' ', PanelLineSize);
+
+    recomputePositionState();
+    if (!loadRandomTable("zufzahl.txt")) showFileMissing();
+}
+
+[[noreturn]] void endProgram(int code) {
+    shutdownPlatform();
+    exitProcess(code);
+}
+
+}  // namespace korvane
