@@ -85,8 +85,8 @@ struct TextRecord {
     std::string text;    // Windows-1252, as passed
     std::string face;    // as passed to loadFont
     int size;
-    Colour front;
-    Colour back;
+    RgbColour front;
+    RgbColour back;
     int mode;
 };
 const std::vector<TextRecord>& textLog();

@@ -18,14 +18,14 @@
 
 namespace korvane {
 
-using Colour = std::uint32_t;  // 0xBBGGRR
+using RgbColour = std::uint32_t;  // 0xBBGGRR
 using Pixel = std::uint16_t;   // RGB565, as the buffers hold it
 
 inline constexpr int ScreenWidth = 1024;
 inline constexpr int ScreenHeight = 768;
 
 // 0xBBGGRR to the buffer format (each channel truncated, as a 16-bit surface stores it).
-constexpr Pixel toPixel(Colour c) {
+constexpr Pixel toPixel(RgbColour c) {
     const unsigned r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
     return static_cast<Pixel>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
@@ -64,7 +64,7 @@ void showMessageBox(std::string_view caption, std::string_view text);
 void flipBuffers(int mode = 0);
 
 // Fills the back buffer.
-void clearScreen(Colour colour);
+void clearScreen(RgbColour colour);
 
 // The buffers as they stand (ScreenWidth x ScreenHeight pixels, row by row).
 const Pixel* visibleBuffer();
@@ -90,7 +90,7 @@ struct Sprite {
 // Loads a BMP or JPEG picture (told apart by content) into a numbered slot. A file that
 // cannot be read leaves the slot empty and returns false.
 bool loadSprite(int number, std::string_view file);
-void setSpriteTransparentColour(int number, Colour colour);
+void setSpriteTransparentColour(int number, RgbColour colour);
 void freeSprite(int number);
 // The slot's sprite; an empty sprite for an unused number.
 const Sprite& sprite(int number);
@@ -116,8 +116,8 @@ void stopDrawing();
 inline constexpr int DrawOpaque = 0;       // each text cell is first filled with the back colour
 inline constexpr int DrawTransparent = 1;  // only the glyphs are drawn
 void setDrawingMode(int mode);
-void setFrontColour(Colour colour);  // glyphs and lines
-void setBackColour(Colour colour);   // cell fill of opaque text
+void setFrontColour(RgbColour colour);  // glyphs and lines
+void setBackColour(RgbColour colour);   // cell fill of opaque text
 
 // Font handles are small positive numbers; 0 means no font could be found.
 using FontHandle = int;

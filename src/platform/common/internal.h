@@ -35,8 +35,8 @@ struct TextEvent {
     std::string_view text;
     std::string_view face;
     int size;
-    Colour front;
-    Colour back;
+    RgbColour front;
+    RgbColour back;
     int mode;
 };
 using TextObserver = void (*)(const TextEvent&);

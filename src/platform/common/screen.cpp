@@ -90,7 +90,7 @@ void setSpriteObserver(SpriteObserver observer) { spriteObserver = observer; }
 const Pixel* visibleBuffer() { return detail::buffer(detail::frontIndex()); }
 const Pixel* backBuffer() { return back(); }
 
-void clearScreen(Colour colour) {
+void clearScreen(RgbColour colour) {
     Pixel* p = back();
     std::fill(p, p + static_cast<std::size_t>(ScreenWidth) * ScreenHeight, toPixel(colour));
 }
@@ -114,7 +114,7 @@ bool loadSprite(int number, std::string_view file) {
     return ok;
 }
 
-void setSpriteTransparentColour(int number, Colour colour) {
+void setSpriteTransparentColour(int number, RgbColour colour) {
     auto it = sprites().find(number);
     if (it == sprites().end()) return;
     it->second.keyed = true;

@@ -294,8 +294,8 @@ const Glyph& glyphOf(Font& font, char32_t c) {
 
 struct DrawState {
     int mode = DrawOpaque;
-    Colour front = 0xFFFFFF;
-    Colour back = 0;
+    RgbColour front = 0xFFFFFF;
+    RgbColour back = 0;
     FontHandle font = 0;
     bool drawing = false;
     detail::TextObserver observer = nullptr;
@@ -435,8 +435,8 @@ void setDrawingFont(FontHandle font) { state().font = font; }
 void startDrawing() { state().drawing = true; }
 void stopDrawing() { state().drawing = false; }
 void setDrawingMode(int mode) { state().mode = mode; }
-void setFrontColour(Colour colour) { state().front = colour; }
-void setBackColour(Colour colour) { state().back = colour; }
+void setFrontColour(RgbColour colour) { state().front = colour; }
+void setBackColour(RgbColour colour) { state().back = colour; }
 
 int textWidth(std::string_view text) {
     Font* font = currentFont();
