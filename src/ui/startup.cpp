@@ -82,7 +82,7 @@ void startUp() {
     core.SideToMove = WhiteToMove;
     game.GamePly = 0;
     game.HumanTurn = game.EngineColour;
-    std::memcpy(core.Board, StartBoard, 120);
+    std::memcpy(core.Board, StartBoard.data(), 120);
     for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = StartBoard[s] & ~DarkSquareFlag;
 
     if (!openScreen(1024, 768, 16, "Korvane")) failStart("DirectX initialization failed");

@@ -161,6 +161,15 @@ bool initSprite() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     s.video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // With no display SDL falls back to a driver that shows nothing; that is no screen,
+    // unless someone asked for it by name.
+    if (s.video && !SDL_getenv("SDL_VIDEODRIVER")) {
+        const std::string_view driver = SDL_GetCurrentVideoDriver();
+        if (driver == "offscreen" || driver == "dummy") {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            s.video = false;
+        }
+    }
     return s.video;
 }
 
