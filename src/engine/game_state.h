@@ -37,7 +37,6 @@ struct GameState {
     uint8_t TimeMode = 0xFE;  // 0xFE fixed time per move, 0xFF game in N minutes, 0x20 analysis
     uint16_t MoveTimeHard = 10, MoveTimeSoft = 10;
     uint16_t ThinkSeconds;
-    uint16_t EngineViewScore;  // the engine's view of the last root score on the human's turn
     uint8_t ReusePv = 1;       // cleared once a root mate was shown; never set again
     char HumanClockText[8], EngineClockText[8];
     int16_t CursorX, CursorY;

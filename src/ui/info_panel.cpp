@@ -109,7 +109,7 @@ void showScore(Score score) {
         game.EngineIdle = uint8_t(uint8_t(0xF532 - rootScore) / 2);
     }
     if (game.InfoOff) return;
-    if (game.HumanTurn != 0) game.EngineViewScore = uint16_t(0x10000 - score);
+    if (game.HumanTurn != 0) search.EngineViewScore = negate(score);
 
     uint32_t colour = BlackColour;
     char sign = '+';

@@ -6,7 +6,7 @@ namespace {
 
 using Screen = Platform;
 
-Sprite solid(int w, int h, Colour c) {
+Sprite solid(int w, int h, RgbColour c) {
     Sprite s;
     s.width = w;
     s.height = h;

@@ -57,18 +57,18 @@ TEST_F(InfoPanelTest, NoAnnouncementOnTheHumansTurnButTheEnginesViewIsKept) {
     showScore(0x8000 + 200);
     EXPECT_EQ(game.EngineIdle, 5);
     EXPECT_TRUE(textsAt(100, 750).empty());
-    EXPECT_EQ(game.EngineViewScore, 0x8000 - 200);
+    EXPECT_EQ(search.EngineViewScore, 0x8000 - 200);
     EXPECT_EQ(drawnTwice(10, 750).text, "+002.00      ");
 }
 
 TEST_F(InfoPanelTest, InfoOffStillStoresTheMateDistanceButDrawsNothing) {
     game.InfoOff = 0x80;
     game.HumanTurn = 0x80;
-    game.EngineViewScore = 0x1234;
+    search.EngineViewScore = 0x1234;
     search.Alpha[0] = 0xF532 - 4;
     showScore(0xF532 - 4);
     EXPECT_EQ(game.EngineIdle, 2);
-    EXPECT_EQ(game.EngineViewScore, 0x1234);
+    EXPECT_EQ(search.EngineViewScore, 0x1234);
     EXPECT_TRUE(headless::textLog().empty());
 }
 
