@@ -1,5 +1,16 @@
 // Controls of the headless backend (link korvane-platform-headless): scripted input,
 // a virtual clock, and records of what the program drew and sounded.
+//
+// A whole-program test, in outline:
+//
+//     headless::reset();
+//     headless::setClockStep(1);                   // every clock reading moves 1 ms on
+//     headless::queueMouseMove(320, 510, 320, 390, 6, headless::LeftButton);  // e2 to e4
+//     headless::queueMouse(320, 390);              // and let go
+//     headless::setMouseFeeder(...);               // then answer readings as the test likes
+//     headless::pressEscapeAfter(200000);          // never poll forever
+//     try { runTheProgram(); } catch (const ProgramExit& e) { ... }
+//     // look at headless::textLog(), spriteLog(), beeps(), visibleBuffer() ...
 #pragma once
 
 #include <cstdint>

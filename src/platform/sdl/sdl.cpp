@@ -160,6 +160,7 @@ bool initSprite() {
     if (s.video) return true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that brings the window back counts
     s.video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     // With no display SDL falls back to a driver that shows nothing; that is no screen,
     // unless someone asked for it by name.
