@@ -5,6 +5,7 @@
 
 #include "fixture.h"
 #include "platform/common/images.h"
+#include "platform/common/internal.h"
 
 namespace korvane::testing {
 namespace {
@@ -117,6 +118,35 @@ TEST_F(Images, DamagedPicturesAreRefused) {
     EXPECT_TRUE(sprite(0).empty());
 }
 
+// Pictures come from files anyone can replace: no damage may make the decoders read or
+// write outside their buffers (the sanitizer build watches this).
+TEST_F(Images, RandomlyDamagedPicturesAreDecodedSafely) {
+    const std::vector<Bytes> seeds = {
+        bmp(2, 2, 8, 0, ThreeColours, {2, 1, 0, 0, 1, 0, 0, 0}),
+        bmp(2, 2, 4, 2, ThreeColours, {2, 0x21, 0, 0, 2, 0x10, 0, 1}),
+        bmp(2, 2, 8, 1, ThreeColours, {1, 2, 1, 1, 0, 0, 0, 3, 1, 2, 0, 0, 0, 1}),
+        bmp(3, 2, 24, 0, {}, Bytes(24, 0x40)),
+        bmp(2, 2, 16, 3, {}, Bytes(8, 0x11), {0xF800, 0x07E0, 0x001F}),
+    };
+    std::uint32_t state = 12345;
+    auto next = [&] { return state = state * 1664525u + 1013904223u; };
+    int decoded = 0;
+    for (const Bytes& seed : seeds) {
+        for (int round = 0; round < 400; ++round) {
+            Bytes b = seed;
+            const int changes = 1 + static_cast<int>(next() % 4);
+            for (int i = 0; i < changes; ++i) b[next() % b.size()] = static_cast<std::uint8_t>(next() >> 24);
+            if (next() % 5 == 0) b.resize(next() % b.size());
+            Sprite s;
+            if (detail::decodeImage(b, s)) {
+                ++decoded;
+                ASSERT_EQ(s.pixels.size(), static_cast<std::size_t>(s.width) * s.height);
+            }
+        }
+    }
+    EXPECT_GT(decoded, 0);
+}
+
 // Writes a baseline JPEG of four colour blocks with libjpeg.
 void writeJpeg(const std::string& file, int w, int h) {
     jpeg_compress_struct info;
@@ -166,6 +196,21 @@ TEST_F(Images, JpegPicturesLoadWithTheirColours) {
     EXPECT_TRUE(near(at(s, 56, 8), 30, 200, 30));
     EXPECT_TRUE(near(at(s, 8, 40), 30, 30, 200));
     EXPECT_TRUE(near(at(s, 56, 40), 191, 191, 191));
+
+    // Damaged copies of it are refused or decoded, never read past.
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(detail::readWholeFile(file, bytes));
+    std::uint32_t state = 99;
+    for (int round = 0; round < 60; ++round) {
+        auto copy = bytes;
+        state = state * 1664525u + 1013904223u;
+        copy[20 + state % (copy.size() - 20)] ^= static_cast<std::uint8_t>(1 + (state >> 24) % 255);
+        if (round % 3 == 0) copy.resize(copy.size() * (round + 1) / 64);
+        Sprite damaged;
+        if (detail::decodeImage(copy, damaged)) {
+            EXPECT_EQ(damaged.pixels.size(), static_cast<std::size_t>(damaged.width) * damaged.height);
+        }
+    }
     // The content decides the decoder, not the name.
     std::filesystem::copy_file(file, path("Board.bmp"));
     EXPECT_TRUE(loadSprite(2, path("Board.bmp")));
