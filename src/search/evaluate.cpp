@@ -17,7 +17,6 @@ namespace {
 
 // Scores are 16-bit words that wrap; comparisons are unsigned.
 constexpr Score wrap(int v) { return Score(uint16_t(v)); }
-constexpr Score negate(Score s) { return wrap(-int(s)); }
 constexpr Score plus(Score a, int d) { return wrap(int(a) + d); }
 
 // Marks kept per file while the piece pass runs, read by the file pass.

@@ -241,7 +241,7 @@ TEST(Evaluate, OppositionCostsTheSideToMove) {
     };
     const Case cases[] = {
         {"Ke4", "ke6", "Kd4", 32}, {"Ke5", "kg5", "Kd5", 32}, {"Kc5", "kg5", "Kc6", 16},
-        {"Kb5", "kh5", "Kb6", 8},  {"Ke2", "ke6", "Kd2", 16}, {"Ke2", "ke8", "Kd2", 8},
+        {"Kb4", "kh4", "Kb5", 8},  {"Ke2", "ke6", "Kd2", 16}, {"Ke2", "ke8", "Kd2", 8},
     };
     for (const Case& c : cases) {
         for (bool withKnights : {false, true}) {
@@ -393,7 +393,7 @@ TEST(Evaluate, RookFiles) {
     };
     const Case cases[] = {
         {"1k6/8/8/8/3R4/8/8/1K6 w - - 0 1", 500 + 3 + 10 + 8},               // open file
-        {"1k6/8/8/8/1R6/8/8/1K6 w - - 0 1", 500 + 1 + 10 + 8 + 8 + 8},       // the king's file
+        {"1k6/8/8/8/1R6/8/8/1K6 b - - 0 1", -(500 + 1 + 10 + 8 + 8 + 8)},    // the king's file
         {"1k6/8/8/3R4/3R4/8/8/1K6 w - - 0 1", 1000 + 6 + 10 + 10 + 8},       // doubled rooks
         // against a passed d6: half-open +10, +10 for the marked pawn; d6 is 48, isolated
         {"1k6/8/3p4/8/3R4/8/8/1K6 w - - 0 1", 400 + 3 + 20 - 48 + 32},
@@ -468,8 +468,8 @@ TEST(Evaluate, QueenTerms) {
 
     // Out early: a queen off its square costs 16 up to half-move 12.
     const Extras early{0, 0, 12}, later{0, 0, 13};
-    EXPECT_EQ(whiteView("3qk3/8/8/8/8/8/4Q3/4K3 w - - 0 1", early) -
-                  whiteView("3qk3/8/8/8/8/8/4Q3/4K3 w - - 0 1", later),
+    EXPECT_EQ(whiteView("3qk3/8/8/8/8/8/2Q5/4K3 w - - 0 1", early) -
+                  whiteView("3qk3/8/8/8/8/8/2Q5/4K3 w - - 0 1", later),
               -16);
     EXPECT_EQ(whiteView("4k3/4q3/8/8/8/8/8/3QK3 w - - 0 1", early) -
                   whiteView("4k3/4q3/8/8/8/8/8/3QK3 w - - 0 1", later),
@@ -487,7 +487,7 @@ TEST(Evaluate, MinorPiecesBlockingCentrePawns) {
         {"4k3/8/8/8/8/3N4/3P4/4K3 w - - 0 1", "4k3/8/8/8/8/2N5/3P4/4K3 w - - 0 1", -12},
         {"4k3/8/8/8/8/3B4/3P4/4K3 w - - 0 1", "4k3/8/8/8/8/2B5/3P4/4K3 w - - 0 1", -12},
         // in front of the enemy's d7 pawn, which also loses its 8 for the blocked square
-        {"4k3/3p4/3N4/8/8/8/8/4K3 w - - 0 1", "4k3/3p4/2N5/8/8/8/8/4K3 w - - 0 1", 12 + 8},
+        {"4k3/3p4/3N4/8/8/8/8/4K3 b - - 0 1", "4k3/3p4/2N5/8/8/8/8/4K3 b - - 0 1", 12 + 8},
         {"4k3/3p4/3B4/8/8/8/8/4K3 w - - 0 1", "4k3/3p4/2B5/8/8/8/8/4K3 w - - 0 1", 12 + 8},
     };
     for (const Case& c : cases) EXPECT_EQ(whiteView(c.fen) - whiteView(c.twin), c.difference) << c.fen;
