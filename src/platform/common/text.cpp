@@ -126,6 +126,7 @@ struct FaceFile {
 
 struct Font {
     FontInfo info;
+    SymbolSet symbols = SymbolSet::None;
     int requestSize = 0;
     FT_Face primary = nullptr;
     FT_Face fallback = nullptr;
@@ -138,7 +139,6 @@ struct Fonts {
     FT_Library library = nullptr;
     std::vector<std::unique_ptr<Font>> all;  // handle = index + 1
     std::map<std::pair<std::string, int>, FontHandle> byName;
-    std::map<int, FontHandle> slots;
 };
 
 Fonts& fonts() {
@@ -323,15 +323,29 @@ Font* currentFont() {
     return fontOf(s.font);
 }
 
+char32_t glyphIn(SymbolSet set, unsigned char byte) {
+    switch (set) {
+        case SymbolSet::Symbol:
+            if (byte >= 0x20 && byte < 0x7F) return SymbolLow[byte - 0x20];
+            for (const auto& e : SymbolHigh)
+                if (e.byte == byte) return e.glyph;
+            break;
+        case SymbolSet::Wingdings:
+            for (const auto& e : WingdingsGlyphs)
+                if (e.byte == byte) return e.glyph;
+            break;
+        case SymbolSet::None:
+            break;
+    }
+    return unicodeFromWindows1252(byte);
+}
+
 template <class Visit>
 void layOut(Font& font, std::string_view text, Visit visit) {
-    const SymbolSet set = symbolSetOf(font.info.face);
     int pen = 0;
     for (unsigned char byte : text) {
-        if (byte == 0) continue;
-        char32_t c = unicodeFromWindows1252(byte);
-        if (set == SymbolSet::Symbol || set == SymbolSet::Wingdings) c = glyphForByte(font.info.face, byte);
-        const Glyph& g = glyphOf(font, c);
+        if (byte == 0) continue;  // a zero byte in a text buffer stands for no character
+        const Glyph& g = glyphOf(font, glyphIn(font.symbols, byte));
         visit(pen, g);
         pen += g.advance;
     }
@@ -364,22 +378,7 @@ std::string utf8FromWindows1252(std::string_view text) {
     return out;
 }
 
-char32_t glyphForByte(std::string_view face, unsigned char byte) {
-    switch (symbolSetOf(face)) {
-        case SymbolSet::Symbol:
-            if (byte >= 0x20 && byte < 0x7F) return SymbolLow[byte - 0x20];
-            for (const auto& e : SymbolHigh)
-                if (e.byte == byte) return e.glyph;
-            break;
-        case SymbolSet::Wingdings:
-            for (const auto& e : WingdingsGlyphs)
-                if (e.byte == byte) return e.glyph;
-            break;
-        case SymbolSet::None:
-            break;
-    }
-    return unicodeFromWindows1252(byte);
-}
+char32_t glyphForByte(std::string_view face, unsigned char byte) { return glyphIn(symbolSetOf(face), byte); }
 
 FontInfo fontInfo(FontHandle font) {
     const Font* f = fontOf(font);
@@ -388,13 +387,11 @@ FontInfo fontInfo(FontHandle font) {
 
 // ---- Public: fonts and text ------------------------------------------------------------
 
-FontHandle loadFont(int slot, std::string_view face, int size) {
+// One cached font per face and size serves every slot number.
+FontHandle loadFont(int, std::string_view face, int size) {
     Fonts& all = fonts();
     const auto key = std::make_pair(std::string(face), size);
-    if (auto it = all.byName.find(key); it != all.byName.end()) {
-        all.slots[slot] = it->second;
-        return it->second;
-    }
+    if (auto it = all.byName.find(key); it != all.byName.end()) return it->second;
     FaceName name = parseFace(face);
     const int pixels = std::max(1, (std::abs(size) * 96 + 36) / 72);
     bool bold = name.bold;
@@ -420,13 +417,13 @@ FontHandle loadFont(int slot, std::string_view face, int size) {
     info.pixelSize = pixels;
     info.bold = bold;
     info.italic = name.italic;
-    info.symbolFace = symbolSetOf(face) != SymbolSet::None;
+    font->symbols = symbolSetOf(face);
+    info.symbolFace = font->symbols != SymbolSet::None;
     cellMetrics(font->primary, pixels, info.ascent, info.descent);
     font->requestSize = size;
     all.all.push_back(std::move(font));
     const FontHandle handle = static_cast<FontHandle>(all.all.size());
     all.byName[key] = handle;
-    all.slots[slot] = handle;
     return handle;
 }
 
@@ -525,7 +522,6 @@ void releaseFonts() {
     }
     all.all.clear();
     all.byName.clear();
-    all.slots.clear();
     if (all.library) FT_Done_FreeType(all.library);
     all.library = nullptr;
     state().font = 0;
