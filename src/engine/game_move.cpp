@@ -82,19 +82,12 @@ void updateKeyForGameMove(Square from, Square to, PieceCode placed) {
     core.CapturedPiece[0] = captured;
 
     const int mover = (moved & BlackFlag) ? 1 : 0;
-    const int opponent = 1 - mover;
     const int movedType = moved & PieceTypeMask;
     const int step = int(to) - int(from);
     const bool diagonal = step == 9 || step == -9 || step == 11 || step == -11;
     const bool enPassant = movedType == Pawn && diagonal && isEmpty(captured);
     core.EnPassantFlag = enPassant ? to : 0;
-
-    xorPieceKey(from, mover, movedType);
-    xorPieceKey(to, mover, placed & PieceTypeMask);
-    if (enPassant)
-        xorPieceKey(Square(mover == 0 ? to + 10 : to - 10), opponent, Pawn);
-    else if (!isEmpty(captured))
-        xorPieceKey(to, opponent, captured & PieceTypeMask);
+    xorMoveKey(mover, from, to, movedType, placed & PieceTypeMask, captured, enPassant);
 
     if (const CastlingRook* c = castlingOf(from, to, moved & PieceBits)) {
         xorPieceKey(c->rookFrom, mover, Rook);

@@ -49,23 +49,22 @@ void computePositionKey() {
     }
 }
 
+void xorMoveKey(int colour, Square from, Square to, int movedType, int placedType, PieceCode captured, bool enPassant) {
+    xorPieceKey(from, colour, movedType);
+    xorPieceKey(to, colour, placedType);
+    if (enPassant) xorPieceKey(Square(colour == 0 ? to + 10 : to - 10), 1 - colour, Pawn);
+    else if (captured & PieceTypeMask) xorPieceKey(to, 1 - colour, captured & PieceTypeMask);
+}
+
 template <Colour C>
 void updateKeyForMove() {
-    constexpr int mover = C == Colour::White ? 0 : 1;
-    constexpr int opponent = 1 - mover;
     const int p = core.Ply;
     const Square to = core.MoveTo[p];
-    xorPieceKey(core.MoveFrom[p], mover, core.MovedPiece[p] & PieceTypeMask);
-    // The piece that ends on the destination: the mover, or the new piece of a promotion.
     // Taken from the move record, not the Board, so game moves can update before the Board.
-    int placed = core.MovedPiece[p] & PieceTypeMask;
-    if (placed == Pawn && (to <= 28 || to >= 91)) placed = core.PromotionPiece & PieceTypeMask;
-    xorPieceKey(to, mover, placed);
-    if (core.EnPassantFlag) {
-        xorPieceKey(Square(C == Colour::White ? to + 10 : to - 10), opponent, Pawn);
-    } else if (const int captured = core.CapturedPiece[p] & PieceTypeMask) {
-        xorPieceKey(to, opponent, captured);
-    }
+    const int moved = core.MovedPiece[p] & PieceTypeMask;
+    const bool promotion = moved == Pawn && (to <= 28 || to >= 91);
+    const int placed = promotion ? core.PromotionPiece & PieceTypeMask : moved;
+    xorMoveKey(C == Colour::White ? 0 : 1, core.MoveFrom[p], to, moved, placed, core.CapturedPiece[p], core.EnPassantFlag != 0);
 }
 
 template void updateKeyForMove<Colour::White>();

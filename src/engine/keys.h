@@ -28,6 +28,14 @@ inline void xorPieceKey(Square s, int colour, int type) {
     core.PositionKey.high ^= pair[8];
 }
 
+// The key change of one move for the mover's colour (0 White, 1 Black): its piece of
+// `movedType` leaves `from`, a piece of `placedType` (the mover, or the new piece of a
+// promotion) arrives on `to`, and the captured piece leaves: the pawn behind `to` for an
+// en-passant capture, otherwise whatever `captured` held on `to`.
+void xorMoveKey(int colour, Square from, Square to, int movedType, int placedType, PieceCode captured, bool enPassant);
+
+// The change of the move recorded at the current Ply (MoveFrom, MovedPiece, MoveTo,
+// CapturedPiece, EnPassantFlag; PromotionPiece for a pawn reaching the last rank).
 template <Colour C>
 void updateKeyForMove();
 

@@ -1,9 +1,8 @@
 #include "uci/replay.h"
 
-#include "engine/keys.h"
-#include "engine/movegen.h"
+#include "engine/game_move.h"
+#include "engine/game_state.h"
 #include "engine/perft.h"
-#include "search/search_state.h"
 
 namespace korvane {
 
@@ -21,48 +20,25 @@ Move findLegalMove(const std::string& text) {
 
 void playGameMove(Move m) {
     const Colour mover = sideToMove();
-    const bool white = mover == Colour::White;
     const Square from = moveFrom(m);
     const DecodedTo to = decodeToByte(from, moveToByte(m), mover);
-    const Square d = to.destination;
-    const PieceCode piece = core.Board[from] & 0x97;
-    const bool pawn = (piece & PieceTypeMask) == Pawn;
-    const bool enPassant = pawn && fileOf(from) != fileOf(d) && (core.Board[d] & PieceTypeMask) == NoPiece;
+    const PieceCode colour = core.Board[from] & (WhiteFlag | BlackFlag);
+    const PieceCode placed = to.promotion ? PieceCode(colour | to.promotion) : core.Board[from];
 
-    // The key first, from the Board as it stands before the move.
-    core.MoveFrom[0] = from;
-    core.MoveTo[0] = d;
-    core.MovedPiece[0] = core.Board[from];
-    core.CapturedPiece[0] = core.Board[d];
-    core.EnPassantFlag = enPassant ? d : 0;
-    core.PromotionPiece = to.promotion;
-    if (white) updateKeyForMove<Colour::White>();
-    else updateKeyForMove<Colour::Black>();
-
-    auto place = [](Square s, PieceCode p) { core.Board[s] = (core.Board[s] & DarkSquareFlag) | p; };
-    auto vacate = [](Square s) { core.Board[s] &= DarkSquareFlag; };
-
-    vacate(from);
-    if (enPassant) vacate(Square(white ? d + 10 : d - 10));
-    if (to.promotion) place(d, (piece & (WhiteFlag | BlackFlag)) | to.promotion);
-    else place(d, piece | MovedFlag);
-
-    const bool castling = (piece & PieceTypeMask) == King && from == (white ? 95 : 25) && (d == from + 2 || d == from - 2);
-    if (castling) {
-        const bool kingSide = d == from + 2;
-        const Square rookFrom = Square(kingSide ? from + 3 : from - 4);
-        const Square rookTo = Square(kingSide ? from + 1 : from - 1);
-        const int colour = white ? 0 : 1;
-        xorPieceKey(rookFrom, colour, Rook);
-        xorPieceKey(rookTo, colour, Rook);
-        const PieceCode rook = core.Board[rookFrom] & 0x97;
-        vacate(rookFrom);
-        place(rookTo, rook | MovedFlag);
-        (white ? core.WhiteCastled : core.BlackCastled) = d;
-    }
+    // The key first, from the Board as it stands before the move; then the move itself, as
+    // the engine plays its own moves on the game board (a promotion's new piece given whole).
+    updateKeyForGameMove(from, to.destination, placed);
+    const uint8_t humanTurn = game.HumanTurn;
+    game.HumanTurn = 0;
+    game.GameMoveFrom = from;
+    game.GameMoveTo = to.destination;
+    core.PromotionPiece = to.promotion ? placed : 0;
+    executeGameMove();
+    game.HumanTurn = humanTurn;
+    game.EnPassantDone = 0;
 
     core.LastMoveFrom = from;
-    core.LastMoveTo = d;
+    core.LastMoveTo = to.destination;
     core.SideToMove ^= BlackToMove;
     recomputePositionState();
 }
