@@ -37,6 +37,10 @@ Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 server=$!
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
 export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
+# In a sanitizer build: SDL_Quit unloads the X libraries SDL opened, and what they kept is
+# then reported as leaks of unnamed modules that no suppression can match. Our own code is
+# checked for leaks by the headless tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
