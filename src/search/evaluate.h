@@ -1,0 +1,26 @@
+// The static evaluation of the position at the current ply.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core.h"
+
+namespace korvane {
+
+// The score for the side to move. Reads the Board and derived state at core.Ply, the node's
+// window search.Alpha/Beta[core.Ply] (lazy exit), search.RootMoveBonus (the start value,
+// carrying the 0x8000 bias), search.KbnFlag (0xFF unless king, bishop and knight against
+// king) and game.GamePly; writes search.EndgameFlag on every call and, in the middlegame,
+// rebuilds core.AttackMap.
+Score evaluate();
+
+// The KbnFlag node entry sets for the current position: 0xFF, or the bishop's square colour
+// (0x40 dark) plus the low byte of WhitePieceCount in king, bishop and knight against king.
+uint8_t kbnFlagForPosition();
+
+// For tools and tests: the position at ply 0 evaluated as the root of a search sees it
+// (RootMoveBonus 0x8000, full window, KbnFlag from the material), in White's view.
+// search.EndgameFlag tells the phase afterwards.
+Score evaluateWhiteView();
+
+}  // namespace korvane
