@@ -37,7 +37,6 @@ struct GameState {
     uint8_t TimeMode = 0xFE;  // 0xFE fixed time per move, 0xFF game in N minutes, 0x20 analysis
     uint16_t MoveTimeHard = 10, MoveTimeSoft = 10;
     uint16_t ThinkSeconds;
-    uint8_t ReusePv = 1;       // cleared once a root mate was shown; never set again
     char HumanClockText[8], EngineClockText[8];
     int16_t CursorX, CursorY;
     uint8_t CursorSprite;

@@ -54,13 +54,13 @@ void redrawMoveList() {
     });
 }
 
-void drawMoveList() {
+void drawMoveList(const Move* rootMoves) {
     if (game.InfoOff) return;
     std::memset(presentation.MoveListText, ' ', MoveListSize);
     const bool whiteToMove = core.SideToMove == WhiteToMove;
     int p = 0;
     for (int i = 0; i < ListSize; ++i) {
-        const Move m = core.MoveListArea[i];
+        const Move m = rootMoves[i];
         const Square from = moveFrom(m);
         if (from == 0xFF) break;
         writeName(presentation.MoveListText + p, from);
@@ -71,13 +71,15 @@ void drawMoveList() {
     redrawMoveList();
 }
 
-void showSearchLine(bool bestMoveChanged) {
+void showSearchLine(bool bestMoveChanged) { showSearchLine(search.PvTable[0], bestMoveChanged); }
+
+void showSearchLine(const Move* pv, bool bestMoveChanged) {
     uint8_t* text = presentation.TextWorkBuffer;
     int p = 0;
     int moves = 0;
     bool full = false;
-    for (int i = 0; i <= MaxPly && search.PvTable[0][i] != 0; ++i) {
-        const Move m = search.PvTable[0][i];
+    for (int i = 0; i <= MaxPly && pv[i] != 0; ++i) {
+        const Move m = pv[i];
         const Square from = moveFrom(m);
         writeName(text + p, from);
         writeName(text + p + 2, listedDestination(from, moveToByte(m), from / 10 == 3));
@@ -102,14 +104,8 @@ void showSearchLine(bool bestMoveChanged) {
     drawTextsTwice({{200, 750, nodes}, {390, 750, seconds}}, standardText(DarkBlueColour));
 }
 
-void showScore(Score score) {
-    const Score rootScore = search.Alpha[0];
-    if (rootScore >= 0xF500) {
-        game.ReusePv = 0;
-        game.EngineIdle = uint8_t(uint8_t(0xF532 - rootScore) / 2);
-    }
+void drawScore(Score score) {
     if (game.InfoOff) return;
-    if (game.HumanTurn != 0) search.EngineViewScore = negate(score);
 
     uint32_t colour = BlackColour;
     char sign = '+';

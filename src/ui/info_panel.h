@@ -9,16 +9,20 @@
 
 namespace korvane {
 
-// Rebuilds MoveListText from the ply-0 move list and shows it; nothing when Info is off.
-void drawMoveList();
+// Rebuilds MoveListText from the root moves (the ply-0 list: move words ended by a from
+// square of 0xFF) and shows it; nothing when Info is off.
+void drawMoveList(const Move* rootMoves);
+inline void drawMoveList() { drawMoveList(core.MoveListArea); }
 // Shows MoveListText as it stands, whatever the Info option.
 void redrawMoveList();
-// The principal variation of PvTable row 0; when the best move changed also the node count and
-// the seconds.
-void showSearchLine(bool bestMoveChanged);
-// The score at (10, 750), and the mate announcement; stores the mate distance in EngineIdle
-// when the root score is a forced mate for the side to move.
-void showScore(Score score);
+// The principal variation (entries ended by 0, at most 25 shown); when the best move changed
+// also the node count and the seconds.
+void showSearchLine(const Move* pv, bool bestMoveChanged);
+void showSearchLine(bool bestMoveChanged);  // PvTable row 0
+// The drawing part of showing a score: ScoreText at (10, 750), black or red, and "Matt in "
+// with EngineIdle - 1 at (100, 750) while a mate is announced on the engine's turn. The score
+// state (mate distance, EngineViewScore) is the engine-move driver's, set before this.
+void drawScore(Score score);
 // `count` digits of value (3, 5 or 6) into TextWorkBuffer positions 1..count, leading zeros
 // as blanks while the character before is a blank (the caller sets position 0).
 void formatDigits(uint32_t value, int count);

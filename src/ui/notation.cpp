@@ -5,6 +5,7 @@
 #include "engine/core.h"
 #include "engine/game_move.h"
 #include "engine/game_state.h"
+#include "search/search_state.h"
 #include "ui/draw.h"
 #include "ui/info_panel.h"
 #include "ui/presentation.h"
@@ -125,7 +126,13 @@ void markCheck() { writeMark("Schach"); }
 
 void markMate() {
     writeMark("Matt \0");
-    showScore(0xF530);
+    // The status line shows +300.00 whoever was mated. The mate-distance part of showing a
+    // score has nothing to do here: the driver marks before its first iteration, while the
+    // root score is still minus infinity.
+    if (!game.InfoOff) {
+        if (game.HumanTurn != 0) search.EngineViewScore = negate(0xF530);
+        drawScore(0xF530);
+    }
     game.EngineIdle = 0xFF;
 }
 

@@ -23,7 +23,7 @@ TEST_F(InfoPanelTest, ScoreShowsSignDigitsAndColour) {
         {0x8000 + 32767, "+327.67      ", BlackColour},
     };
     for (const Case& c : cases) {
-        showScore(c.score);
+        drawScore(c.score);
         const TextRecord r = drawnTwice(10, 750);
         EXPECT_EQ(r.text, c.text);
         EXPECT_EQ(r.front, c.colour) << c.text;
@@ -34,41 +34,38 @@ TEST_F(InfoPanelTest, ScoreShowsSignDigitsAndColour) {
     }
 }
 
-TEST_F(InfoPanelTest, RootMateStoresTheDistanceAndAnnouncesItOnTheEnginesTurn) {
-    search.Alpha[0] = 0xF532 - 6;  // mate in 3
-    game.HumanTurn = 0;
-    showScore(0xF532 - 6);
-    EXPECT_EQ(game.EngineIdle, 3);
-    EXPECT_EQ(game.ReusePv, 0);
-    const TextRecord r = drawnTwice(100, 750);
-    EXPECT_EQ(r.text, "Matt in 2   ");
-    EXPECT_EQ(r.front, BlackColour);
-
-    headless::clearTextLog();
-    search.Alpha[0] = 0xF532 - 2;  // mate in 1: played at once, nothing announced
-    showScore(0xF532 - 2);
-    EXPECT_EQ(game.EngineIdle, 1);
-    EXPECT_TRUE(textsAt(100, 750).empty());
+TEST_F(InfoPanelTest, MateIsAnnouncedOnlyOnTheEnginesTurnAndFromTwoMovesOn) {
+    struct Case {
+        uint8_t engineIdle, humanTurn;
+        const char* announcement;  // nullptr: none
+    };
+    const Case cases[] = {
+        {3, 0, "Matt in 2   "},   // mate in 3 found: two more moves after this one
+        {12, 0, "Matt in 11   "},
+        {1, 0, nullptr},          // mate in 1 is played at once
+        {3, 0x80, nullptr},       // the human is to move
+        {0, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        headless::clearTextLog();
+        game.EngineIdle = c.engineIdle;
+        game.HumanTurn = c.humanTurn;
+        drawScore(0xF532 - 2 * c.engineIdle);
+        if (!c.announcement) {
+            EXPECT_TRUE(textsAt(100, 750).empty()) << int(c.engineIdle);
+            continue;
+        }
+        const TextRecord r = drawnTwice(100, 750);
+        EXPECT_EQ(r.text, c.announcement);
+        EXPECT_EQ(r.front, BlackColour);
+        EXPECT_EQ(r.face, "Arial Fett");
+    }
 }
 
-TEST_F(InfoPanelTest, NoAnnouncementOnTheHumansTurnButTheEnginesViewIsKept) {
-    search.Alpha[0] = 0xF532 - 10;
-    game.HumanTurn = 0x80;
-    showScore(0x8000 + 200);
-    EXPECT_EQ(game.EngineIdle, 5);
-    EXPECT_TRUE(textsAt(100, 750).empty());
-    EXPECT_EQ(search.EngineViewScore, 0x8000 - 200);
-    EXPECT_EQ(drawnTwice(10, 750).text, "+002.00      ");
-}
-
-TEST_F(InfoPanelTest, InfoOffStillStoresTheMateDistanceButDrawsNothing) {
+TEST_F(InfoPanelTest, InfoOffDrawsNoScore) {
     game.InfoOff = 0x80;
-    game.HumanTurn = 0x80;
-    search.EngineViewScore = 0x1234;
-    search.Alpha[0] = 0xF532 - 4;
-    showScore(0xF532 - 4);
-    EXPECT_EQ(game.EngineIdle, 2);
-    EXPECT_EQ(search.EngineViewScore, 0x1234);
+    game.EngineIdle = 3;
+    drawScore(0x8000 + 5);
     EXPECT_TRUE(headless::textLog().empty());
 }
 
