@@ -2,46 +2,19 @@
 // unmake and the attack tests at full speed. Counts are checked against the data file.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "engine/fen.h"
 #include "engine/keys.h"
 #include "engine/perft.h"
+#include "perft_cases.h"
 #include "search/search_state.h"
 
 namespace {
 
-struct Case {
-    std::string fen;
-    std::vector<uint64_t> counts;
-};
-
-std::vector<Case> loadCases() {
-    std::vector<Case> cases;
-    std::ifstream in(std::string(KORVANE_DATA_DIR) + "/perft.txt");
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        Case c;
-        std::getline(fields, c.fen, ';');
-        for (std::string item; std::getline(fields, item, ';');) {
-            std::istringstream d(item);
-            std::string depth;
-            uint64_t n;
-            d >> depth >> n;
-            c.counts.push_back(n);
-        }
-        cases.push_back(c);
-    }
-    return cases;
-}
-
 void perftDeepest(benchmark::State& state) {
-    const auto cases = loadCases();
-    const Case& c = cases.at(size_t(state.range(0)));
+    const auto cases = korvane::testing::readPerftCases(std::string(KORVANE_DATA_DIR) + "/perft.txt");
+    const auto& c = cases.at(size_t(state.range(0)));
     const int depth = int(c.counts.size());
     uint64_t nodes = 0;
     for (auto _ : state) {

@@ -30,46 +30,42 @@ void recomputePositionState() {
     std::memset(c.WhitePawnsOnFile + 1, 0, 8);
     std::memset(c.BlackPawnsOnFile + 1, 0, 8);
 
+    // One colour's tables, so the scan below serves both.
+    struct Tables {
+        uint16_t &pieces, &pawns, &material;
+        uint8_t* pawnMap;
+        uint8_t presence;
+        int attackA, attackB;
+        uint8_t* pawnsOnFile;
+        Square& kingSquare;
+        uint8_t& kingFile;
+    };
+    Tables white{c.WhitePieceCount[0], c.WhitePawnCount[0], c.WhiteMaterial[0], c.WhitePawnMap, 0x10, -9, -11,
+                 c.WhitePawnsOnFile, c.WhiteKingSquare, c.WhiteKingFile};
+    Tables black{c.BlackPieceCount[0], c.BlackPawnCount[0], c.BlackMaterial[0], c.BlackPawnMap, 0x80, 9, 11,
+                 c.BlackPawnsOnFile, c.BlackKingSquare, c.BlackKingFile};
+
     for (int s = 21; s <= 98; ++s) {
         const PieceCode piece = c.Board[s];
         if ((piece & 0x97) == 0) continue;
-        const bool black = piece & BlackFlag;
+        Tables& t = (piece & BlackFlag) ? black : white;
         const int type = piece & PieceTypeMask;
         const uint8_t file = SquareNameTable[s][0];
-        if (black) {
-            ++c.BlackPieceCount[0];
-            switch (type) {
-                case Pawn:
-                    ++c.BlackPawnCount[0];
-                    c.BlackPawnMap[s] ^= 0x80;
-                    ++c.BlackPawnMap[s + 9];
-                    ++c.BlackPawnMap[s + 11];
-                    ++c.BlackPawnsOnFile[file];
-                    c.BlackMaterial[0] += PieceValue[Pawn];
-                    break;
-                case King:
-                    c.BlackKingSquare = Square(s);
-                    c.BlackKingFile = file;
-                    break;
-                default: c.BlackMaterial[0] += PieceValue[type];
-            }
-        } else {
-            ++c.WhitePieceCount[0];
-            switch (type) {
-                case Pawn:
-                    ++c.WhitePawnCount[0];
-                    c.WhitePawnMap[s] ^= 0x10;
-                    ++c.WhitePawnMap[s - 9];
-                    ++c.WhitePawnMap[s - 11];
-                    ++c.WhitePawnsOnFile[file];
-                    c.WhiteMaterial[0] += PieceValue[Pawn];
-                    break;
-                case King:
-                    c.WhiteKingSquare = Square(s);
-                    c.WhiteKingFile = file;
-                    break;
-                default: c.WhiteMaterial[0] += PieceValue[type];
-            }
+        ++t.pieces;
+        switch (type) {
+            case Pawn:
+                ++t.pawns;
+                t.pawnMap[s] ^= t.presence;
+                ++t.pawnMap[s + t.attackA];
+                ++t.pawnMap[s + t.attackB];
+                ++t.pawnsOnFile[file];
+                t.material += PieceValue[Pawn];
+                break;
+            case King:
+                t.kingSquare = Square(s);
+                t.kingFile = file;
+                break;
+            default: t.material += PieceValue[type];
         }
     }
 }

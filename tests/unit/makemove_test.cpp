@@ -4,6 +4,7 @@
 
 #include "engine/movegen.h"
 #include "engine/perft.h"
+#include "perft_cases.h"
 #include "test_support.h"
 
 namespace korvane {
@@ -79,18 +80,10 @@ struct Restorable {
     return sameState(incremental, recomputed, false);
 }
 
-std::vector<std::string> perftFens() {
-    std::vector<std::string> fens;
-    std::ifstream in(testing::dataFile("perft.txt"));
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#') fens.push_back(line.substr(0, line.find(';')));
-    return fens;
-}
-
 TEST(MakeUnmake, RandomPlayoutsRestoreEverythingExactly) {
     std::mt19937 random(2026);
     int movesChecked = 0;
-    for (const std::string& fen : perftFens()) {
+    for (const auto& [fen, counts] : testing::readPerftCases(testing::dataFile("perft.txt"))) {
         for (int game = 0; game < 12; ++game) {
             testing::setUpPosition(fen);
             const Restorable root = Restorable::take();

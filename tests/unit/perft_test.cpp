@@ -1,44 +1,15 @@
-#include <fstream>
-#include <sstream>
-#include <vector>
-
 #include "engine/perft.h"
+#include "perft_cases.h"
 #include "test_support.h"
 
 namespace korvane {
 namespace {
 
-struct PerftCase {
-    std::string fen;
-    std::vector<uint64_t> counts;  // depth 1, 2, ...
-};
-
-std::vector<PerftCase> readPerftFile() {
-    std::vector<PerftCase> cases;
-    std::ifstream in(testing::dataFile("perft.txt"));
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        PerftCase c;
-        std::getline(fields, c.fen, ';');
-        while (c.fen.back() == ' ') c.fen.pop_back();
-        for (std::string item; std::getline(fields, item, ';');) {
-            std::istringstream d(item);
-            std::string depth;
-            uint64_t count;
-            d >> depth >> count;
-            c.counts.push_back(count);
-        }
-        cases.push_back(c);
-    }
-    return cases;
-}
-
 // The depths that finish in well under a second each; the deep ones run in the benchmark.
 constexpr uint64_t MaxLeavesInTest = 5'000'000;
 
 TEST(Perft, MatchesKnownCountsOfEveryListedPosition) {
-    const auto cases = readPerftFile();
+    const auto cases = testing::readPerftCases(testing::dataFile("perft.txt"));
     ASSERT_GE(cases.size(), 6u);
     for (const auto& c : cases) {
         for (size_t depth = 1; depth <= c.counts.size(); ++depth) {
