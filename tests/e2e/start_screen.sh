@@ -126,6 +126,10 @@ if [ -e "$run/Board.jpg" ] && [ -e "$run/RookS.bmp" ]; then
     done
   done
   near_grey "${squares[2 * 8]}" && fail "the board picture is missing"
+  # White's view: the black rook of a8 top left is darker than the white rook of h1 bottom
+  # right, both on light squares.
+  set -- ${squares[0]} ${squares[63]}
+  [ $(( $1 + $2 + $3 )) -lt $(( $4 + $5 + $6 - 30 )) ] || fail "black is not at the top: a8 ${squares[0]}, h1 ${squares[63]}"
 else
   echo "note: the run folder has no pictures; the board check is left out"
 fi
