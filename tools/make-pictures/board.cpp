@@ -51,9 +51,7 @@ Image drawBoard() {
 
   const int left = SquareLeft[0] - BoardX, right = SquareLeft[7] + SquareWidth - 1 - BoardX;
   const int top = SquareTop[0] - BoardY, bottom = SquareTop[8] - 1 - BoardY;
-  // Sunk playing area: a dark line round the squares with a light lip outside it.
-  img.frame(left - 4, top - 4, right + 4, bottom + 4, frameDark);
-  img.frame(left - 3, top - 3, right + 3, bottom + 3, frameLight);
+  // A dark inlay line round the squares, kept thin: the program's letters start just below.
   img.frame(left - 2, top - 2, right + 2, bottom + 2, border);
   img.frame(left - 1, top - 1, right + 1, bottom + 1, border);
 

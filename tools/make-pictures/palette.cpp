@@ -34,8 +34,12 @@ Image drawPalette(Fonts& fonts, PieceRenderer& pieces) {
                         {PaletteBishop, PieceType::Bishop}, {PaletteRook, PieceType::Rook},
                         {PaletteQueen, PieceType::Queen},   {PaletteKing, PieceType::King}};
   for (const Cell& c : cells) {
+    // Each piece on the square colour it contrasts with best: white on dark, black on light.
     const Box b = toPicture(c.x);
-    button(b);
+    const int half = b.x0 + b.width() / 2;
+    img.fill(b.x0, b.y0, half - 1, b.y1, DarkSquare);
+    img.fill(half, b.y0, b.x1, b.y1, LightSquare);
+    img.frame(b.x0, b.y0, b.x1, b.y1, faceShade);
     PieceLayout l;
     l.boxWidth = b.width() / 2;
     l.boxHeight = b.height();

@@ -13,10 +13,24 @@ constexpr int Supersample = 4;
 constexpr int ReferenceSize = 400;
 // Drawing widths in supersampled pixels for a piece of the board's size; other sizes scale
 // them, keeping a minimum so small pieces stay crisp.
-constexpr int BoardKingHeight = 54;
-constexpr double LineWidth = 9, LineGrow = 1, EdgeWidth = 3;
+constexpr int BoardKingHeight = 56;
+constexpr double LineWidth = 9, EdgeWidth = 3, RimWidth = 9;
 
 char32_t outlineGlyph(PieceType t) { return U'\u2654' + static_cast<int>(t); }
+
+// The font draws every piece at one height; a set reads better with the usual steps from
+// king down to pawn.
+double heightFactor(PieceType t) {
+  switch (t) {
+    case PieceType::King: return 1.0;
+    case PieceType::Queen: return 0.97;
+    case PieceType::Bishop: return 0.93;
+    case PieceType::Knight: return 0.91;
+    case PieceType::Rook: return 0.86;
+    case PieceType::Pawn: return 0.82;
+  }
+  return 1.0;
+}
 
 struct Mask {
   int width, height;
@@ -75,29 +89,32 @@ Mask dilate(const Mask& m, int radius) {
   return out;
 }
 
+// Chamfer distance (3 per step, 4 per diagonal) from every pixel to the nearest pixel outside
+// the mask; beyond the picture counts as outside.
+std::vector<int> distanceToOutside(const Mask& m) {
+  constexpr int Far = 1 << 20;
+  const int w = m.width, h = m.height;
+  std::vector<int> dist(m.bits.size());
+  for (size_t i = 0; i < dist.size(); ++i) dist[i] = m.bits[i] ? Far : 0;
+  auto relax = [&](int x, int y, int nx, int ny, int cost) {
+    int& d = dist[static_cast<size_t>(y) * w + x];
+    const int from = nx >= 0 && ny >= 0 && nx < w && ny < h ? dist[static_cast<size_t>(ny) * w + nx] : 0;
+    d = std::min(d, from + cost);
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      relax(x, y, x - 1, y, 3), relax(x, y, x, y - 1, 3), relax(x, y, x - 1, y - 1, 4), relax(x, y, x + 1, y - 1, 4);
+  for (int y = h - 1; y >= 0; --y)
+    for (int x = w - 1; x >= 0; --x)
+      relax(x, y, x + 1, y, 3), relax(x, y, x, y + 1, 3), relax(x, y, x + 1, y + 1, 4), relax(x, y, x - 1, y + 1, 4);
+  return dist;
+}
+
 // Keeps only the rim of broad inked areas: the outline glyphs draw some parts solid (the
 // bishop's head), which would otherwise turn dark on a white piece.
 Mask strokes(const Mask& ink, int maxWidth) {
-  // Chamfer distance (3 per step, 4 per diagonal) to the nearest pixel without ink.
-  constexpr int Far = 1 << 20;
-  std::vector<int> dist(ink.bits.size());
-  const int w = ink.width, h = ink.height;
-  for (size_t i = 0; i < dist.size(); ++i) dist[i] = ink.bits[i] ? Far : 0;
-  auto relax = [&](int x, int y, int nx, int ny, int cost) {
-    if (nx >= 0 && ny >= 0 && nx < w && ny < h)
-      dist[static_cast<size_t>(y) * w + x] = std::min(dist[static_cast<size_t>(y) * w + x], dist[static_cast<size_t>(ny) * w + nx] + cost);
-    else
-      dist[static_cast<size_t>(y) * w + x] = std::min(dist[static_cast<size_t>(y) * w + x], cost);
-  };
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      relax(x, y, x - 1, y, 3), relax(x, y, x, y - 1, 3), relax(x, y, x - 1, y - 1, 4), relax(x, y, x + 1, y - 1, 4);
-    }
-  for (int y = h - 1; y >= 0; --y)
-    for (int x = w - 1; x >= 0; --x) {
-      relax(x, y, x + 1, y, 3), relax(x, y, x, y + 1, 3), relax(x, y, x + 1, y + 1, 4), relax(x, y, x - 1, y + 1, 4);
-    }
-  Mask out(w, h);
+  const std::vector<int> dist = distanceToOutside(ink);
+  Mask out(ink.width, ink.height);
   for (size_t i = 0; i < dist.size(); ++i) out.bits[i] = ink.bits[i] && dist[i] <= 3 * maxWidth;
   return out;
 }
@@ -109,13 +126,17 @@ InkBox maskBox(const Coverage& cov) {
 }
 
 struct Palette {
-  Rgb fillTop, fillBottom, line, edge;
-  bool hasEdge;  // a dark hairline along the outside of a black piece's light rim
+  Rgb fillTop, fillBottom;
+  Rgb rim;         // the outline
+  Rgb innerLine;   // the lines inside the outline
+  Rgb edge;
+  bool hasEdge;    // a dark hairline along the outside of a black piece's light rim
 };
 
 Palette paletteFor(Side side) {
-  if (side == Side::White) return {{252, 249, 240}, {222, 214, 196}, {28, 24, 20}, {28, 24, 20}, false};
-  return {{62, 58, 54}, {14, 13, 12}, {218, 212, 200}, {40, 36, 32}, true};
+  if (side == Side::White) return {{252, 249, 240}, {222, 214, 196}, {28, 24, 20}, {28, 24, 20}, {28, 24, 20}, false};
+  // Grey inner lines keep a black piece dark as a whole; the light rim sets it off the squares.
+  return {{62, 58, 54}, {14, 13, 12}, {218, 212, 200}, {150, 145, 138}, {40, 36, 32}, true};
 }
 
 }  // namespace
@@ -132,7 +153,7 @@ PieceArt PieceRenderer::render(PieceType type, Side side, const PieceLayout& lay
   // One font size for every piece, so that pawn and king keep their relative sizes.
   const double scale = std::min(static_cast<double>(layout.kingHeight) / refKingHeight_,
                                 static_cast<double>(layout.maxWidth) / refMaxWidth_);
-  const int pixelSize = static_cast<int>(std::lround(ReferenceSize * scale * Supersample));
+  const int pixelSize = static_cast<int>(std::lround(ReferenceSize * scale * heightFactor(type) * Supersample));
 
   const Coverage outline = renderGlyph(face_, outlineGlyph(type), pixelSize);
   const InkBox box = maskBox(outline);
@@ -146,19 +167,18 @@ PieceArt PieceRenderer::render(PieceType type, Side side, const PieceLayout& lay
   stamp(body, outline, dx, dy);
   // Slightly bolder lines than the font's, for a small picture seen from a distance.
   const double f = static_cast<double>(layout.kingHeight) / BoardKingHeight;
-  const int grow = std::max(1, static_cast<int>(std::lround(LineGrow * f)));
+  // Small pieces get bolder lines so that they stay legible.
+  const int grow = 0;
   lines = strokes(dilate(lines, grow), std::max(6, static_cast<int>(std::lround(LineWidth * f))));
   body = fillHoles(dilate(body, grow));
   const Palette pal = paletteFor(side);
   const int edgeWidth = pal.hasEdge ? std::max(2, static_cast<int>(std::lround(EdgeWidth * f))) : 0;
-  // The hairline takes the outermost part of the rim, so both colours keep one size.
-  Mask inner = body;
-  if (edgeWidth) {
-    Mask outside(w, h);
-    for (size_t i = 0; i < body.bits.size(); ++i) outside.bits[i] = !body.bits[i];
-    outside = dilate(outside, edgeWidth);
-    for (size_t i = 0; i < body.bits.size(); ++i) inner.bits[i] = body.bits[i] && !outside.bits[i];
-  }
+  // How deep each pixel lies inside the piece, in thirds of a supersampled pixel.
+  const std::vector<int> depth = distanceToOutside(body);
+  // The hairline takes the outermost part of the rim, so both colours keep one size; line
+  // pixels near the outside form the rim.
+  const int rimDepth = 3 * std::max(4, static_cast<int>(std::lround(RimWidth * f)));
+  auto depthAt = [&](int x, int y) { return depth[static_cast<size_t>(y) * w + x]; };
 
   const int top = box.y0 + dy, bottom = box.y1 + dy;
   PieceArt art;
@@ -175,10 +195,10 @@ PieceArt PieceRenderer::render(PieceType type, Side side, const PieceLayout& lay
           const int hx = x * Supersample + sx, hy = y * Supersample + sy;
           if (!body.at(hx, hy)) continue;
           Rgb c;
-          if (!inner.at(hx, hy)) {
+          if (depthAt(hx, hy) <= 3 * edgeWidth) {
             c = pal.edge;
           } else if (lines.at(hx, hy)) {
-            c = pal.line;
+            c = depthAt(hx, hy) <= rimDepth ? pal.rim : pal.innerLine;
           } else {
             // Light from above: the fill darkens towards the base.
             const double t = std::clamp(static_cast<double>(hy - top) / std::max(1, bottom - top), 0.0, 1.0);
@@ -205,6 +225,28 @@ Image keyedPiece(const PieceArt& art, Rgb matte) {
       if (a < 0.3) continue;
       img.at(x, y) = keepOffKey(mix(art.colourAt(x, y), matte, a));
     }
+  // A transparent pixel the piece closes in (a narrow notch between the queen's points) would
+  // look like a hole; it gets the edge colour instead.
+  std::vector<uint8_t> outside(img.pixels.size(), 0);
+  std::deque<std::pair<int, int>> queue;
+  auto visit = [&](int x, int y) {
+    const size_t i = static_cast<size_t>(y) * img.width + x;
+    if (!outside[i] && img.pixels[i] == ColourKey) outside[i] = 1, queue.emplace_back(x, y);
+  };
+  for (int x = 0; x < img.width; ++x) visit(x, 0), visit(x, img.height - 1);
+  for (int y = 0; y < img.height; ++y) visit(0, y), visit(img.width - 1, y);
+  while (!queue.empty()) {
+    auto [x, y] = queue.front();
+    queue.pop_front();
+    if (x > 0) visit(x - 1, y);
+    if (y > 0) visit(x, y - 1);
+    if (x + 1 < img.width) visit(x + 1, y);
+    if (y + 1 < img.height) visit(x, y + 1);
+  }
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+      if (img.at(x, y) == ColourKey && !outside[static_cast<size_t>(y) * img.width + x])
+        img.at(x, y) = keepOffKey(mix(art.colourAt(x, y), matte, art.alphaAt(x, y)));
   return img;
 }
 

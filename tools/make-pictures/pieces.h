@@ -28,9 +28,9 @@ struct PieceArt {
 
 struct PieceLayout {
   int boxWidth = 64, boxHeight = 61;
-  int kingHeight = 54;  // ink height of the tallest piece; the others keep the font's proportions
-  int maxWidth = 58;    // no piece gets wider than this
-  int bottomMargin = 4; // rows left free under the pieces' common base line
+  int kingHeight = 56;   // ink height of the king; the others in proportion
+  int maxWidth = 58;     // no piece gets wider than this
+  int bottomMargin = 3;  // rows left free under the pieces' common base line
 };
 
 class PieceRenderer {
