@@ -5,7 +5,9 @@
 #include "search/evaluate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/attacks.h"
 #include "engine/game_state.h"
@@ -34,9 +36,9 @@ struct Side<Colour::White> {
     static constexpr int Sign = 1;
     static constexpr int Forward = -10;
     static constexpr uint8_t Own = WhiteFlag, Enemy = BlackFlag;
-    static constexpr uint8_t OwnAttacks = 0x0F, EnemyAttacks = 0xF0;  // AttackMap nibbles
     static constexpr uint8_t OwnPawnBit = 0x10, EnemyPawnBit = 0x80;  // pawn-map presence
     static constexpr uint8_t EnemyToMove = BlackToMove;
+    static constexpr Colour Them = Colour::Black;
     static const uint8_t* ownPawnMap() { return core.WhitePawnMap; }
     static const uint8_t* enemyPawnMap() { return core.BlackPawnMap; }
     static const uint8_t* ownPawnsOnFile() { return core.WhitePawnsOnFile; }
@@ -58,9 +60,9 @@ struct Side<Colour::Black> {
     static constexpr int Sign = -1;
     static constexpr int Forward = 10;
     static constexpr uint8_t Own = BlackFlag, Enemy = WhiteFlag;
-    static constexpr uint8_t OwnAttacks = 0xF0, EnemyAttacks = 0x0F;
     static constexpr uint8_t OwnPawnBit = 0x80, EnemyPawnBit = 0x10;
     static constexpr uint8_t EnemyToMove = WhiteToMove;
+    static constexpr Colour Them = Colour::White;
     static const uint8_t* ownPawnMap() { return core.BlackPawnMap; }
     static const uint8_t* enemyPawnMap() { return core.WhitePawnMap; }
     static const uint8_t* ownPawnsOnFile() { return core.BlackPawnsOnFile; }
@@ -106,6 +108,11 @@ struct Scratch {
     uint8_t rooksOnFile[2][10] = {};
     uint8_t fileMarks[2][10] = {};  // WeakPawnMark, PassedPawnMark
 };
+
+constexpr bool kingNextTo(Square k, Square s) {
+    const int d = std::abs(int(k) - int(s));
+    return d == 1 || d == 9 || d == 10 || d == 11;
+}
 
 constexpr uint8_t colourBit(Square s) { return SquareColourTable[s] ? 2 : 1; }
 
@@ -206,13 +213,12 @@ void pawnTerm(Scratch& x, Square s) {
     const PieceCode* board = core.Board;
     const Square front = Square(s + S::Forward);
 
-    // A pawn the opponent, to move, can take for nothing.
-    if (!x.endgame && x.sideToMove == S::EnemyToMove) {
-        const uint8_t a = core.AttackMap[s];
-        if ((a & S::EnemyAttacks) && !(a & S::OwnAttacks)) {
-            x.v -= S::Sign * 100;
-            return;
-        }
+    // A pawn the opponent, to move, can take for nothing. One next to its king or defended
+    // by a pawn never is; otherwise the own side's test comes first, usually ending early.
+    if (!x.endgame && x.sideToMove == S::EnemyToMove && pawnAttackers(own[s]) == 0 &&
+        !kingNextTo(S::ownKing(), s) && !isAttackedBy<C>(s) && isAttackedBy<S::Them>(s)) {
+        x.v -= S::Sign * 100;
+        return;
     }
 
     int t = PawnTable[S::Index][s];
@@ -364,16 +370,26 @@ void pieceTerm(Scratch& x, Square s, PieceType type) {
     }
 }
 
+// From rank 1 to rank 8, eight squares at a time so that empty stretches cost one test; the
+// terms are additive, so the order within a rank does not matter.
 void piecePass(Scratch& x) {
+    constexpr uint64_t PieceBytes = 0x0101010101010101ull * ColourTypeMask;
     const PieceCode* board = core.Board;
     int left = core.WhitePieceCount[core.Ply] + core.BlackPieceCount[core.Ply];
-    for (int s = 98; s >= 21 && left > 0; --s) {
-        const PieceCode b = board[s];
-        if (!(b & ColourTypeMask)) continue;
-        --left;
-        const PieceType type = PieceType(b & PieceTypeMask);
-        if (b & BlackFlag) pieceTerm<Colour::Black>(x, Square(s), type);
-        else pieceTerm<Colour::White>(x, Square(s), type);
+    for (int first = 91; first >= 21 && left > 0; first -= 10) {
+        uint64_t rank;
+        std::memcpy(&rank, board + first, sizeof rank);
+        rank &= PieceBytes;
+        while (rank && left > 0) {
+            const int byte = (63 - std::countl_zero(rank)) >> 3;  // the h-most piece first
+            rank &= ~(0xFFull << (8 * byte));
+            --left;
+            const Square s = Square(first + byte);
+            const PieceCode b = board[s];
+            const PieceType type = PieceType(b & PieceTypeMask);
+            if (b & BlackFlag) pieceTerm<Colour::Black>(x, s, type);
+            else pieceTerm<Colour::White>(x, s, type);
+        }
     }
 }
 
@@ -481,12 +497,14 @@ Score evaluate() {
     } else {
         if (!endgame) {
             x.v += kingMiddlegame<Colour::White>() + kingMiddlegame<Colour::Black>();
-            rebuildAttackMap();
         } else {
             x.v += KingEndgameTable[0][core.WhiteKingSquare] + opposition(x) -
                    KingEndgameTable[1][core.BlackKingSquare];
         }
+        // The lost-pawn test asks the point attack tests, which leave their result behind.
+        const AttackResult attackWord = core.AttackWord;
         piecePass(x);
+        core.AttackWord = attackWord;
         filePass<Colour::White>(x);
         filePass<Colour::Black>(x);
         x.v += bishopPair(x);
