@@ -36,6 +36,12 @@ UciEngine::UciEngine(std::ostream& out) : out_(out) {
     commands_["d"] = [this](std::istringstream& a) { display(a); };
     commands_["moves"] = [this](std::istringstream& a) { listMoves(a); };
     commands_["go"] = [this](std::istringstream& a) { go(a); };
+    commands_["setoption"] = [this](std::istringstream& a) { setOption(a); };
+    commands_["eval"] = [this](std::istringstream&) { evaluation(); };
+    commands_["bench"] = [this](std::istringstream& a) {
+        int depth = 0;
+        bench(a >> depth && depth > 0 && depth < 32 ? depth : 7);
+    };
     commands_["quit"] = [this](std::istringstream&) { quit_ = true; };
     generateRandomTable();
     newGame();
@@ -59,6 +65,7 @@ void UciEngine::newGame() {
 void UciEngine::uci(std::istringstream&) {
     out_ << "id name Korvane\n"
          << "id author the Korvane developers\n"
+         << "option name Hash type spin default " << DefaultHashMiB << " min 1 max " << MaxHashMiB << "\n"
          << "uciok" << std::endl;
 }
 
@@ -153,6 +160,15 @@ void UciEngine::go(std::istringstream& args) {
                 return;
             }
             perft(depth);
+            return;
+        }
+        if (word == "depth") {
+            int depth = 0;
+            if (!(args >> depth) || depth < 1 || depth > 31) {
+                out_ << "info string go depth needs a depth from 1 to 31" << std::endl;
+                return;
+            }
+            goDepth(depth);
             return;
         }
     }

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <map>
 #include <sstream>
+#include <cstdint>
 #include <string>
 
 namespace korvane {
@@ -28,11 +29,20 @@ private:
     void go(std::istringstream& args);
     void perft(int depth);
     void newGame();
+    void setOption(std::istringstream& args);
+    void goDepth(int depth);
+    void evaluation();
+    void bench(int depth);
+    bool ensureTable();  // allocates the table of the Hash size when it is not the current one
 
     std::ostream& out_;
     std::map<std::string, Handler> commands_;
     bool quit_ = false;
     int gamePly_ = 0;
+
+    static constexpr int DefaultHashMiB = 64;
+    static constexpr int MaxHashMiB = 4096;
+    uint32_t tableHalfSize_ = uint32_t(DefaultHashMiB) << 19;
 };
 
 }  // namespace korvane
