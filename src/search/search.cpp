@@ -233,11 +233,13 @@ void searchNodeFor() {
         }
         if (v <= S.BestScore[p]) continue;
         S.BestScore[p] = v;
+        // A move that left the own king attacked never enters the line shown to the user.
+        const bool legal = S.NodeScore[c] != Score(ScorePlusInfinity - c);
         if (v >= S.Beta[p]) {
             const Square to = core.MoveTo[c];
             if (S.Depth[p] > 0) {
                 storeTable(v, S.Depth[p], to);
-                updatePvAt(p);
+                if (legal) updatePvAt(p);
             }
             Move* killers = (core.Board[to] & PieceTypeMask) ? S.CaptureKillers[p] : S.QuietKillers[p];
             killers[1] = killers[0];
@@ -246,7 +248,7 @@ void searchNodeFor() {
             return;
         }
         if (v <= S.Alpha[p]) continue;
-        if (S.Depth[p] > 0) updatePvAt(p);
+        if (S.Depth[p] > 0 && legal) updatePvAt(p);
         S.Alpha[p] = v;
     }
 
@@ -272,6 +274,24 @@ void resetSearchState() {
     search.KbnFlag = 0xFF;
     core.NullMoveSlot = 0;
 }
+
+namespace {
+
+// Searches the root move at list index i with the root window (alpha, beta); Ply is 0 again
+// afterwards and PvTable row 1 holds its line.
+Score searchRootMove(int i, int depth, Score beta, Score alpha) {
+    core.PickCursor[0] = uint16_t(i);
+    search.ExtensionCount[0] = 0;
+    pickMoveForSideToMove();
+    search.Alpha[1] = negate(beta);
+    search.Beta[1] = negate(alpha);
+    search.Depth[1] = int16_t(depth - 1);
+    searchNode();
+    unmakeLastMove();
+    return negate(search.NodeScore[1]);
+}
+
+}  // namespace
 
 FixedDepthResult searchToDepth(int maxDepth, const std::function<void(const Iteration&)>& onIteration) {
     FixedDepthResult result;
@@ -306,16 +326,12 @@ FixedDepthResult searchToDepth(int maxDepth, const std::function<void(const Iter
         Score alpha = ScoreMinusInfinity;
         int bestIndex = 0;
         for (int i = 0; i < count; ++i) {
-            core.PickCursor[0] = uint16_t(i);
-            search.ExtensionCount[0] = 0;
-            pickMoveForSideToMove();
-            search.Alpha[1] = negate(ScorePlusInfinity);
-            search.Beta[1] = negate(alpha);
-            search.Depth[1] = int16_t(depth - 1);
-            searchNode();
-            unmakeLastMove();
-            const Score v = negate(search.NodeScore[1]);
-            if (v > alpha) {
+            // The first move with the full window, the others with a null window first and
+            // searched again when they beat the best so far.
+            const bool first = i == 0;
+            Score v = searchRootMove(i, depth, first ? ScorePlusInfinity : Score(alpha + 1), alpha);
+            if (!first && v > alpha) v = searchRootMove(i, depth, ScorePlusInfinity, v);
+            if (first || v > alpha) {
                 alpha = v;
                 bestIndex = i;
                 updatePv();
