@@ -12,6 +12,7 @@
 #include "engine/movegen.h"
 #include "engine/perft.h"
 #include "search/search_state.h"
+#include "search/ttable.h"
 #include "uci/replay.h"
 
 namespace korvane {
@@ -60,6 +61,7 @@ bool UciEngine::handle(const std::string& line) {
 void UciEngine::newGame() {
     setStartPosition();
     gamePly_ = 0;
+    clearTable();  // a new game starts without the old game's entries
 }
 
 void UciEngine::uci(std::istringstream&) {
