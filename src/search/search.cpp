@@ -113,6 +113,10 @@ void searchNodeFor() {
     SearchState& S = search;
     const int p = core.Ply;
 
+    // The table entry is read by the probe and by the generators' ordering pass: start
+    // fetching it while the entry tests run.
+    __builtin_prefetch(currentTableEntry());
+
     // 1. Entry: illegal positions, draws, the ply limit.
     S.PvTable[p][0] = 0;
     const Score entry = nodeEntry<C>();
