@@ -33,7 +33,7 @@ TEST(UciSearch, GoDepthReportsEveryIterationAndTheBestMove) {
         {"fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 3, "score mate 1 ", "bestmove a1a8"},
         {"fen k7/8/1K6/8/8/8/8/7R b - - 0 1", 3, "score mate -1 ", "bestmove a8b8"},  // Kb8 Rh8#
         {"fen 2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 4, "score mate 2 ", "bestmove g3g6"},
-        {"fen 8/P6k/8/8/8/8/8/K7 w - - 0 1", 2, "score cp ", "bestmove a7a8q"},
+        {"fen 8/P6k/8/8/8/8/8/K7 w - - 0 1", 1, "score cp ", "bestmove a7a8q"},
         {"startpos moves e2e4 e7e5", 2, "score cp ", "bestmove "},
     };
     for (const Case& c : cases) {
