@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_state.h"
 #include "engine/movegen.h"
 #include "engine/perft.h"
 #include "search/host.h"
@@ -32,6 +33,7 @@ protected:
 
     static void position(const std::string& fen) {
         testing::setUpPosition(fen);
+        game = GameState{};  // the evaluation reads the game's ply
         clearTable();
         resetSearchState();
     }
@@ -296,18 +298,32 @@ TEST_F(SearchTest, AnAbandonedSearchLeavesTheMadeMovesForTheUnwind) {
 }
 
 TEST_F(SearchTest, RepeatedSearchesGiveTheSameNodesAndMove) {
-    const char* fens[] = {StartFen, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-                          "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"};
-    for (const char* fen : fens) {
+    // Pinned so that a change of search behaviour shows: these counts change only when the
+    // search, the evaluation, the generators' order or the table size change.
+    struct Case {
+        const char* fen;
+        int depth;
+        uint64_t nodes;
+        const char* best;
+    };
+    const Case cases[] = {
+        {StartFen, 6, 37282, "e2e4"},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5, 109489, "e2a6"},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 7, 111420, "b4f4"},
+    };
+    for (const Case& c : cases) {
         uint64_t nodes[2];
         Move best[2];
         for (int run = 0; run < 2; ++run) {
-            position(fen);
-            best[run] = searchToDepth(6).best;
+            position(c.fen);
+            best[run] = searchToDepth(c.depth).best;
             nodes[run] = search.NodeCount;
         }
-        EXPECT_EQ(nodes[0], nodes[1]) << fen;
-        EXPECT_EQ(best[0], best[1]) << fen;
+        EXPECT_EQ(nodes[0], nodes[1]) << c.fen;
+        EXPECT_EQ(best[0], best[1]) << c.fen;
+        EXPECT_EQ(nodes[0], c.nodes) << c.fen;
+        EXPECT_EQ(uci(best[0], c.fen[std::string(c.fen).find(' ') + 1] == 'w' ? Colour::White : Colour::Black), c.best)
+            << c.fen;
     }
 }
 
