@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -333,28 +333,37 @@ TEST_F(SearchTest, WacMatesInTwoAndThree) {
     const std::vector<std::string> ids = {"WAC.005", "WAC.012", "WAC.027", "WAC.057", "WAC.064", "WAC.295"};
     std::ifstream in(testing::dataFile("wac.epd"));
     ASSERT_TRUE(in) << "wac.epd";
-    const std::regex idRe("id \"([^\"]+)\""), dmRe("dm (\\d+);"), bmRe("bm ([^;]+);");
+    // The text of an EPD operation up to its semicolon, without quotes.
+    auto operation = [](const std::string& line, const std::string& name) {
+        const auto at = line.find(" " + name + " ");
+        if (at == std::string::npos) return std::string();
+        const auto from = at + name.size() + 2;
+        std::string text = line.substr(from, line.find(';', from) - from);
+        text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
+        return text;
+    };
     int tested = 0;
     for (std::string line; std::getline(in, line);) {
-        std::smatch id, dm, bm;
-        if (!std::regex_search(line, id, idRe) || std::find(ids.begin(), ids.end(), id[1].str()) == ids.end()) continue;
-        ASSERT_TRUE(std::regex_search(line, dm, dmRe) && std::regex_search(line, bm, bmRe)) << line;
+        const std::string id = operation(line, "id");
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) continue;
+        const std::string dm = operation(line, "dm"), bm = operation(line, "bm");
+        ASSERT_FALSE(dm.empty() || bm.empty()) << line;
         std::istringstream fields(line);
         std::string placement, side, castling, ep;
         fields >> placement >> side >> castling >> ep;
         position(placement + " " + side + " " + castling + " " + ep + " 0 1");
         const Colour side0 = mover();
-        const int n = std::stoi(dm[1]);
+        const int n = std::stoi(dm);
         const FixedDepthResult r = searchToDepth(4);
-        EXPECT_EQ(mateDistance(r.score), n) << id[1];
+        EXPECT_EQ(mateDistance(r.score), n) << id;
         // The suite gives SAN: compare the destination and the moving piece's letter.
-        std::string san = bm[1].str();
+        std::string san = bm;
         san.erase(std::remove_if(san.begin(), san.end(), [](char ch) { return ch == '+' || ch == '#' || ch == 'x'; }),
                   san.end());
         const std::string text = uci(r.best, side0);
-        EXPECT_EQ(text.substr(2, 2), san.substr(san.size() - 2)) << id[1] << " " << text << " " << bm[1];
+        EXPECT_EQ(text.substr(2, 2), san.substr(san.size() - 2)) << id << " " << text << " " << bm;
         const char letter = "?PNBRQK"[core.Board[moveFrom(r.best)] & PieceTypeMask];
-        EXPECT_EQ(std::string(1, letter), std::isupper(san[0]) ? san.substr(0, 1) : "P") << id[1];
+        EXPECT_EQ(std::string(1, letter), std::isupper(san[0]) ? san.substr(0, 1) : "P") << id;
         ++tested;
     }
     EXPECT_EQ(tested, int(ids.size()));
