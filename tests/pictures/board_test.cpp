@@ -141,9 +141,10 @@ TEST_F(BoardPicture, IsOpaqueOnTheColourKeyedScreen) {
 
 TEST_F(BoardPicture, CoordinatesInNearBlackStayReadable) {
   // The program writes the letters at (65 + 64 i, 633) and the digits at (19, 585 - 61 i) in
-  // near black, 16 points high: where their strokes fall the frame must be light.
+  // near black, 16 points high (their strokes reach about 23 rows down): there the frame
+  // must be light.
   for (int i = 0; i < 8; ++i)
-    for (int dy = 3; dy <= 19; ++dy)
+    for (int dy = 3; dy <= 23; ++dy)
       for (int dx = 0; dx <= 11; ++dx) {
         EXPECT_GT(luminance(screen(65 + 64 * i + dx, 633 + dy)), 110) << "letter " << i;
         EXPECT_GT(luminance(screen(19 + dx, 585 - 61 * i + dy)), 110) << "digit " << i;

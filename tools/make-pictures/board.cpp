@@ -41,8 +41,9 @@ Image drawBoard() {
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x < img.width; ++x) img.at(x, y) = grain(frame, x, y / 2, 7, 3.0);
 
-  // Raised outer edge: light top and left, dark bottom and right.
-  for (int i = 0; i < 3; ++i) {
+  // Raised outer edge: light top and left, dark bottom and right; narrow, as the program's
+  // letters come down to about 3 pixels above the bottom.
+  for (int i = 0; i < 2; ++i) {
     img.fill(i, i, img.width - 1 - i, i, frameLight);
     img.fill(i, i, i, img.height - 1 - i, frameLight);
     img.fill(i, img.height - 1 - i, img.width - 1 - i, img.height - 1 - i, frameDark);
