@@ -1,6 +1,7 @@
 #include "fonts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <stdexcept>
 #include <vector>

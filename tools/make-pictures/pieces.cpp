@@ -74,21 +74,6 @@ Mask fillHoles(const Mask& m) {
   return filled;
 }
 
-Mask dilate(const Mask& m, int radius) {
-  Mask out(m.width, m.height);
-  for (int y = 0; y < m.height; ++y)
-    for (int x = 0; x < m.width; ++x) {
-      if (!m.at(x, y)) continue;
-      for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx) {
-          const int nx = x + dx, ny = y + dy;
-          if (dx * dx + dy * dy <= radius * radius && nx >= 0 && ny >= 0 && nx < m.width && ny < m.height)
-            out.at(nx, ny) = 1;
-        }
-    }
-  return out;
-}
-
 // Chamfer distance (3 per step, 4 per diagonal) from every pixel to the nearest pixel outside
 // the mask; beyond the picture counts as outside.
 std::vector<int> distanceToOutside(const Mask& m) {
@@ -165,12 +150,10 @@ PieceArt PieceRenderer::render(PieceType type, Side side, const PieceLayout& lay
   Mask lines(w, h), body(w, h);
   stamp(lines, outline, dx, dy);
   stamp(body, outline, dx, dy);
-  // Slightly bolder lines than the font's, for a small picture seen from a distance.
+  // The font's own line width keeps the bodies, and so the pieces' colours, dominant.
   const double f = static_cast<double>(layout.kingHeight) / BoardKingHeight;
-  // Small pieces get bolder lines so that they stay legible.
-  const int grow = 0;
-  lines = strokes(dilate(lines, grow), std::max(6, static_cast<int>(std::lround(LineWidth * f))));
-  body = fillHoles(dilate(body, grow));
+  lines = strokes(lines, std::max(6, static_cast<int>(std::lround(LineWidth * f))));
+  body = fillHoles(body);
   const Palette pal = paletteFor(side);
   const int edgeWidth = pal.hasEdge ? std::max(2, static_cast<int>(std::lround(EdgeWidth * f))) : 0;
   // How deep each pixel lies inside the piece, in thirds of a supersampled pixel.
