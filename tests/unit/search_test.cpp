@@ -116,6 +116,16 @@ TEST_F(SearchTest, MateAndStalemateAtTheEndOfMoves) {
     }
 }
 
+TEST_F(SearchTest, RepetitionOnThePathIsADrawAtOnce) {
+    position(StartFen);
+    for (const char* m : {"g1f3", "g8f6", "f3g1"}) play(m);
+    EXPECT_GT(searchHere(3), 1u) << "ply 3 repeats nothing";
+    play("f6g8");  // ply 4 has the placement of ply 0 with White to move
+    EXPECT_EQ(searchHere(3), 1u);
+    EXPECT_EQ(search.NodeScore[4], ScoreEqual);
+    backToRoot();
+}
+
 TEST_F(SearchTest, DefendedCheckAtDepthZeroIsExtendedAndFindsTheMate) {
     // Rd2-d8+ with the rook on d1 behind it: a defended checker, so the quiescence node
     // becomes a full-width node and sees that every evasion is illegal.
