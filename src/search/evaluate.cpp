@@ -371,20 +371,18 @@ void pieceTerm(Scratch& x, Square s, PieceType type) {
 }
 
 // From rank 1 to rank 8, eight squares at a time so that empty stretches cost one test; the
-// terms are additive, so the order within a rank does not matter.
+// terms are additive, so the order within a rank does not matter. Every piece carries exactly
+// one colour bit, which gives one bit per occupied square.
 void piecePass(Scratch& x) {
-    constexpr uint64_t PieceBytes = 0x0101010101010101ull * ColourTypeMask;
+    constexpr uint64_t ColourBits = 0x0101010101010101ull * (WhiteFlag | BlackFlag);
     const PieceCode* board = core.Board;
     int left = core.WhitePieceCount[core.Ply] + core.BlackPieceCount[core.Ply];
     for (int first = 91; first >= 21 && left > 0; first -= 10) {
         uint64_t rank;
         std::memcpy(&rank, board + first, sizeof rank);
-        rank &= PieceBytes;
-        while (rank && left > 0) {
-            const int byte = (63 - std::countl_zero(rank)) >> 3;  // the h-most piece first
-            rank &= ~(0xFFull << (8 * byte));
+        for (rank &= ColourBits; rank && left > 0; rank &= rank - 1) {
             --left;
-            const Square s = Square(first + byte);
+            const Square s = Square(first + (std::countr_zero(rank) >> 3));
             const PieceCode b = board[s];
             const PieceType type = PieceType(b & PieceTypeMask);
             if (b & BlackFlag) pieceTerm<Colour::Black>(x, s, type);
