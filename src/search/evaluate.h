@@ -10,8 +10,9 @@ namespace korvane {
 // The score for the side to move. Reads the Board and derived state at core.Ply, the node's
 // window search.Alpha/Beta[core.Ply] (lazy exit), search.RootMoveBonus (the start value,
 // carrying the 0x8000 bias), search.KbnFlag (0xFF unless king, bishop and knight against
-// king) and game.GamePly; writes search.EndgameFlag on every call and, in the middlegame,
-// rebuilds core.AttackMap.
+// king, as node entry leaves it) and game.GamePly (early queen moves). Writes
+// search.EndgameFlag on every call, also on the lazy exit. Leaves core.AttackMap alone:
+// hanging pawns are found with the point attack tests, and core.AttackWord is restored.
 Score evaluate();
 
 // The KbnFlag node entry sets for the current position: 0xFF, or the bishop's square colour
