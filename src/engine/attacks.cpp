@@ -65,6 +65,7 @@ AttackResult attackedBy(Square s) {
 template <int Step>
 inline void markRay(int s, uint8_t bit) {
     for (int t = s + Step;; t += Step) {
+        if (t < 0 || t >= 120) __builtin_unreachable();  // every ray ends on the border
         core.AttackMap[t] |= bit;
         if (core.Board[t] & 0x9F) return;  // a piece of either colour, or the border
     }
@@ -89,12 +90,10 @@ AttackResult isAttackedByWhite(Square s) { return core.AttackWord = attackedBy<W
 AttackResult isAttackedByBlack(Square s) { return core.AttackWord = attackedBy<BlackSide>(s); }
 
 void rebuildAttackMap() {
-    for (int row = 20; row <= 90; row += 10) std::memset(core.AttackMap + row + 1, 0, 8);
-    int remaining = core.WhitePieceCount[core.Ply] + core.BlackPieceCount[core.Ply];
-    for (int s = 21; s <= 98 && remaining > 0; ++s) {
+    std::memset(core.AttackMap + 20, 0, 80);  // the playing squares, and border entries nobody reads
+    const int pieces = core.WhitePieceCount[core.Ply] + core.BlackPieceCount[core.Ply];
+    scanSquaresUp(everyByte(0x97), pieces, [](int s) {
         const PieceCode b = core.Board[s];
-        if ((b & 0x97) == 0) continue;
-        --remaining;
         const bool black = b & BlackFlag;
         switch (b & PieceTypeMask) {
             case Pawn:
@@ -110,7 +109,7 @@ void rebuildAttackMap() {
                 break;
             case King: markSteps(s, black ? 0x80 : 0x08, KingSteps); break;
         }
-    }
+    });
 }
 
 }  // namespace korvane
