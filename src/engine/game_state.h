@@ -35,11 +35,22 @@ struct GameState {
     uint8_t InfoOff;          // 0 = the search information is shown
     uint8_t SoundOff = 0x80;  // 0 = the engine's move beeps
     uint8_t TimeMode = 0xFE;  // 0xFE fixed time per move, 0xFF game in N minutes, 0x20 analysis
-    uint16_t MoveTimeHard = 10, MoveTimeSoft = 10;
-    uint16_t ThinkSeconds;
+    // The limits and ThinkSeconds are in the search host's unit: seconds in korvane,
+    // milliseconds in korvane-uci.
+    uint32_t MoveTimeHard = 10, MoveTimeSoft = 10;
+    uint32_t ThinkSeconds;
     char HumanClockText[8], EngineClockText[8];
     int16_t CursorX, CursorY;
     uint8_t CursorSprite;
+
+    // Between game control and the engine-move driver.
+    uint8_t CustomStart;        // 0 after a new game from the start position, 0x80 after a set-up
+    uint8_t JustTookBack;       // 0xFF after a take-back; the driver reads and clears it
+    uint16_t PvStableMove;      // on the human's turn: the engine's expected reply ...
+    uint16_t PvStableSeconds;   // ... and for how many seconds it has stayed the same
+    uint16_t GameTimeTotal;     // game in N minutes: seconds in all,
+    uint16_t EngineTimeLeft;    // seconds left on the engine's clock,
+    uint16_t MovesToGo;         // and the moves they are spread over
 };
 
 extern GameState game;

@@ -1,0 +1,549 @@
+#include "search/driver.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/attacks.h"
+#include "engine/game_state.h"
+#include "engine/keys.h"
+#include "engine/movegen.h"
+#include "search/draw.h"
+#include "search/search.h"
+
+namespace korvane {
+
+DriverState driver;
+
+namespace {
+
+// The opening moves by chance and the upper bounds of their byte ranges (88, 64, 64, 40 of 256).
+constexpr Move OpeningMoves[4] = {makeMoveWord(85, 65), makeMoveWord(84, 64), makeMoveWord(97, 76),
+                                  makeMoveWord(83, 63)};
+constexpr int OpeningBounds[3] = {88, 152, 216};
+
+constexpr Score MateShownScore = 0xF500;
+constexpr Score LowestChildAlpha = 0x0B00;
+
+bool engineToMove() { return game.HumanTurn == 0; }
+
+Move entryMove(uint32_t entry) { return Move((entry >> 24) | ((entry >> 16) & 0xFF) << 8); }
+
+uint32_t makeEntry(Move m, Score score) {
+    return uint32_t(moveFrom(m)) << 24 | uint32_t(moveToByte(m)) << 16 | score;
+}
+
+// Score word of the move at ply-0 list index i (RootList keeps the sentinel in front).
+Score rootScoreWord(int i) { return Score(driver.RootList[i + 1]); }
+
+// Moves the root move at list index `from` to index `to`; the moves between shift by one
+// place, their score words with them.
+void relocateRootMove(int from, int to) {
+    Move* moves = core.MoveListArea;
+    uint32_t* entries = driver.RootList + 1;
+    if (from < to) {
+        std::rotate(moves + from, moves + from + 1, moves + to + 1);
+        std::rotate(entries + from, entries + from + 1, entries + to + 1);
+    } else if (from > to) {
+        std::rotate(moves + to, moves + from, moves + from + 1);
+        std::rotate(entries + to, entries + from, entries + from + 1);
+    }
+}
+
+int findRootMove(Move m) {
+    for (int i = 0; i < driver.RootMoveCount; ++i)
+        if (core.MoveListArea[i] == m) return i;
+    return -1;
+}
+
+void highlightRootMove(int index) {
+    searchHost().highlightRootMove(driver.HighlightIndex, index);
+    driver.HighlightIndex = int16_t(index);
+}
+
+void showWindow() {
+    if (game.InfoOff == 0) searchHost().showWindow(search.Alpha[0], search.Beta[0]);
+}
+
+void showInformation() {
+    const bool changed = search.PvTable[0][0] != driver.LastShownBestMove;
+    driver.LastShownBestMove = search.PvTable[0][0];
+    searchHost().showSearchLine(search.PvTable[0], changed);
+}
+
+// Searches the root move picked last at ply 1 with the child window already set.
+void searchPickedMove() {
+    search.Depth[1] = int16_t(search.Depth[0] - 1);
+    searchNode();
+    unmakeLastMove();
+}
+
+// Picks the first root move again and searches it with the child window already set.
+void researchFirstMove() {
+    core.PickCursor[0] = 0;
+    pickMoveForSideToMove();
+    search.RootMoveBonus = rootScoreWord(0);
+    searchPickedMove();
+}
+
+// After the first move (or a new best move) has its value: it becomes the root score and
+// all later moves are searched with a null window above it.
+void settleFirstMove() {
+    const Score v = negate(search.NodeScore[1]);
+    search.NodeScore[0] = v;
+    search.Alpha[0] = v;
+    showScore(v);
+    search.Beta[0] = Score(v + 1);
+    updatePv();
+    saveRootLine();
+    searchHost().rootResult();
+}
+
+// Step 4 of playing a move: the move goes to the game. The Board stays as it is; the key
+// becomes that of the position after the move.
+ThinkResult handOver(Move m) {
+    const Square from = moveFrom(m);
+    const Colour mover = core.SideToMove == WhiteToMove ? Colour::White : Colour::Black;
+    const DecodedTo to = decodeToByte(from, moveToByte(m), mover);
+    const Square d = to.destination;
+    const PieceCode piece = core.Board[from];
+
+    core.LastMoveFrom = game.GameMoveFrom = core.MoveFrom[0] = from;
+    core.PromotionPiece = to.promotion ? uint8_t(to.promotion | (mover == Colour::White ? WhiteFlag : BlackFlag)) : 0;
+    core.LastMoveTo = game.GameMoveTo = core.MoveTo[0] = d;
+    core.MovedPiece[0] = piece;
+    core.CapturedPiece[0] = core.Board[d];
+
+    // The key update of a game move sees an en-passant capture only through EnPassantFlag,
+    // and a castling rook only when its two entries are added here.
+    const bool pawn = (piece & PieceTypeMask) == Pawn;
+    const bool enPassant = pawn && fileOf(from) != fileOf(d) && (core.Board[d] & PieceTypeMask) == NoPiece;
+    core.EnPassantFlag = enPassant ? d : 0;
+    const int savedPly = core.Ply;
+    core.Ply = 0;
+    if (mover == Colour::White) updateKeyForMove<Colour::White>();
+    else updateKeyForMove<Colour::Black>();
+    core.Ply = uint8_t(savedPly);
+    core.EnPassantFlag = 0;
+    if ((piece & PieceTypeMask) == King && (from == 95 || from == 25) && (d == from + 2 || d == from - 2)) {
+        const bool kingSide = d == from + 2;
+        const int colour = mover == Colour::White ? 0 : 1;
+        xorPieceKey(Square(kingSide ? from + 3 : from - 4), colour, Rook);
+        xorPieceKey(Square(kingSide ? from + 1 : from - 1), colour, Rook);
+    }
+    return {ThinkEnd::MovePlayed, m};
+}
+
+ThinkResult becomeIdle(ThinkEnd end, Move m = 0) {
+    game.EngineIdle = 0xFF;
+    return {end, m};
+}
+
+// Reuse of the previous search (start step 7). Returns true when the instant reply has
+// been played into `result`.
+bool reusePreviousSearch(ThinkResult& result) {
+    // a. The expected move goes first.
+    if (driver.SavedPv[1] != 0) {
+        const int i = findRootMove(driver.SavedPv[1]);
+        if (i >= 0) {
+            std::swap(core.MoveListArea[0], core.MoveListArea[i]);
+            std::swap(driver.RootList[1], driver.RootList[i + 1]);
+            searchHost().drawMoveList(rootMoves());
+        }
+    }
+    // b. The saved line one ply on, and the killers with it.
+    int n = 0;
+    while (n < SavedPlies - 1) {
+        const Move m = driver.SavedPv[n + 1];
+        search.PvTable[0][n] = m;
+        if (m == 0) break;
+        ++n;
+    }
+    search.PvTable[0][n] = 0;
+    for (int i = 0; i < n; ++i)
+        for (int slot = 0; slot < 2; ++slot) {
+            search.CaptureKillers[i][slot] = driver.SavedCaptureKillers[i + 1][slot];
+            search.QuietKillers[i][slot] = driver.SavedQuietKillers[i + 1][slot];
+        }
+    // c. The depth start, and before it on the engine's turn the instant reply.
+    if (game.TimeMode == 0xFF && driver.RootState == RootSearching && driver.LastRootScore >= LowestChildAlpha) {
+        bool start = !engineToMove();
+        if (engineToMove() && makeMoveWord(core.LastMoveFrom, core.LastMoveTo) == driver.SavedPv[0]) {
+            const Move reply = game.PvStableMove;
+            const Square to = moveToByte(reply);
+            const bool pawnToLastRank =
+                (core.Board[moveFrom(reply)] & PieceTypeMask) == Pawn && (to <= 28 || to >= 91);
+            // The reply was recorded on the human's turn; only a move legal here is played.
+            if (reply != 0 && game.PvStableSeconds != 0 && game.PvStableSeconds >= game.MoveTimeHard + 2 &&
+                !pawnToLastRank && findRootMove(reply) >= 0) {
+                driver.InstantReply = 1;
+                result = playBestRootMove(reply);
+                return true;
+            }
+            start = true;
+        }
+        if (start) {
+            search.Depth[0] = int16_t(std::min<int>(n + 1, driver.LastRootDepth) - 1);
+            search.Alpha[0] = negate(driver.LastRootScore);
+            saveRootLine();
+        }
+    }
+    // d.
+    game.PvStableMove = 0;
+    game.PvStableSeconds = 0;
+    driver.InstantReply = 0;
+    return false;
+}
+
+ThinkResult iterativeDeepening() {
+    SearchHost& host = searchHost();
+    for (;;) {
+        // 1, 2: the next depth, unless a stop rule ends the search.
+        search.Depth[0] += 1;
+        const int depth = search.Depth[0];
+        if (depth >= MaxSearchDepth || host.iterationLimitReached(depth)) {
+            if (engineToMove()) return playBestRootMove();
+            return becomeIdle(ThinkEnd::Idle);
+        }
+        if (game.TimeMode >= 0xFE && engineToMove() && host.thinkTime() >= game.MoveTimeSoft)
+            return playBestRootMove();
+
+        // 3. The window.
+        core.PickCursor[0] = 0;
+        if (depth == 1) {
+            search.Alpha[0] = ScoreMinusInfinity;
+            search.Beta[0] = ScorePlusInfinity;
+            driver.AspirationWidth = 0;
+        } else {
+            const Score a = search.Alpha[0];
+            const uint16_t h = uint16_t((MaxSearchDepth - depth) >> 1);
+            const uint16_t d = uint16_t(((core.WhiteMaterial[0] + core.BlackMaterial[0]) >> 10) + h);
+            search.Beta[0] = Score(a + d);
+            search.Alpha[0] = Score(a - d + (h >> 1));
+            driver.AspirationWidth = uint16_t(search.Beta[0] - search.Alpha[0]);
+        }
+
+        // 4. The root moves.
+        for (;;) {
+            if (game.EngineIdle != 0 && engineToMove()) return playBestRootMove();
+            showWindow();
+            search.ExtensionCount[0] = 0;
+            if (core.PickCursor[0] >= driver.RootLiveCount) break;
+            pickMoveForSideToMove();
+            const int place = core.PickCursor[0];  // 1-based
+            search.RootMoveBonus = rootScoreWord(place - 1);
+            core.MaxPlyReached = 0;
+            driver.RootState = RootSearching;
+            host.showMoveCounter(place, driver.RootMoveCount);
+            if (game.InfoOff == 0 && depth > 5) highlightRootMove(place - 1);
+
+            switch (rootRepetitionTest(driver.RootMoveCount)) {
+            case RootRepetition::ClaimDraw: {
+                const Move m = core.MoveListArea[place - 1];
+                const Move line = plyMove(1);
+                unmakeLastMove();
+                showScore(ScoreEqual);
+                host.showDrawMessage(RepetitionDrawText, RepetitionDrawColour);
+                search.PvTable[0][0] = line;
+                search.PvTable[0][1] = 0;
+                showInformation();
+                return becomeIdle(ThinkEnd::RepetitionDraw, m);
+            }
+            case RootRepetition::ScoreAsDraw:
+                search.NodeScore[1] = ScoreEqual;
+                unmakeLastMove();
+                break;
+            case RootRepetition::Search:
+                search.PvTable[0][0] = 0;
+                search.Beta[1] = negate(search.Alpha[0]);
+                search.Alpha[1] = negate(search.Beta[0]);
+                searchPickedMove();
+                break;
+            }
+            Score v = negate(search.NodeScore[1]);
+            search.NodeScore[0] = v;
+            search.ExtensionCount[0] = 0;
+
+            // g. A lost move goes behind the live ones and is not searched again.
+            if (v <= LostRootScore && driver.RootLiveCount != 1) {
+                const int last = driver.RootLiveCount - 1;
+                relocateRootMove(place - 1, last);
+                if (place - 1 != last) host.drawMoveList(rootMoves());
+                driver.RootLiveCount -= 1;
+                core.PickCursor[0] -= 1;
+                continue;
+            }
+
+            // h. The first move sets the window of the others.
+            if (place == 1) {
+                if (v < search.Alpha[0]) {
+                    search.Alpha[0] = ScoreMinusInfinity;
+                    search.Beta[0] = v;
+                    search.Alpha[1] = negate(v);
+                    search.Beta[1] = ScorePlusInfinity;
+                    driver.RootState = RootFailLowResearch;
+                    if (game.InfoOff == 0 && depth > 7) host.showFailLow();
+                    researchFirstMove();
+                } else if (v >= search.Beta[0]) {
+                    search.Alpha[0] = v;
+                    search.Beta[0] = ScorePlusInfinity;
+                    search.Beta[1] = negate(v);
+                    search.Alpha[1] = ScoreMinusInfinity;
+                    driver.RootState = RootFailHighResearch;
+                    if (game.InfoOff == 0 && depth > 7) {
+                        host.showFailHigh();
+                        showWindow();
+                    }
+                    researchFirstMove();
+                }
+                settleFirstMove();
+                continue;
+            }
+
+            // i. A later move that beats the first is the new best.
+            if (v <= search.Alpha[0]) continue;
+            search.Alpha[0] = v;
+            search.Beta[0] = ScorePlusInfinity;
+            search.Beta[1] = negate(v);
+            const Score childAlpha = negate(Score(v + driver.AspirationWidth));
+            search.Alpha[1] = childAlpha < LowestChildAlpha ? ScoreMinusInfinity : childAlpha;
+            showScore(v);
+            updatePv();
+            saveRootLine();
+            driver.ResumeIndex = uint16_t(place);
+            relocateRootMove(place - 1, 0);
+            host.drawMoveList(rootMoves());
+            driver.HighlightIndex = -1;
+            if (depth >= 7) {
+                host.showNewBestCounter();
+                if (game.InfoOff == 0) highlightRootMove(0);
+            }
+            driver.RootState = RootFailHighResearch;
+            if (game.InfoOff == 0 && depth > 7) {
+                host.showFailHigh();
+                showWindow();
+            }
+            researchFirstMove();
+            settleFirstMove();
+            core.PickCursor[0] = driver.ResumeIndex;
+        }
+        host.iterationFinished();
+    }
+}
+
+}  // namespace
+
+void showScore(Score score) {
+    const Score rootScore = search.Alpha[0];
+    if (rootScore >= MateShownScore) {
+        driver.ReusePv = 0;
+        game.EngineIdle = uint8_t(((ScorePlusInfinity - rootScore) & 0xFF) / 2);
+    }
+    if (game.InfoOff != 0) return;
+    if (game.HumanTurn != 0) search.EngineViewScore = negate(score);
+    searchHost().showScore(score);
+}
+
+Score rootOrderScore() {
+    const bool whiteMoved = core.SideToMove == BlackToMove;
+    const int t = core.MoveTo[1];
+    const int moved = core.MovedPiece[1] & PieceTypeMask;
+    const int captured = core.CapturedPiece[1] & PieceTypeMask;
+    const int k = whiteMoved ? core.BlackKingSquare : core.WhiteKingSquare;
+    const uint8_t moverBits = whiteMoved ? 0x0F : 0xF0;
+    const uint8_t opponentBits = whiteMoved ? 0xF0 : 0x0F;
+    const uint8_t opponentKingBit = whiteMoved ? 0x80 : 0x08;
+
+    Score s = ScoreEqual;
+    if (core.AttackMap[k] & moverBits) s += 10;
+    const int distance = std::abs(k - t);
+    if ((distance == 1 || distance == 9 || distance == 10 || distance == 11) &&
+        (core.AttackMap[t] & opponentBits) == opponentKingBit)
+        s += 16;
+    if (moved == Knight && (distance == 18 || distance == 22 || distance == 29 || distance == 31)) s += 5;
+    if (moved == Pawn && distance >= 18 && distance <= 22) s += 10;
+    if (moved == Rook) {
+        const int ranks = std::abs(rankOf(Square(t)) - rankOf(Square(k)));
+        if (ranks <= 2) s += Score(20 - ranks);
+    }
+    if (captured == Pawn) {
+        const int files = std::abs(fileOf(Square(t)) - fileOf(Square(k)));
+        if (files == 0) s += 25;
+        else if (files == 1) s += 9;
+    }
+    return s;
+}
+
+void insertRootEntry(uint32_t entry, uint16_t count) {
+    uint32_t* list = driver.RootList;
+    const Score s = Score(entry);
+    int lo = 0;
+    int hi = count + 1;  // the bottom sentinel
+    for (;;) {
+        const int mid = (lo + hi) / 2;
+        if (Score(list[mid]) < s) {
+            hi = mid;
+        } else if (Score(list[mid + 1]) > s) {
+            lo = mid + 1;
+        } else {
+            std::memmove(&list[mid + 2], &list[mid + 1], size_t(count + 1 - mid) * sizeof list[0]);
+            list[mid + 1] = entry;
+            return;
+        }
+    }
+}
+
+void buildRootList() {
+    const int16_t depth = search.Depth[0];
+    search.Depth[0] = 1;  // both stages: the captures, then the quiet moves
+    core.NullMoveSlot = 0;
+    generateCapturesForSideToMove();
+    search.Depth[0] = depth;
+
+    uint16_t count = 0;
+    driver.RootList[0] = 0xFFFFFFFF;
+    driver.RootList[1] = 0;
+    while (pickMoveForSideToMove()) {
+        rebuildAttackMap();
+        const bool whiteMoved = core.SideToMove == BlackToMove;
+        const bool illegal = whiteMoved ? (core.AttackMap[core.WhiteKingSquare] & 0xF0) != 0
+                                        : (core.AttackMap[core.BlackKingSquare] & 0x0F) != 0;
+        if (!illegal && count < MaxRootMoves) {
+            const Move m = core.MoveListArea[core.PickCursor[0] - 1];
+            insertRootEntry(makeEntry(m, rootOrderScore()), count);
+            ++count;
+        }
+        unmakeLastMove();
+    }
+    for (int i = 0; i < count; ++i) core.MoveListArea[i] = entryMove(driver.RootList[i + 1]);
+    core.MoveListArea[count] = EndOfList;
+    core.PickCursor[0] = 0;
+    driver.RootMoveCount = driver.RootLiveCount = count;
+}
+
+void saveRootLine() {
+    for (int i = 0; i < SavedPlies; ++i) {
+        driver.SavedPv[i] = search.PvTable[0][i];
+        for (int slot = 0; slot < 2; ++slot) {
+            driver.SavedCaptureKillers[i][slot] = search.CaptureKillers[i][slot];
+            driver.SavedQuietKillers[i][slot] = search.QuietKillers[i][slot];
+        }
+    }
+    driver.LastRootScore = search.Alpha[0];
+    driver.LastRootDepth = search.Depth[0];
+    showInformation();
+}
+
+void advanceSavedLine() {
+    for (int i = 0; i + 1 < SavedPlies; ++i) {
+        driver.SavedPv[i] = driver.SavedPv[i + 1];
+        for (int slot = 0; slot < 2; ++slot) {
+            driver.SavedCaptureKillers[i][slot] = driver.SavedCaptureKillers[i + 1][slot];
+            driver.SavedQuietKillers[i][slot] = driver.SavedQuietKillers[i + 1][slot];
+        }
+    }
+    driver.SavedPv[SavedPlies - 1] = 0;
+    for (int slot = 0; slot < 2; ++slot)
+        driver.SavedCaptureKillers[SavedPlies - 1][slot] = driver.SavedQuietKillers[SavedPlies - 1][slot] = 0;
+}
+
+void reallocateMoveTime() {
+    if ((game.GamePly & 7) == 7) game.MovesToGo += 2;
+    game.MovesToGo = game.MovesToGo > 1 ? uint16_t(game.MovesToGo - 1) : 1;
+    // A clock run down past zero wraps to a large number; it counts as no time left.
+    const uint16_t left = game.EngineTimeLeft > game.GameTimeTotal ? 0 : game.EngineTimeLeft;
+    game.MoveTimeHard = std::max<uint32_t>(1, left / game.MovesToGo);
+    game.MoveTimeSoft = std::max<uint32_t>(1, (game.MoveTimeHard >> 1) + (game.MoveTimeHard & 1));
+}
+
+ThinkResult playBestRootMove(Move move) {
+    const Move m = move ? move : core.MoveListArea[0];
+    searchHost().beepIfSoundOn();
+    if (game.TimeMode == 0xFF) reallocateMoveTime();
+    return handOver(m);
+}
+
+void unwindSearch() {
+    if (core.ListBase == ListSize) core.Ply = 1;
+    while (core.ListBase != 0) unmakeLastMove();
+    // The whole count of active null moves goes: two nested ones would otherwise leave the
+    // option switch refused and the null move off for the next search.
+    search.NullMoveFlags &= 0x80;
+    core.NullMoveSlot = 0;
+    search.NullSavedDepth[1] = 0;
+}
+
+ThinkResult startThinking() {
+    SearchHost& host = searchHost();
+
+    // 1.
+    core.NullMoveSlot = 0;
+    search.NullMoveFlags &= 0x80;
+    core.Ply = 0;
+    search.Depth[0] = 0;
+    game.ThinkSeconds = 0;
+    core.ListBase = 0;
+    search.Alpha[0] = ScoreMinusInfinity;
+    search.Beta[0] = ScorePlusInfinity;
+    driver.HighlightIndex = -1;
+    driver.LastShownBestMove = 0;
+    host.searchStarted();
+
+    // 2.
+    if (drawTests() == 0) {
+        showScore(ScoreEqual);
+        host.showDrawMessage(MaterialDrawText, MaterialDrawColour);
+        return becomeIdle(ThinkEnd::MaterialDraw);
+    }
+
+    // 3.
+    search.NodeCount = 0;
+    buildRootList();
+    rebuildAttackMap();
+
+    // 4.
+    const bool inCheck = core.SideToMove == WhiteToMove ? isAttackedByBlack(core.WhiteKingSquare) != 0
+                                                        : isAttackedByWhite(core.BlackKingSquare) != 0;
+    if (inCheck) host.markCheck();
+    if (driver.RootMoveCount == 0) return {inCheck ? ThinkEnd::Checkmate : ThinkEnd::Stalemate};
+
+    // 5.
+    host.drawMoveList(rootMoves());
+    if (engineToMove() && driver.RootMoveCount == 1) return playBestRootMove();
+
+    // 6.
+    if (game.CustomStart == 0 && engineToMove() && game.GamePly == 0) {
+        const uint8_t b = host.randomByte();
+        const int pick = b < OpeningBounds[0] ? 0 : b < OpeningBounds[1] ? 1 : b < OpeningBounds[2] ? 2 : 3;
+        if (findRootMove(OpeningMoves[pick]) >= 0) return handOver(OpeningMoves[pick]);
+    }
+
+    // 7.
+    // The take-back mark is consumed by this search whether or not it reuses anything.
+    const uint8_t tookBack = game.JustTookBack;
+    game.JustTookBack = 0;
+    if (game.GamePly != 0 && driver.ReusePv == 1 && tookBack != 0xFF) {
+        ThinkResult reply;
+        if (reusePreviousSearch(reply)) return reply;
+    }
+
+    // 8.
+    return iterativeDeepening();
+}
+
+CounterText moveCounterText(int place, int count) {
+    CounterText t{};
+    std::snprintf(t.text, sizeof t.text, "%s%d / %d   ", place < 10 ? "  " : "", place, count);
+    return t;
+}
+
+WindowText windowBoundText(char name, Score bound) {
+    WindowText t{};
+    const int distance = std::abs(int(bound) - int(ScoreEqual));
+    std::snprintf(t.text, sizeof t.text, "%c = %d         ", name, distance);
+    t.colour = bound >= ScoreEqual ? 0 : 0x0000FF;
+    return t;
+}
+
+}  // namespace korvane
