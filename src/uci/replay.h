@@ -1,4 +1,5 @@
-// Playing the moves of a "position ... moves ..." command on the game board.
+// Playing the moves of a "position ... moves ..." command on the game board, with the game
+// record and counters the draw rules read.
 #pragma once
 
 #include <string>
@@ -14,5 +15,14 @@ Move findLegalMove(const std::string& text);
 // moved flags kept, the castling rook moved as well, the derived state recomputed, the turn
 // passed.
 void playGameMove(Move m);
+
+// Starts the game record with the position on the board as line 0 (GamePly, the
+// halfmove clock as ReversibleMoveCount).
+void startGameRecord(int gamePly, int halfmoveClock);
+
+// playGameMove, then the counters and the record line of the new position. A game longer
+// than the record keeps its latest lines: older ones precede the last capture or pawn move
+// and can never repeat.
+void playRecordedGameMove(Move m);
 
 }  // namespace korvane

@@ -11,9 +11,13 @@
 #include "engine/keys.h"
 #include "engine/movegen.h"
 #include "engine/perft.h"
+#include "engine/game_state.h"
+#include "search/driver.h"
 #include "search/search_state.h"
 #include "search/ttable.h"
 #include "uci/replay.h"
+#include "uci/uci_host.h"
+#include "../../bench/bench_positions.h"
 
 namespace korvane {
 
@@ -21,46 +25,58 @@ namespace {
 
 Colour sideToMove() { return core.SideToMove == WhiteToMove ? Colour::White : Colour::Black; }
 
-// The position before a command, so that a rejected command leaves it as it was.
-struct Snapshot {
-    Core engine;
-    int gamePly;
-};
-
 }  // namespace
 
 UciEngine::UciEngine(std::ostream& out) : out_(out) {
     commands_["uci"] = [this](std::istringstream& a) { uci(a); };
-    commands_["isready"] = [this](std::istringstream&) { out_ << "readyok" << std::endl; };
+    commands_["isready"] = [this](std::istringstream&) { say("readyok"); };
     commands_["ucinewgame"] = [this](std::istringstream&) { newGame(); };
     commands_["position"] = [this](std::istringstream& a) { position(a); };
     commands_["d"] = [this](std::istringstream& a) { display(a); };
     commands_["moves"] = [this](std::istringstream& a) { listMoves(a); };
     commands_["go"] = [this](std::istringstream& a) { go(a); };
+    commands_["stop"] = [this](std::istringstream&) { stopSearch(); };
+    commands_["ponderhit"] = [this](std::istringstream&) { stopSearch(); };
     commands_["setoption"] = [this](std::istringstream& a) { setOption(a); };
     commands_["eval"] = [this](std::istringstream&) { evaluation(); };
     commands_["bench"] = [this](std::istringstream& a) {
         int depth = 0;
-        bench(a >> depth && depth > 0 && depth < 32 ? depth : 7);
+        bench(a >> depth && depth > 0 && depth < MaxSearchDepth ? depth : BenchDefaultDepth);
     };
     commands_["quit"] = [this](std::istringstream&) { quit_ = true; };
     generateRandomTable();
     newGame();
 }
 
+UciEngine::~UciEngine() { stopSearch(); }
+
 bool UciEngine::handle(const std::string& line) {
     std::istringstream args(line);
     std::string command;
     if (!(args >> command)) return !quit_;
+    // While the engine thinks only these are answered at once; anything else ends the
+    // search first, so that it never sees the position change under it.
+    if (command != "isready") {
+        if (command == "stop" || command == "ponderhit" || command == "quit") stopSearch();
+        else waitForSearch();
+    }
     const auto found = commands_.find(command);
-    if (found == commands_.end()) out_ << "info string unknown command: " << command << std::endl;
+    if (found == commands_.end()) say("info string unknown command: " + command);
     else found->second(args);
     return !quit_;
 }
 
+void UciEngine::say(const std::string& line) {
+    const std::lock_guard<std::mutex> lock(outMutex_);
+    out_ << line << std::endl;
+}
+
 void UciEngine::newGame() {
     setStartPosition();
-    gamePly_ = 0;
+    start_ = "startpos";
+    moves_.clear();
+    setUpGame(start_, moves_);
+    forgetPreviousSearch();
     clearTable();  // a new game starts without the old game's entries
 }
 
@@ -68,6 +84,8 @@ void UciEngine::uci(std::istringstream&) {
     out_ << "id name Korvane\n"
          << "id author the Korvane developers\n"
          << "option name Hash type spin default " << DefaultHashMiB << " min 1 max " << MaxHashMiB << "\n"
+         << "option name NullMove type check default true\n"
+         << "option name Move Overhead type spin default " << DefaultMoveOverhead << " min 0 max 5000\n"
          << "uciok" << std::endl;
 }
 
@@ -76,38 +94,45 @@ void UciEngine::position(std::istringstream& args) {
     for (std::string w; args >> w;) words.push_back(w);
     const auto movesAt = std::find(words.begin(), words.end(), "moves");
 
-    const auto saved = std::make_unique<Snapshot>(Snapshot{core, gamePly_});
-    std::string error;
+    std::string start, error;
     if (words.empty()) {
         error = "position needs startpos or fen";
     } else if (words[0] == "startpos") {
         if (movesAt != words.begin() + 1 && words.size() > 1) error = "expected moves after startpos";
-        setStartPosition();
-        gamePly_ = 0;
+        start = "startpos";
     } else if (words[0] == "fen") {
-        std::string fen;
-        for (auto w = words.begin() + 1; w != movesAt; ++w) fen += (fen.empty() ? "" : " ") + *w;
-        error = loadFen(fen, &gamePly_);
-        if (!error.empty()) error = "invalid FEN: " + error;
+        for (auto w = words.begin() + 1; w != movesAt; ++w) start += (start.empty() ? "" : " ") + *w;
+        if (start.empty()) error = "position fen needs a FEN";
     } else {
         error = "position needs startpos or fen";
     }
-    if (error.empty() && movesAt != words.end()) {
-        for (auto w = movesAt + 1; w != words.end(); ++w) {
-            const Move m = findLegalMove(*w);
-            if (!m) {
-                error = "illegal or malformed move: " + *w;
-                break;
-            }
-            playGameMove(m);
-            ++gamePly_;
-        }
-    }
+    std::vector<std::string> moves;
+    if (movesAt != words.end()) moves.assign(movesAt + 1, words.end());
+    if (error.empty()) error = setUpGame(start, moves);
     if (!error.empty()) {
-        std::memcpy(&core, &saved->engine, sizeof core);
-        gamePly_ = saved->gamePly;
-        out_ << "info string " << error << std::endl;
+        setUpGame(start_, moves_);  // the previous game, which was valid
+        say("info string " + error);
+        return;
     }
+    start_ = start;
+    moves_ = moves;
+}
+
+std::string UciEngine::setUpGame(const std::string& start, const std::vector<std::string>& moves) {
+    int ply = 0, halfmoveClock = 0;
+    if (start == "startpos") {
+        setStartPosition();
+    } else if (const std::string error = loadFen(start, &ply, &halfmoveClock); !error.empty()) {
+        return "invalid FEN: " + error;
+    }
+    startGameRecord(ply, halfmoveClock);
+    for (const std::string& text : moves) {
+        const Move m = findLegalMove(text);
+        if (!m) return "illegal or malformed move: " + text;
+        playRecordedGameMove(m);
+    }
+    gamePly_ = game.GamePly;
+    return "";
 }
 
 void UciEngine::display(std::istringstream&) {
@@ -153,28 +178,43 @@ void UciEngine::listMoves(std::istringstream&) {
 }
 
 void UciEngine::go(std::istringstream& args) {
+    GoLimits limits;
+    auto number = [&args](int64_t& into) {
+        int64_t value = 0;
+        if (args >> value) into = value;
+        else args.clear();
+    };
     std::string word;
     while (args >> word) {
         if (word == "perft") {
             int depth = 0;
             if (!(args >> depth) || depth < 1 || depth > 20) {
-                out_ << "info string go perft needs a depth from 1 to 20" << std::endl;
+                say("info string go perft needs a depth from 1 to 20");
                 return;
             }
             perft(depth);
             return;
         }
-        if (word == "depth") {
-            int depth = 0;
-            if (!(args >> depth) || depth < 1 || depth > 31) {
-                out_ << "info string go depth needs a depth from 1 to 31" << std::endl;
-                return;
-            }
-            goDepth(depth);
-            return;
+        int64_t value = -1;
+        if (word == "wtime") number(limits.time[0]);
+        else if (word == "btime") number(limits.time[1]);
+        else if (word == "winc") number(limits.increment[0]);
+        else if (word == "binc") number(limits.increment[1]);
+        else if (word == "movestogo") number(limits.movesToGo);
+        else if (word == "movetime") number(limits.moveTime);
+        else if (word == "depth") {
+            number(value);
+            if (value > 0) limits.depth = int(std::min<int64_t>(value, MaxSearchDepth - 1));
+        } else if (word == "nodes") {
+            number(value);
+            if (value > 0) limits.nodes = uint64_t(value);
+        } else if (word == "infinite" || word == "ponder") {
+            limits.infinite = true;
+        } else if (word == "mate") {
+            number(value);  // a mate found ends the search anyway
         }
     }
-    out_ << "info string this go is not supported yet" << std::endl;
+    startSearch(limits);
 }
 
 void UciEngine::perft(int depth) {

@@ -1,21 +1,50 @@
-// The UCI front end of the engine: one line in, its answer out.
+// The UCI front end of the engine: one line in, its answer out. "go" searches on a thread of
+// its own, so that "stop", "isready" and "quit" are answered while the engine thinks; every
+// other command waits for (or stops) a running search first.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <sstream>
-#include <cstdint>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core.h"
 
 namespace korvane {
+
+class UciSearchHost;
+
+// The limits of one "go".
+struct GoLimits {
+    int64_t time[2] = {-1, -1};  // wtime, btime; -1 when not given
+    int64_t increment[2] = {0, 0};
+    int64_t movesToGo = 0;
+    int64_t moveTime = -1;
+    int depth = 0;        // 0: no depth limit
+    uint64_t nodes = 0;   // 0: no node limit
+    bool infinite = false;  // also "ponder": the best move waits for "stop"
+};
 
 class UciEngine {
 public:
     explicit UciEngine(std::ostream& out);
+    ~UciEngine();
 
     // Handles one input line; returns false after "quit".
     bool handle(const std::string& line);
+
+    // Blocks until a running search has printed its best move.
+    void waitForSearch();
+
+    // The fixed-depth benchmark; returns the node total.
+    uint64_t bench(int depth);
 
     int gamePly() const { return gamePly_; }
 
@@ -30,19 +59,50 @@ private:
     void perft(int depth);
     void newGame();
     void setOption(std::istringstream& args);
-    void goDepth(int depth);
     void evaluation();
-    void bench(int depth);
     bool ensureTable();  // allocates the table of the Hash size when it is not the current one
 
+    // Sets the engine up with the position of the last "position" command.
+    std::string setUpGame(const std::string& start, const std::vector<std::string>& moves);
+    void startSearch(const GoLimits& limits);
+    void runSearch();
+    void stopSearch();  // asks a running search to stop and waits for its best move
+    void forgetPreviousSearch();
+    // Whether the saved line of the previous search fits the game now (see startSearch).
+    void carryOverPreviousSearch();
+    void say(const std::string& line);
+
     std::ostream& out_;
+    std::mutex outMutex_;
     std::map<std::string, Handler> commands_;
     bool quit_ = false;
     int gamePly_ = 0;
 
+    // The game as the GUI gave it: "startpos" or a FEN, and the moves from there.
+    std::string start_ = "startpos";
+    std::vector<std::string> moves_;
+    // The root of the previous search and the move it played, to carry its line over.
+    std::string lastStart_;
+    std::vector<std::string> lastMoves_;
+    std::string lastBest_;
+    bool fresh_ = true;  // no search since the last new game
+
+    std::thread searcher_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> searching_{false};
+    std::unique_ptr<UciSearchHost> host_;
+
     static constexpr int DefaultHashMiB = 64;
     static constexpr int MaxHashMiB = 4096;
+    static constexpr int BenchHashMiB = 16;
     uint32_t tableHalfSize_ = uint32_t(DefaultHashMiB) << 19;
+    static constexpr int DefaultMoveOverhead = 20;
+    int64_t moveOverhead_ = DefaultMoveOverhead;
+    GoLimits limits_;
 };
+
+// The table half size of a Hash option value in MiB: the whole table rounded down to a
+// power of two, at least 1 MiB.
+uint32_t tableHalfSizeForHash(uint64_t mib);
 
 }  // namespace korvane

@@ -1,8 +1,12 @@
-// The search commands of korvane-uci: a fixed-depth search, the static evaluation, the
-// benchmark and the table size.
+// The search commands of korvane-uci: "go" through the engine-move driver on a thread of its
+// own, the search host that reports and stops it, the benchmark, the static evaluation and
+// the options.
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 
 #include "engine/fen.h"
@@ -10,16 +14,36 @@
 #include "engine/movegen.h"
 #include "engine/perft.h"
 #include "search/draw.h"
+#include "search/driver.h"
 #include "search/evaluate.h"
 #include "search/search.h"
 #include "search/ttable.h"
+#include "uci/time_manager.h"
+#include "uci/uci_host.h"
+#include "uci/replay.h"
 #include "uci/uci.h"
+#include "../../bench/bench_positions.h"
 
 namespace korvane {
 
 namespace {
 
+using Clock = UciClock;
+
 Colour sideToMove() { return core.SideToMove == WhiteToMove ? Colour::White : Colour::Black; }
+
+// The square names of a move word (from, destination), as the start of its UCI text.
+std::string squaresText(Move m) {
+    std::string text;
+    for (const Square s : {moveFrom(m), Square(moveToByte(m))}) {
+        if (!isPlayingSquare(s)) return "";
+        text += char('a' + fileOf(s) - 1);
+        text += char('0' + rankOf(s));
+    }
+    return text;
+}
+
+}  // namespace
 
 std::string uciScore(Score rootScore) {
     if (const int n = mateDistance(rootScore)) return "mate " + std::to_string(n);
@@ -27,14 +51,13 @@ std::string uciScore(Score rootScore) {
 }
 
 // The PV holds from and destination squares only: find each as a legal move of its ply to
-// write it in UCI form (a promotion as the queen, the first the generator offers). Works on
-// copies and restores the engine afterwards.
-std::string pvText(Move first, const Move* pv) {
-    const auto savedCore = std::make_unique<Core>(core);
-    const auto savedSearch = std::make_unique<SearchState>(search);
-    std::string text = moveToUci(first, sideToMove());
-    search.Depth[0] = 1;  // only for the ply whose list is regenerated below
-    // Play the first move through the ply-0 list, where it stands first.
+// write it in UCI form (a promotion as the first piece the generator offers, the queen).
+// Plays the first move from the ply-0 list, where it stands first. Works on a copy of the
+// engine and restores it afterwards.
+std::string pvText(const Move* pv, Core& coreCopy, SearchState& searchCopy) {
+    std::memcpy(&coreCopy, &core, sizeof core);
+    std::memcpy(&searchCopy, &search, sizeof search);
+    std::string text = moveToUci(core.MoveListArea[0], sideToMove());
     core.PickCursor[0] = 0;
     pickMoveForSideToMove();
     for (int i = 1; pv[i] != 0 && core.Ply < MaxPly - 1; ++i) {
@@ -55,17 +78,157 @@ std::string pvText(Move first, const Move* pv) {
         }
         if (!found) break;
     }
-    core = *savedCore;
-    search = *savedSearch;
+    std::memcpy(&core, &coreCopy, sizeof core);
+    std::memcpy(&search, &searchCopy, sizeof search);
     return text;
+}
+
+namespace {
+
+// Runs the driver to a fixed depth, quietly.
+class BenchHost final : public SearchHost {
+public:
+    explicit BenchHost(int depth) : depth_(depth) {}
+    bool iterationLimitReached(int depth) override { return depth > depth_; }
+
+private:
+    int depth_;
+};
+
+// The engine's side of a game position for the driver: the engine is to move.
+void prepareEngineTurn() {
+    game.HumanTurn = 0;
+    game.EngineColour = core.SideToMove;
+    game.EngineIdle = 0;
+    game.InfoOff = 0;
+    game.SoundOff = 0x80;
+    game.PvStableMove = game.PvStableSeconds = 0;
 }
 
 }  // namespace
 
+uint32_t tableHalfSizeForHash(uint64_t mib) {
+    uint32_t half = 1u << 19;  // half of 1 MiB
+    while (uint64_t(half) * 4 <= (mib << 20) && half < 0x80000000u) half <<= 1;
+    return half;
+}
+
+void UciEngine::forgetPreviousSearch() {
+    const uint8_t nullMoveOff = search.NullMoveFlags & 0x80;
+    search = SearchState{};
+    search.NullMoveFlags = nullMoveOff;
+    search.EngineViewScore = ScoreEqual;
+    driver = DriverState{};
+    driver.RootState = RootSearching;
+    lastStart_.clear();
+    lastMoves_.clear();
+    lastBest_.clear();
+    fresh_ = true;
+}
+
+void UciEngine::carryOverPreviousSearch() {
+    // The driver expects the saved line to start with the move that led here. It does when
+    // the GUI asks again one ply after our own move; when the opponent answered as expected,
+    // the line is moved on by that ply; otherwise nothing of it is used.
+    game.JustTookBack = 0xFF;
+    if (fresh_ || start_ != lastStart_ || moves_.size() < lastMoves_.size() + 1 ||
+        !std::equal(lastMoves_.begin(), lastMoves_.end(), moves_.begin()))
+        return;
+    const size_t n = lastMoves_.size();
+    auto same = [](const std::string& text, Move m) { return text.substr(0, 4) == squaresText(m); };
+    if (moves_[n] != lastBest_ || !same(moves_[n], driver.SavedPv[0])) return;
+    if (moves_.size() == n + 1) {
+        game.JustTookBack = 0;
+    } else if (moves_.size() == n + 2 && same(moves_[n + 1], driver.SavedPv[1])) {
+        advanceSavedLine();
+        game.JustTookBack = 0;
+    }
+}
+
+void UciEngine::startSearch(const GoLimits& limits) {
+    if (const std::string error = setUpGame(start_, moves_); !error.empty()) {
+        say("info string " + error);
+        say("bestmove 0000");
+        return;
+    }
+    ensureTable();
+    limits_ = limits;
+    prepareEngineTurn();
+
+    const int side = core.SideToMove == WhiteToMove ? 0 : 1;
+    const bool clock = limits.moveTime >= 0 || limits.time[side] >= 0;
+    game.TimeMode = clock && !limits.infinite ? 0xFE : 0x20;
+    if (limits.moveTime >= 0) {
+        game.MoveTimeSoft = game.MoveTimeHard = uint32_t(std::max<int64_t>(1, limits.moveTime));
+    } else if (limits.time[side] >= 0) {
+        const MoveTimes t = moveTimes({limits.time[side], limits.increment[side], limits.movesToGo, moveOverhead_});
+        game.MoveTimeSoft = t.soft;
+        game.MoveTimeHard = t.hard;
+    }
+    // The opening move by chance only in a game played on the clock from the start.
+    game.CustomStart = start_ == "startpos" && game.TimeMode == 0xFE && !limits.depth && !limits.nodes ? 0 : 0x80;
+    carryOverPreviousSearch();
+
+    if (!host_) host_ = std::make_unique<UciSearchHost>(stop_, [this](const std::string& line) { say(line); });
+    host_->begin(limits);
+    installSearchHost(host_.get());
+    stop_ = false;
+    searching_ = true;
+    searcher_ = std::thread([this] { runSearch(); });
+}
+
+void UciEngine::runSearch() {
+    ThinkResult result;
+    try {
+        result = startThinking();
+    } catch (const SearchAbandoned&) {
+        unwindSearch();
+        result = playBestRootMove();
+    }
+    const Colour mover = sideToMove();
+    std::string best = "0000";
+    switch (result.end) {
+    case ThinkEnd::MovePlayed:
+    case ThinkEnd::RepetitionDraw:
+        best = moveToUci(result.move, mover);
+        break;
+    case ThinkEnd::MaterialDraw:
+    case ThinkEnd::Idle:
+        // Nothing to win, but the GUI still gets a legal move.
+        buildRootList();
+        if (driver.RootMoveCount) best = moveToUci(rootMoves()[0], mover);
+        break;
+    case ThinkEnd::Checkmate:
+    case ThinkEnd::Stalemate:
+        break;
+    }
+    if (host_->reported()) search.EngineViewScore = host_->lastScore();
+    lastStart_ = start_;
+    lastMoves_ = moves_;
+    lastBest_ = best;
+    fresh_ = false;
+    // The driver leaves the key of the position after its move; the game stays as the GUI gave it.
+    setUpGame(start_, moves_);
+    while (limits_.infinite && !stop_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    installSearchHost(nullptr);
+    say("bestmove " + best);
+    searching_ = false;
+}
+
+void UciEngine::stopSearch() {
+    if (!searcher_.joinable()) return;
+    stop_ = true;
+    searcher_.join();
+}
+
+void UciEngine::waitForSearch() {
+    if (searcher_.joinable()) searcher_.join();
+}
+
 bool UciEngine::ensureTable() {
     if (table.TTHalfSize == tableHalfSize_) return true;
     if (allocateTable(tableHalfSize_)) return true;
-    out_ << "info string cannot allocate a table of " << (tableHalfSize_ >> 19) << " MiB" << std::endl;
+    say("info string cannot allocate a table of " + std::to_string(tableHalfSize_ >> 19) + " MiB");
     tableHalfSize_ = table.TTHalfSize;
     return false;
 }
@@ -75,47 +238,88 @@ void UciEngine::setOption(std::istringstream& args) {
     args >> word;  // "name"
     while (args >> word && word != "value") name += (name.empty() ? "" : " ") + word;
     args >> value;
-    if (name != "Hash") {
-        out_ << "info string unknown option: " << name << std::endl;
-        return;
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    auto number = [&value](long long& into) {
+        try {
+            size_t used = 0;
+            into = std::stoll(value, &used);
+            return used == value.size();
+        } catch (...) {
+            return false;
+        }
+    };
+    long long n = 0;
+    if (lower == "hash") {
+        if (!number(n) || n < 1 || n > MaxHashMiB) {
+            say("info string Hash needs a size from 1 to " + std::to_string(MaxHashMiB) + " MiB");
+            return;
+        }
+        tableHalfSize_ = tableHalfSizeForHash(uint64_t(n));
+        ensureTable();
+    } else if (lower == "nullmove") {
+        if (value != "true" && value != "false") {
+            say("info string NullMove needs true or false");
+            return;
+        }
+        search.NullMoveFlags = value == "true" ? 0 : 0x80;
+    } else if (lower == "move overhead") {
+        if (!number(n) || n < 0 || n > 5000) {
+            say("info string Move Overhead needs a time from 0 to 5000 ms");
+            return;
+        }
+        moveOverhead_ = n;
+    } else {
+        say("info string unknown option: " + name);
     }
-    long mib = 0;
-    try {
-        mib = std::stol(value);
-    } catch (...) {
-        mib = 0;
-    }
-    if (mib < 1 || mib > MaxHashMiB) {
-        out_ << "info string Hash needs a size from 1 to " << MaxHashMiB << " MiB" << std::endl;
-        return;
-    }
-    // The whole table in MiB, rounded down to a power of two; half of it per side to move.
-    uint32_t half = 1u << 19;
-    while (uint64_t(half) * 4 <= uint64_t(mib) << 20) half <<= 1;
-    tableHalfSize_ = half;
-    ensureTable();
 }
 
-void UciEngine::goDepth(int depth) {
+uint64_t UciEngine::bench(int depth) {
+    const uint32_t userTable = tableHalfSize_;
+    tableHalfSize_ = tableHalfSizeForHash(BenchHashMiB);
     ensureTable();
-    game.GamePly = uint16_t(gamePly_);
-    const auto start = std::chrono::steady_clock::now();
-    const FixedDepthResult result = searchToDepth(depth, [&](const Iteration& it) {
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        out_ << "info depth " << it.depth << " score " << uciScore(it.score) << " nodes " << it.nodes
-             << " nps " << uint64_t(seconds > 0 ? double(it.nodes) / seconds : 0) << " time "
-             << uint64_t(seconds * 1000) << " pv " << pvText(core.MoveListArea[0], it.pv) << std::endl;
-    });
-    if (result.legalMoves == 0) {
-        out_ << "info depth 0 score " << (result.inCheck ? "mate 0" : "cp 0") << std::endl;
-        out_ << "bestmove 0000" << std::endl;
-        return;
+    const uint8_t nullMoveOff = search.NullMoveFlags & 0x80;
+    BenchHost host(depth);
+    installSearchHost(&host);
+
+    uint64_t totalNodes = 0;
+    double totalSeconds = 0;
+    int index = 0;
+    const int count = int(std::size(BenchPositions));
+    for (const char* fen : BenchPositions) {
+        int ply = 0, halfmoveClock = 0;
+        loadFen(fen, &ply, &halfmoveClock);
+        startGameRecord(ply, halfmoveClock);
+        search = SearchState{};
+        search.NullMoveFlags = nullMoveOff;
+        driver = DriverState{};
+        prepareEngineTurn();
+        game.TimeMode = 0x20;
+        game.CustomStart = 0x80;
+        game.JustTookBack = 0xFF;
+        clearTable();
+        const auto start = Clock::now();
+        const ThinkResult result = startThinking();
+        totalSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        totalNodes += search.NodeCount;
+        const std::string best = result.end == ThinkEnd::MovePlayed ? moveToUci(result.move, sideToMove()) : "0000";
+        say("Position " + std::to_string(++index) + "/" + std::to_string(count) + ": " + fen + "  bestmove " + best +
+            " nodes " + std::to_string(search.NodeCount));
     }
-    out_ << "bestmove " << moveToUci(result.best, sideToMove()) << std::endl;
+
+    installSearchHost(nullptr);
+    search = SearchState{};
+    search.NullMoveFlags = nullMoveOff;
+    forgetPreviousSearch();
+    clearTable();
+    tableHalfSize_ = userTable;
+    setUpGame(start_, moves_);
+    say("\nNodes searched: " + std::to_string(totalNodes));
+    say("Nodes/second: " + std::to_string(uint64_t(totalSeconds > 0 ? double(totalNodes) / totalSeconds : 0)));
+    return totalNodes;
 }
 
 void UciEngine::evaluation() {
-    game.GamePly = uint16_t(gamePly_);
     core.Ply = 0;
     search.RootMoveBonus = ScoreEqual;
     search.Alpha[0] = ScoreMinusInfinity;
@@ -124,44 +328,8 @@ void UciEngine::evaluation() {
     drawTests();
     const Score s = evaluate();
     const Score whiteView = core.SideToMove == WhiteToMove ? s : negate(s);
-    out_ << "eval cp " << int(whiteView) - ScoreEqual << " phase " << (search.EndgameFlag ? "endgame" : "middlegame")
-         << std::endl;
-}
-
-void UciEngine::bench(int depth) {
-    // Middlegames and endgames of every kind; each searched from a cleared table.
-    static const char* const positions[] = {
-        StartFen,
-        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-        "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
-        "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1",
-        "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 0 9",
-        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-        "6k1/5pp1/p3p2p/3bP3/1p1P4/1P3NP1/5P1P/6K1 b - - 0 30",
-        "8/8/4k3/3p4/3P1K2/8/8/8 w - - 0 1",
-    };
-    ensureTable();
-    const auto saved = std::make_unique<Core>(core);
-    const int savedPly = gamePly_;
-    uint64_t totalNodes = 0;
-    double totalSeconds = 0;
-    for (const char* fen : positions) {
-        loadFen(fen, &gamePly_);
-        game.GamePly = uint16_t(gamePly_);
-        clearTable();
-        resetSearchState();
-        const auto start = std::chrono::steady_clock::now();
-        const FixedDepthResult result = searchToDepth(depth);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        totalNodes += search.NodeCount;
-        totalSeconds += seconds;
-        out_ << "info string " << fen << " : " << moveToUci(result.best, sideToMove()) << ' ' << uciScore(result.score)
-             << " nodes " << search.NodeCount << std::endl;
-    }
-    core = *saved;
-    gamePly_ = savedPly;
-    out_ << "Nodes searched: " << totalNodes << "\nNodes/second: "
-         << uint64_t(totalSeconds > 0 ? double(totalNodes) / totalSeconds : 0) << std::endl;
+    say("eval cp " + std::to_string(int(whiteView) - ScoreEqual) + " phase " +
+        (search.EndgameFlag ? "endgame" : "middlegame"));
 }
 
 }  // namespace korvane
