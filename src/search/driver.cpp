@@ -395,6 +395,10 @@ void insertRootEntry(uint32_t entry, uint16_t count) {
 }
 
 void buildRootList() {
+    // Making the moves leaves the last-move squares behind, but they describe the game's
+    // last move: the depth start compares it with the expected one.
+    const Square lastFrom = core.LastMoveFrom, lastTo = core.LastMoveTo;
+    const uint8_t lastRawTo = core.LastMoveRawTo;
     const int16_t depth = search.Depth[0];
     search.Depth[0] = 1;  // both stages: the captures, then the quiet moves
     core.NullMoveSlot = 0;
@@ -420,6 +424,9 @@ void buildRootList() {
     core.MoveListArea[count] = EndOfList;
     core.PickCursor[0] = 0;
     driver.RootMoveCount = driver.RootLiveCount = count;
+    core.LastMoveFrom = lastFrom;
+    core.LastMoveTo = lastTo;
+    core.LastMoveRawTo = lastRawTo;
 }
 
 void saveRootLine() {

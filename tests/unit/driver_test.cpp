@@ -44,6 +44,8 @@ public:
     std::vector<std::pair<std::string, uint32_t>> drawMessages;
     int checks = 0, beeps = 0, rootResults = 0, searchLines = 0;
     long polls = 0;
+    std::function<void()> atFirstWindow;  // runs at the first showWindow of the search
+    std::vector<Move> countedMoves;       // the root move being searched at each counter
 
     void poll() override {
         if (++polls == abandonAfterPolls) throw SearchAbandoned{};
@@ -59,10 +61,14 @@ public:
         for (int i = 0; moves[i] != EndOfList; ++i) list.push_back(moves[i]);
         moveLists.push_back(list);
     }
-    void showWindow(Score alpha, Score beta) override { windows.push_back(current(alpha, beta)); }
+    void showWindow(Score alpha, Score beta) override {
+        if (windows.empty() && atFirstWindow) atFirstWindow();
+        windows.push_back(current(alpha, beta));
+    }
     void showMoveCounter(int place, int count) override {
         counters.emplace_back(place, count);
         counterDepths.push_back(search.Depth[0]);
+        countedMoves.push_back(plyMove(1));
     }
     void showNewBestCounter() override { newBestDepths.push_back(search.Depth[0]); }
     void showFailLow() override { failLows.push_back(current(search.Alpha[0], search.Beta[0])); }
@@ -84,9 +90,19 @@ private:
 
 Colour mover() { return core.SideToMove == WhiteToMove ? Colour::White : Colour::Black; }
 
-std::string text(Move m) { return moveToUci(m, mover()); }
+// A root list word as the killer and PV word of the move (decoded destination).
+Move plyMoveWord(Move m) {
+    return makeMoveWord(moveFrom(m), decodeToByte(moveFrom(m), moveToByte(m), mover()).destination);
+}
 // The root list word of a move given in UCI form, 0 when it is not legal here.
-Move word(const std::string& uci) { return findLegalMove(uci); }
+// The lookup plays the moves, which leaves the last-move squares behind: they are kept.
+Move word(const std::string& uci) {
+    const Square from = core.LastMoveFrom, to = core.LastMoveTo;
+    const Move m = findLegalMove(uci);
+    core.LastMoveFrom = from;
+    core.LastMoveTo = to;
+    return m;
+}
 
 class DriverTest : public ::testing::Test {
 protected:
@@ -291,6 +307,457 @@ TEST_F(DriverTest, DepthThirtyTwoIsNeverSearched) {
         EXPECT_EQ(host.iterationsStarted.back(), 31);  // 32 is refused before it is asked for
         EXPECT_EQ(search.Depth[0], 32);
         EXPECT_LT(search.NodeCount, 31u * 20 + 1);
+    }
+}
+
+// --- windows and re-searches ------------------------------------------------------------------
+
+// The depth start of a game in N minutes: the line of the previous search carried on, the
+// search starts at `depth` with the previous score as the centre of its window.
+void prepareDepthStart(int depth, Score previousScore) {
+    game.TimeMode = 0xFF;
+    game.GamePly = 10;
+    game.JustTookBack = 0;
+    driver.RootState = RootSearching;
+    driver.LastRootScore = previousScore;  // the other side's view
+    driver.LastRootDepth = int16_t(depth);
+    for (int i = 1; i <= depth + 1; ++i) driver.SavedPv[i] = 0x0101;  // hints that match no move
+}
+
+TEST_F(DriverTest, FirstMoveFailingLowAtDepthNineIsResearchedBelowTheWindow) {
+    setUp(StartFen, false);
+    prepareDepthStart(9, 0x8000 - 500);  // the root side was thought five pawns up
+    host.depthLimit = 9;
+    ASSERT_EQ(startThinking().end, ThinkEnd::Idle);
+    EXPECT_EQ(host.iterationsStarted.front(), 9);
+
+    // h = 11, d = (8152 >> 10) + 11 = 18: the window a - 13 .. a + 18 around a = 0x81F4.
+    ASSERT_FALSE(host.windows.empty());
+    EXPECT_EQ(host.windows[0].alpha, 0x81F4 - 13);
+    EXPECT_EQ(host.windows[0].beta, 0x81F4 + 18);
+    ASSERT_EQ(host.failLows.size(), 1u);
+    const Window& low = host.failLows[0];
+    EXPECT_EQ(low.depth, 9);
+    EXPECT_LT(low.v, 0x81F4 - 13);
+    EXPECT_EQ(low.alpha, ScoreMinusInfinity);
+    EXPECT_EQ(low.beta, low.v);
+    EXPECT_EQ(low.childAlpha, negate(low.v));
+    EXPECT_EQ(low.childBeta, ScorePlusInfinity);
+    EXPECT_TRUE(host.failHighs.empty());
+    EXPECT_EQ(driver.AspirationWidth, 31);
+
+    // The display does not change the search: without it there is no arrow and no window,
+    // and the same move and score come out.
+    const Score score = search.Alpha[0];
+    const Move best = core.MoveListArea[0];
+    setUp(StartFen, false);
+    prepareDepthStart(9, 0x8000 - 500);
+    game.InfoOff = 0x80;
+    host = RecordingHost{};
+    host.depthLimit = 9;
+    startThinking();
+    EXPECT_TRUE(host.failLows.empty());
+    EXPECT_TRUE(host.windows.empty());
+    EXPECT_TRUE(host.highlights.empty());
+    EXPECT_EQ(search.Alpha[0], score);
+    EXPECT_EQ(core.MoveListArea[0], best);
+}
+
+TEST_F(DriverTest, FirstMoveFailingHighIsResearchedAboveIt) {
+    setUp(StartFen, false);
+    prepareDepthStart(8, 0x8000 + 500);  // the root side was thought five pawns down
+    host.depthLimit = 8;
+    startThinking();
+    ASSERT_EQ(host.failHighs.size(), 1u);
+    const Window& high = host.failHighs[0];
+    EXPECT_EQ(high.depth, 8);
+    EXPECT_EQ(high.alpha, high.v);
+    EXPECT_EQ(high.beta, ScorePlusInfinity);
+    EXPECT_EQ(high.childBeta, negate(high.v));
+    EXPECT_EQ(high.childAlpha, ScoreMinusInfinity);
+    // The widened window is shown again after the arrow.
+    const auto shown = std::find_if(host.windows.begin(), host.windows.end(),
+                                    [&](const Window& w) { return w.alpha == high.v && w.beta == ScorePlusInfinity; });
+    EXPECT_NE(shown, host.windows.end());
+}
+
+TEST_F(DriverTest, NewBestMoveTwelveOfThirtyGoesFirstAndTheLoopGoesOnWithPlaceThirteen) {
+    // Thirty moves; d3xe4 wins the queen and stands first by the root order. The expected
+    // move of the previous search takes its place, so it is searched as move 12.
+    const char* fen = "rnb1kbnr/pppp1ppp/8/8/4q3/3P1N2/PPP1PPPP/RNBQKB1R w KQkq - 0 1";
+    setUp(fen, false);
+    const Move winning = word("d3e4");
+    buildRootList();
+    ASSERT_EQ(driver.RootMoveCount, 30);
+    ASSERT_EQ(core.MoveListArea[0], winning);
+    const Move displaced = core.MoveListArea[11];
+    const Move thirteenth = core.MoveListArea[12];
+
+    setUp(fen, false);
+    prepareDepthStart(7, ScoreEqual);
+    driver.SavedPv[1] = displaced;
+    host.depthLimit = 7;
+    startThinking();
+    ASSERT_EQ(host.iterationsStarted.front(), 7);
+
+    // The counter of place 12 searched the winning move; it became the new best there.
+    size_t at = 0;
+    while (at < host.counters.size() && !(host.counters[at] == std::make_pair(12, 30) && host.countedMoves[at] == winning))
+        ++at;
+    ASSERT_LT(at, host.counters.size());
+    EXPECT_EQ(host.counterDepths[at], 7);
+    // Searched again as the first move (no counter for that), then the loop resumes behind it.
+    ASSERT_LT(at + 1, host.counters.size());
+    EXPECT_EQ(host.counters[at + 1], std::make_pair(13, 30));
+    EXPECT_EQ(host.countedMoves[at + 1], plyMoveWord(thirteenth));
+    EXPECT_FALSE(host.newBestDepths.empty());
+    EXPECT_EQ(host.newBestDepths.back(), 7);
+    EXPECT_EQ(core.MoveListArea[0], winning);
+    EXPECT_EQ(core.MoveListArea[12], thirteenth);
+    // The highlight was forgotten and the first move highlighted.
+    EXPECT_NE(std::find(host.highlights.begin(), host.highlights.end(), std::make_pair(-1, 0)), host.highlights.end());
+}
+
+// --- stop rules -------------------------------------------------------------------------
+
+TEST_F(DriverTest, SoftLimitStopsBeforeAnIterationOnTheEngineTurnOnly) {
+    for (const bool engineTurn : {true, false}) {
+        setUp("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", engineTurn);
+        game.TimeMode = 0xFE;
+        game.MoveTimeSoft = 5;
+        game.MoveTimeHard = 10;
+        host = RecordingHost{};
+        host.depthLimit = 4;
+        host.clock = [this] { return host.iterationsStarted.size() >= 3 ? 5u : 0u; };
+        const ThinkResult r = startThinking();
+        if (engineTurn) {
+            EXPECT_EQ(r.end, ThinkEnd::MovePlayed);
+            EXPECT_EQ(host.iterationsFinished, (std::vector<int>{1, 2}));
+            EXPECT_EQ(r.move, core.MoveListArea[0]);
+        } else {
+            EXPECT_EQ(r.end, ThinkEnd::Idle);
+            EXPECT_EQ(host.iterationsFinished, (std::vector<int>{1, 2, 3, 4}));
+        }
+    }
+}
+
+TEST_F(DriverTest, AnnouncedMateIsPlayedAtOnce) {
+    setUp("2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", true);  // mate in 2
+    host.depthLimit = 20;
+    const ThinkResult r = startThinking();
+    EXPECT_EQ(r.end, ThinkEnd::MovePlayed);
+    EXPECT_EQ(r.move, word("g3g6"));
+    EXPECT_EQ(game.EngineIdle, 2);
+    EXPECT_EQ(driver.ReusePv, 0);
+    EXPECT_LT(host.iterationsStarted.back(), 20);
+}
+
+TEST_F(DriverTest, LostRootMovesAreDroppedUnlessOnlyOneIsLeft) {
+    struct Case {
+        const char* fen;
+        int moves, live;
+        std::vector<std::string> lost;
+    } cases[] = {
+        {"7k/5ppp/8/8/8/8/8/R5K1 b - - 0 1", 7, 4, {"h8g8", "f7f6", "f7f5"}},
+        {"k7/8/1K6/4p3/8/8/8/7R b - - 0 1", 2, 1, {}},  // both lose: the last one stays
+    };
+    for (const Case& c : cases) {
+        setUp(c.fen, false);
+        std::vector<Move> lost;
+        for (const std::string& m : c.lost) lost.push_back(word(m));
+        host = RecordingHost{};
+        host.depthLimit = 4;
+        startThinking();
+        EXPECT_EQ(driver.RootMoveCount, c.moves) << c.fen;
+        EXPECT_EQ(driver.RootLiveCount, c.live) << c.fen;
+        // The dropped moves stand behind the live ones and are not searched again.
+        std::vector<Move> tail(core.MoveListArea + c.live, core.MoveListArea + c.moves);
+        if (!lost.empty()) {
+            EXPECT_TRUE(std::is_permutation(tail.begin(), tail.end(), lost.begin(), lost.end())) << c.fen;
+        }
+        for (size_t i = 0; i < host.counters.size(); ++i)
+            if (host.counterDepths[i] >= 4) {
+                EXPECT_LE(host.counters[i].first, c.live) << c.fen;
+            }
+    }
+}
+
+// --- the game-in-N budget ------------------------------------------------------------------
+
+TEST(MoveBudget, GameInNMinutesSpreadsTheClockOverTheMovesToGo) {
+    struct Case {
+        uint16_t timeLeft, movesToGo, gamePly;
+        uint16_t expectedMovesToGo;
+        uint32_t hard, soft;
+    } cases[] = {
+        {300, 71, 8, 70, 4, 2},    // 5 minutes, 70 moves to go after the decrement
+        {100, 70, 7, 71, 1, 1},    // every fourth move of Black adds two
+        {100, 70, 6, 69, 1, 1},
+        {50, 11, 2, 10, 5, 3},     // a soft limit of half the hard one, rounded up
+        {10, 1, 2, 1, 10, 5},      // never fewer than one move to go
+        {0, 5, 2, 4, 1, 1},        // at least one second
+        {65535, 5, 2, 4, 1, 1},    // a clock run down below zero has no time left
+    };
+    for (const Case& c : cases) {
+        game = GameState{};
+        game.GameTimeTotal = 300;
+        game.EngineTimeLeft = c.timeLeft;
+        game.MovesToGo = c.movesToGo;
+        game.GamePly = c.gamePly;
+        reallocateMoveTime();
+        EXPECT_EQ(game.MovesToGo, c.expectedMovesToGo) << c.timeLeft << " " << c.movesToGo;
+        EXPECT_EQ(game.MoveTimeHard, c.hard) << c.timeLeft << " " << c.movesToGo;
+        EXPECT_EQ(game.MoveTimeSoft, c.soft) << c.timeLeft << " " << c.movesToGo;
+    }
+}
+
+TEST_F(DriverTest, PlayingTheBestMoveUpdatesTheBudgetOnlyInAGameOnTime) {
+    for (const uint8_t mode : {uint8_t(0xFF), uint8_t(0xFE)}) {
+        setUp("k7/8/1K6/8/8/8/8/7R b - - 0 1", true);  // a single legal move
+        game.TimeMode = mode;
+        game.GameTimeTotal = 300;
+        game.EngineTimeLeft = 300;
+        game.MovesToGo = 71;
+        game.MoveTimeHard = game.MoveTimeSoft = 99;
+        startThinking();
+        EXPECT_EQ(game.MoveTimeHard, mode == 0xFF ? 4u : 99u);
+        EXPECT_EQ(game.MoveTimeSoft, mode == 0xFF ? 2u : 99u);
+    }
+}
+
+// --- draws, mates and the hand-over -------------------------------------------------------
+
+TEST_F(DriverTest, ThreefoldRepetitionIsClaimedThroughTheHost) {
+    const std::vector<std::string> moves = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6",
+                                            "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"};
+    setUp(StartFen, true, moves);  // Black to move: f6-g8 repeats a position a third time
+    const Core before = core;
+    host.depthLimit = 6;
+    const ThinkResult r = startThinking();
+    EXPECT_EQ(r.end, ThinkEnd::RepetitionDraw);
+    EXPECT_EQ(r.move, word("f6g8"));
+    ASSERT_EQ(host.drawMessages.size(), 1u);
+    EXPECT_EQ(host.drawMessages[0].first, "Remis 3x   ");
+    EXPECT_EQ(host.drawMessages[0].second, 0u);
+    ASSERT_FALSE(host.scores.empty());
+    EXPECT_EQ(host.scores.back(), ScoreEqual);
+    EXPECT_EQ(search.PvTable[0][0], makeMoveWord(46, 27));
+    EXPECT_EQ(search.PvTable[0][1], 0);
+    EXPECT_EQ(game.EngineIdle, 0xFF);
+    EXPECT_EQ(game.RepetitionCount, 3);
+    EXPECT_EQ(std::memcmp(core.Board, before.Board, sizeof core.Board), 0);
+    EXPECT_EQ(core.PositionKey, before.PositionKey);
+    EXPECT_EQ(core.Ply, 0);
+
+    // The engine that thinks itself better avoids the claim and plays on.
+    setUp(StartFen, true, moves);
+    search.EngineViewScore = 0x8001;
+    host = RecordingHost{};
+    host.depthLimit = 3;
+    EXPECT_EQ(startThinking().end, ThinkEnd::MovePlayed);
+    EXPECT_TRUE(host.drawMessages.empty());
+}
+
+TEST_F(DriverTest, FiftyMovesClaimTheDrawWithTheFirstRootMove) {
+    setUp("8/5pk1/6p1/8/1r6/6P1/5PK1/R7 w - - 0 1", true);
+    game.GamePly = 150;
+    game.ReversibleMoveCount = 99;
+    buildRootList();
+    const Move first = core.MoveListArea[0];
+    const ThinkResult r = startThinking();
+    EXPECT_EQ(r.end, ThinkEnd::RepetitionDraw);
+    EXPECT_EQ(r.move, first);
+    ASSERT_EQ(host.drawMessages.size(), 1u);
+    EXPECT_EQ(host.drawMessages[0].first, "Remis 3x   ");
+}
+
+TEST_F(DriverTest, RootEndsOfTheGame) {
+    setUp("8/8/4k3/8/8/8/4K3/8 w - - 0 1", true);
+    EXPECT_EQ(startThinking().end, ThinkEnd::MaterialDraw);
+    ASSERT_EQ(host.drawMessages.size(), 1u);
+    EXPECT_EQ(host.drawMessages[0].first, "Remis");
+    EXPECT_EQ(host.drawMessages[0].second, 0x8C0000u);
+    EXPECT_EQ(host.scores, std::vector<Score>{ScoreEqual});
+    EXPECT_EQ(game.EngineIdle, 0xFF);
+
+    setUp("k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", true);
+    host = RecordingHost{};
+    EXPECT_EQ(startThinking().end, ThinkEnd::Checkmate);
+    EXPECT_EQ(host.checks, 1);
+
+    setUp("k7/8/1Q6/8/8/8/8/K7 b - - 0 1", false);
+    host = RecordingHost{};
+    EXPECT_EQ(startThinking().end, ThinkEnd::Stalemate);
+    EXPECT_EQ(host.checks, 0);
+}
+
+TEST_F(DriverTest, AbandonedSearchIsUnwoundToTheRootAndItsBestMovePlayed) {
+    setUp("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", true);
+    const Core before = core;
+    host.depthLimit = 20;
+    host.abandonAfterPolls = 3000;
+    EXPECT_THROW(startThinking(), SearchAbandoned);
+    EXPECT_GT(core.Ply, 0);
+    unwindSearch();
+    EXPECT_EQ(core.Ply, 0);
+    EXPECT_EQ(core.ListBase, 0);
+    EXPECT_EQ(core.SideToMove, before.SideToMove);
+    EXPECT_EQ(search.NullMoveFlags & 0x7F, 0);
+    EXPECT_EQ(core.NullMoveSlot, 0);
+    EXPECT_EQ(std::memcmp(core.Board, before.Board, sizeof core.Board), 0);
+    EXPECT_EQ(core.PositionKey, before.PositionKey);
+    const Move first = core.MoveListArea[0];
+    const ThinkResult r = playBestRootMove();
+    EXPECT_EQ(r.end, ThinkEnd::MovePlayed);
+    EXPECT_EQ(r.move, first);
+    EXPECT_EQ(host.beeps, 1);
+}
+
+// The engine's move leaves the key of the position after it, for every kind of move, and
+// the squares and pieces the game board needs.
+TEST_F(DriverTest, HandOverGivesTheGameTheMoveAndTheKeyAfterIt) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        uint8_t promotionPiece;
+    } cases[] = {
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 0},
+        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", 0},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 0},
+        {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1", "e4d3", 0},
+        {"1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8n", 0x12},
+        {"4k3/8/8/8/8/8/p7/4K3 b - - 0 1", "a2a1q", 0x85},
+        {"4k3/8/8/3q4/4N3/8/8/4K3 w - - 0 1", "e4c3", 0},
+        {"4k3/8/8/3q4/4N3/8/8/4K3 b - - 0 1", "d5e4", 0},
+    };
+    for (const Case& c : cases) {
+        setUp(c.fen, true);
+        const Move m = word(c.move);
+        ASSERT_NE(m, 0) << c.move;
+        const Core before = core;
+        const ThinkResult r = playBestRootMove(m);
+        ASSERT_EQ(r.end, ThinkEnd::MovePlayed);
+        const KeyPair handedOver = core.PositionKey;
+        EXPECT_EQ(std::memcmp(core.Board, before.Board, sizeof core.Board), 0) << c.move;
+        EXPECT_EQ(game.GameMoveFrom, moveFrom(m)) << c.move;
+        EXPECT_EQ(core.LastMoveFrom, moveFrom(m)) << c.move;
+        EXPECT_EQ(core.PromotionPiece, c.promotionPiece) << c.move;
+        EXPECT_EQ(core.MovedPiece[0], before.Board[moveFrom(m)]) << c.move;
+        EXPECT_EQ(core.CapturedPiece[0], before.Board[game.GameMoveTo]) << c.move;
+        EXPECT_EQ(core.LastMoveTo, game.GameMoveTo) << c.move;
+
+        setUp(c.fen, true);
+        playGameMove(word(c.move));
+        computePositionKey();
+        EXPECT_EQ(handedOver, core.PositionKey) << c.fen << " " << c.move;
+    }
+}
+
+// --- reuse of the previous search -----------------------------------------------------------
+
+TEST_F(DriverTest, PreviousLineAndKillersMoveOnByOnePly) {
+    setUp(StartFen, false);
+    game.GamePly = 10;
+    game.JustTookBack = 0;
+    game.TimeMode = 0xFE;  // no depth start
+    game.PvStableMove = 0x1234;
+    game.PvStableSeconds = 7;
+    const Move expected = word("e2e4");
+    buildRootList();
+    const Move formerFirst = core.MoveListArea[0];
+    int expectedAt = 0;
+    while (core.MoveListArea[expectedAt] != expected) ++expectedAt;
+    ASSERT_GT(expectedAt, 0);
+    driver.SavedPv[0] = 0x0505;
+    driver.SavedPv[1] = expected;
+    driver.SavedPv[2] = makeMoveWord(34, 54);
+    driver.SavedPv[3] = makeMoveWord(97, 76);
+    for (int i = 0; i < 5; ++i) {
+        driver.SavedCaptureKillers[i][0] = Move(0x100 + i);
+        driver.SavedQuietKillers[i][1] = Move(0x200 + i);
+    }
+    search.QuietKillers[3][1] = 0x0777;
+
+    std::vector<Move> list;
+    SearchState atStart{};
+    host.depthLimit = 1;
+    host.atFirstWindow = [&] {
+        list = plyZeroList();
+        atStart = search;
+    };
+    startThinking();
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list[0], expected);
+    EXPECT_EQ(list[size_t(expectedAt)], formerFirst);
+    EXPECT_EQ(atStart.PvTable[0][0], expected);
+    EXPECT_EQ(atStart.PvTable[0][1], makeMoveWord(34, 54));
+    EXPECT_EQ(atStart.PvTable[0][2], makeMoveWord(97, 76));
+    EXPECT_EQ(atStart.PvTable[0][3], 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(atStart.CaptureKillers[i][0], Move(0x101 + i)) << i;
+        EXPECT_EQ(atStart.QuietKillers[i][1], Move(0x201 + i)) << i;
+    }
+    EXPECT_EQ(atStart.QuietKillers[3][1], 0x0777);  // beyond the line: kept
+    EXPECT_EQ(game.PvStableMove, 0);
+    EXPECT_EQ(game.PvStableSeconds, 0);
+    EXPECT_EQ(game.JustTookBack, 0);
+
+    // After a take-back nothing of it is used, and the mark is consumed.
+    setUp(StartFen, false);
+    game.GamePly = 10;
+    game.JustTookBack = 0xFF;
+    driver.SavedPv[1] = expected;
+    host = RecordingHost{};
+    host.depthLimit = 1;
+    list.clear();
+    host.atFirstWindow = [&] { list = plyZeroList(); };
+    startThinking();
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list[0], formerFirst);
+    EXPECT_EQ(game.JustTookBack, 0);
+}
+
+TEST_F(DriverTest, PonderedReplyIsPlayedAtOnceWhenItStayedStableLongEnough) {
+    struct Case {
+        const char* reply;
+        uint16_t stableSeconds;
+        bool instant;
+    } cases[] = {
+        {"e7e5", 5, true},    // MoveTimeHard 3 + 2
+        {"e7e5", 4, false},   // not long enough: searched from the carried depth
+        {"e7e4", 9, false},   // not a legal move here: never played
+    };
+    for (const Case& c : cases) {
+        setUp(StartFen, true, {"e2e4"});
+        game.TimeMode = 0xFF;
+        game.GameTimeTotal = 300;
+        game.EngineTimeLeft = 300;
+        game.MovesToGo = 70;
+        game.MoveTimeHard = 3;
+        game.MoveTimeSoft = 2;
+        game.JustTookBack = 0;
+        driver.RootState = RootSearching;
+        driver.LastRootScore = ScoreEqual;
+        driver.LastRootDepth = 3;
+        driver.SavedPv[0] = makeMoveWord(85, 65);  // the human played the expected move
+        driver.SavedPv[1] = word("e7e5");
+        game.PvStableMove = uint16_t(makeMoveWord(35, c.reply[3] == '5' ? 55 : 65));
+        game.PvStableSeconds = c.stableSeconds;
+        host = RecordingHost{};
+        host.depthLimit = 3;
+        const ThinkResult r = startThinking();  // the host's clock stands at 0
+        EXPECT_EQ(r.end, ThinkEnd::MovePlayed) << c.reply;
+        if (c.instant) {
+            EXPECT_EQ(r.move, makeMoveWord(35, 55));
+            EXPECT_EQ(driver.InstantReply, 1);
+            EXPECT_EQ(search.NodeCount, 0u);
+            EXPECT_EQ(host.beeps, 1);
+        } else {
+            EXPECT_GT(search.NodeCount, 0u) << c.reply;
+            EXPECT_EQ(driver.InstantReply, 0);
+            // The depth start: min(n + 1, LastRootDepth) with one move carried over.
+            EXPECT_EQ(host.iterationsStarted.front(), 2) << c.reply;
+        }
     }
 }
 
