@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/attacks.h"
+#include "engine/game_move.h"
 #include "engine/game_state.h"
 #include "engine/keys.h"
 #include "engine/movegen.h"
@@ -112,26 +113,9 @@ ThinkResult handOver(Move m) {
     core.LastMoveFrom = game.GameMoveFrom = core.MoveFrom[0] = from;
     core.PromotionPiece = to.promotion ? uint8_t(to.promotion | (mover == Colour::White ? WhiteFlag : BlackFlag)) : 0;
     core.LastMoveTo = game.GameMoveTo = core.MoveTo[0] = d;
-    core.MovedPiece[0] = piece;
-    core.CapturedPiece[0] = core.Board[d];
 
-    // The key update of a game move sees an en-passant capture only through EnPassantFlag,
-    // and a castling rook only when its two entries are added here.
-    const bool pawn = (piece & PieceTypeMask) == Pawn;
-    const bool enPassant = pawn && fileOf(from) != fileOf(d) && (core.Board[d] & PieceTypeMask) == NoPiece;
-    core.EnPassantFlag = enPassant ? d : 0;
-    const int savedPly = core.Ply;
-    core.Ply = 0;
-    if (mover == Colour::White) updateKeyForMove<Colour::White>();
-    else updateKeyForMove<Colour::Black>();
-    core.Ply = uint8_t(savedPly);
-    core.EnPassantFlag = 0;
-    if ((piece & PieceTypeMask) == King && (from == 95 || from == 25) && (d == from + 2 || d == from - 2)) {
-        const bool kingSide = d == from + 2;
-        const int colour = mover == Colour::White ? 0 : 1;
-        xorPieceKey(Square(kingSide ? from + 3 : from - 4), colour, Rook);
-        xorPieceKey(Square(kingSide ? from + 1 : from - 1), colour, Rook);
-    }
+    // The ply-0 move record, EnPassantFlag and the key, castling rook and en passant included.
+    updateKeyForGameMove(from, d, core.PromotionPiece ? core.PromotionPiece : piece);
     return {ThinkEnd::MovePlayed, m};
 }
 

@@ -179,11 +179,6 @@ void UciEngine::listMoves(std::istringstream&) {
 
 void UciEngine::go(std::istringstream& args) {
     GoLimits limits;
-    auto number = [&args](int64_t& into) {
-        int64_t value = 0;
-        if (args >> value) into = value;
-        else args.clear();
-    };
     std::string word;
     while (args >> word) {
         if (word == "perft") {
@@ -195,24 +190,38 @@ void UciEngine::go(std::istringstream& args) {
             perft(depth);
             return;
         }
-        int64_t value = -1;
-        if (word == "wtime") number(limits.time[0]);
-        else if (word == "btime") number(limits.time[1]);
-        else if (word == "winc") number(limits.increment[0]);
-        else if (word == "binc") number(limits.increment[1]);
-        else if (word == "movestogo") number(limits.movesToGo);
-        else if (word == "movetime") number(limits.moveTime);
-        else if (word == "depth") {
-            number(value);
-            if (value > 0) limits.depth = int(std::min<int64_t>(value, MaxSearchDepth - 1));
-        } else if (word == "nodes") {
-            number(value);
-            if (value > 0) limits.nodes = uint64_t(value);
-        } else if (word == "infinite" || word == "ponder") {
+        if (word == "infinite" || word == "ponder") {
             limits.infinite = true;
-        } else if (word == "mate") {
-            number(value);  // a mate found ends the search anyway
+            continue;
         }
+        if (word == "searchmoves") break;  // not supported: the whole move list is searched
+        int64_t value = 0;
+        const bool known = word == "wtime" || word == "btime" || word == "winc" || word == "binc" ||
+                           word == "movestogo" || word == "movetime" || word == "depth" || word == "nodes" ||
+                           word == "mate";
+        if (!known) {
+            say("info string go: unknown parameter " + word);
+            return;
+        }
+        if (!(args >> value) || value < 0) {
+            say("info string go " + word + " needs a number");
+            return;
+        }
+        if (word == "wtime") limits.time[0] = value;
+        else if (word == "btime") limits.time[1] = value;
+        else if (word == "winc") limits.increment[0] = value;
+        else if (word == "binc") limits.increment[1] = value;
+        else if (word == "movestogo") limits.movesToGo = value;
+        else if (word == "movetime") limits.moveTime = value;
+        else if (word == "nodes") limits.nodes = uint64_t(std::max<int64_t>(value, 1));
+        else if (word == "depth") {
+            if (value < 1 || value >= MaxSearchDepth) {
+                say("info string go depth needs a depth from 1 to " + std::to_string(MaxSearchDepth - 1));
+                return;
+            }
+            limits.depth = int(value);
+        }
+        // "mate": an announced mate ends the search anyway.
     }
     startSearch(limits);
 }

@@ -199,7 +199,10 @@ void UciEngine::runSearch() {
         if (driver.RootMoveCount) best = moveToUci(rootMoves()[0], mover);
         break;
     case ThinkEnd::Checkmate:
+        say("info depth 0 score mate 0");
+        break;
     case ThinkEnd::Stalemate:
+        say("info depth 0 score cp 0");
         break;
     }
     if (host_->reported()) search.EngineViewScore = host_->lastScore();

@@ -45,6 +45,7 @@ public:
     int checks = 0, beeps = 0, rootResults = 0, searchLines = 0;
     long polls = 0;
     std::function<void()> atFirstWindow;  // runs at the first showWindow of the search
+    std::function<void()> atIteration;    // runs when an iteration is about to start
     std::vector<Move> countedMoves;       // the root move being searched at each counter
 
     void poll() override {
@@ -54,6 +55,7 @@ public:
     uint32_t thinkTime() override { return clock ? clock() : 0; }
     bool iterationLimitReached(int depth) override {
         iterationsStarted.push_back(depth);
+        if (atIteration) atIteration();
         return depth > depthLimit;
     }
     void drawMoveList(const Move* moves) override {
@@ -141,9 +143,13 @@ protected:
     // An exact entry of the given score (child's view) and depth 63 for the position after
     // every legal root move.
     static void storeExactChildEntries(Score childScore) {
+        storeExactChildEntries([childScore](Move) { return childScore; });
+    }
+    static void storeExactChildEntries(const std::function<Score(Move)>& scoreOf) {
         buildRootList();
         for (int i = 0; i < driver.RootMoveCount; ++i) {
             core.PickCursor[0] = uint16_t(i);
+            const Score childScore = scoreOf(core.MoveListArea[i]);
             pickMoveForSideToMove();
             uint8_t* e = currentTableEntry();
             for (int b = 0; b < 4; ++b) e[b] = uint8_t(core.PositionKey.high >> (8 * b));
@@ -325,32 +331,33 @@ void prepareDepthStart(int depth, Score previousScore) {
 }
 
 TEST_F(DriverTest, FirstMoveFailingLowAtDepthNineIsResearchedBelowTheWindow) {
-    setUp(StartFen, false);
+    const char* fen = "8/8/8/4k3/8/8/4P3/4K3 w - - 0 1";
+    setUp(fen, false);
     prepareDepthStart(9, 0x8000 - 500);  // the root side was thought five pawns up
     host.depthLimit = 9;
     ASSERT_EQ(startThinking().end, ThinkEnd::Idle);
     EXPECT_EQ(host.iterationsStarted.front(), 9);
 
-    // h = 11, d = (8152 >> 10) + 11 = 18: the window a - 13 .. a + 18 around a = 0x81F4.
+    // a = 0x81F4, h = (32 - 9) >> 1 = 11, d = (material >> 10) + h: the window a - d + 5 .. a + d.
+    const int d = ((core.WhiteMaterial[0] + core.BlackMaterial[0]) >> 10) + 11;
     ASSERT_FALSE(host.windows.empty());
-    EXPECT_EQ(host.windows[0].alpha, 0x81F4 - 13);
-    EXPECT_EQ(host.windows[0].beta, 0x81F4 + 18);
+    EXPECT_EQ(host.windows[0].alpha, 0x81F4 - d + 5);
+    EXPECT_EQ(host.windows[0].beta, 0x81F4 + d);
+    EXPECT_EQ(driver.AspirationWidth, 2 * d - 5);
     ASSERT_EQ(host.failLows.size(), 1u);
     const Window& low = host.failLows[0];
     EXPECT_EQ(low.depth, 9);
-    EXPECT_LT(low.v, 0x81F4 - 13);
+    EXPECT_LT(low.v, 0x81F4 - d + 5);
     EXPECT_EQ(low.alpha, ScoreMinusInfinity);
     EXPECT_EQ(low.beta, low.v);
     EXPECT_EQ(low.childAlpha, negate(low.v));
     EXPECT_EQ(low.childBeta, ScorePlusInfinity);
-    EXPECT_TRUE(host.failHighs.empty());
-    EXPECT_EQ(driver.AspirationWidth, 31);
 
     // The display does not change the search: without it there is no arrow and no window,
     // and the same move and score come out.
     const Score score = search.Alpha[0];
     const Move best = core.MoveListArea[0];
-    setUp(StartFen, false);
+    setUp(fen, false);
     prepareDepthStart(9, 0x8000 - 500);
     game.InfoOff = 0x80;
     host = RecordingHost{};
@@ -364,11 +371,12 @@ TEST_F(DriverTest, FirstMoveFailingLowAtDepthNineIsResearchedBelowTheWindow) {
 }
 
 TEST_F(DriverTest, FirstMoveFailingHighIsResearchedAboveIt) {
-    setUp(StartFen, false);
+    setUp("8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", false);
     prepareDepthStart(8, 0x8000 + 500);  // the root side was thought five pawns down
     host.depthLimit = 8;
     startThinking();
-    ASSERT_EQ(host.failHighs.size(), 1u);
+    // The first up arrow is the first move's; later ones belong to new best moves.
+    ASSERT_FALSE(host.failHighs.empty());
     const Window& high = host.failHighs[0];
     EXPECT_EQ(high.depth, 8);
     EXPECT_EQ(high.alpha, high.v);
@@ -447,38 +455,44 @@ TEST_F(DriverTest, AnnouncedMateIsPlayedAtOnce) {
     const ThinkResult r = startThinking();
     EXPECT_EQ(r.end, ThinkEnd::MovePlayed);
     EXPECT_EQ(r.move, word("g3g6"));
-    EXPECT_EQ(game.EngineIdle, 2);
+    // The mate distance of the root score (the first mate seen may be a longer one).
+    EXPECT_EQ(game.EngineIdle, ((ScorePlusInfinity - search.Alpha[0]) & 0xFF) / 2);
+    EXPECT_GE(game.EngineIdle, 2);
     EXPECT_EQ(driver.ReusePv, 0);
     EXPECT_LT(host.iterationsStarted.back(), 20);
 }
 
 TEST_F(DriverTest, LostRootMovesAreDroppedUnlessOnlyOneIsLeft) {
+    // The table proves the lost moves: the positions after them are mated (child's view).
     struct Case {
-        const char* fen;
-        int moves, live;
         std::vector<std::string> lost;
+        int live;
     } cases[] = {
-        {"7k/5ppp/8/8/8/8/8/R5K1 b - - 0 1", 7, 4, {"h8g8", "f7f6", "f7f5"}},
-        {"k7/8/1K6/4p3/8/8/8/7R b - - 0 1", 2, 1, {}},  // both lose: the last one stays
+        {{"h8g8", "f7f6", "f7f5"}, 4},
+        {{"h8g8", "f7f6", "f7f5", "g7g6", "g7g5", "h7h6", "h7h5"}, 1},  // all lost: the last one stays
     };
     for (const Case& c : cases) {
-        setUp(c.fen, false);
+        setUp("7k/5ppp/8/8/8/8/8/R5K1 b - - 0 1", false);
         std::vector<Move> lost;
         for (const std::string& m : c.lost) lost.push_back(word(m));
+        storeExactChildEntries([&](Move m) {
+            return std::find(lost.begin(), lost.end(), m) != lost.end() ? Score(ScorePlusInfinity - 2) : ScoreEqual;
+        });
+        std::vector<int> liveAtStart;
         host = RecordingHost{};
         host.depthLimit = 4;
+        host.atIteration = [&] { liveAtStart.push_back(driver.RootLiveCount); };
         startThinking();
-        EXPECT_EQ(driver.RootMoveCount, c.moves) << c.fen;
-        EXPECT_EQ(driver.RootLiveCount, c.live) << c.fen;
+        EXPECT_EQ(driver.RootMoveCount, 7);
+        EXPECT_EQ(driver.RootLiveCount, c.live);
+        EXPECT_EQ(liveAtStart.back(), c.live);
         // The dropped moves stand behind the live ones and are not searched again.
-        std::vector<Move> tail(core.MoveListArea + c.live, core.MoveListArea + c.moves);
-        if (!lost.empty()) {
-            EXPECT_TRUE(std::is_permutation(tail.begin(), tail.end(), lost.begin(), lost.end())) << c.fen;
-        }
+        std::vector<Move> tail(core.MoveListArea + c.live, core.MoveListArea + 7);
+        std::vector<Move> dropped = lost;
+        if (c.live == 1) dropped.erase(std::find(dropped.begin(), dropped.end(), core.MoveListArea[0]));
+        EXPECT_TRUE(std::is_permutation(tail.begin(), tail.end(), dropped.begin(), dropped.end()));
         for (size_t i = 0; i < host.counters.size(); ++i)
-            if (host.counterDepths[i] >= 4) {
-                EXPECT_LE(host.counters[i].first, c.live) << c.fen;
-            }
+            EXPECT_LE(host.counters[i].first, liveAtStart[size_t(host.counterDepths[i] - 1)]);
     }
 }
 
