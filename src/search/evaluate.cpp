@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/attacks.h"
 #include "engine/game_state.h"
 #include "search/eval_tables.h"
 #include "search/search_state.h"
@@ -38,7 +37,6 @@ struct Side<Colour::White> {
     static constexpr uint8_t Own = WhiteFlag, Enemy = BlackFlag;
     static constexpr uint8_t OwnPawnBit = 0x10, EnemyPawnBit = 0x80;  // pawn-map presence
     static constexpr uint8_t EnemyToMove = BlackToMove;
-    static constexpr Colour Them = Colour::Black;
     static const uint8_t* ownPawnMap() { return core.WhitePawnMap; }
     static const uint8_t* enemyPawnMap() { return core.BlackPawnMap; }
     static const uint8_t* ownPawnsOnFile() { return core.WhitePawnsOnFile; }
@@ -62,7 +60,6 @@ struct Side<Colour::Black> {
     static constexpr uint8_t Own = BlackFlag, Enemy = WhiteFlag;
     static constexpr uint8_t OwnPawnBit = 0x80, EnemyPawnBit = 0x10;
     static constexpr uint8_t EnemyToMove = WhiteToMove;
-    static constexpr Colour Them = Colour::White;
     static const uint8_t* ownPawnMap() { return core.BlackPawnMap; }
     static const uint8_t* enemyPawnMap() { return core.WhitePawnMap; }
     static const uint8_t* ownPawnsOnFile() { return core.BlackPawnsOnFile; }
@@ -115,6 +112,40 @@ constexpr bool kingNextTo(Square k, Square s) {
 }
 
 constexpr uint8_t colourBit(Square s) { return SquareColourTable[s] ? 2 : 1; }
+
+// Attacked by the enemy and by no own piece, by the rules of the point attack tests (the first
+// piece on a ray stops it), both colours in one scan that ends at the first own attacker.
+template <Colour C>
+bool hanging(Square s) {
+    using S = Side<C>;
+    if (pawnAttackers(S::ownPawnMap()[s]) || kingNextTo(S::ownKing(), s)) return false;
+    bool attacked = pawnAttackers(S::enemyPawnMap()[s]) || kingNextTo(S::enemyKing(), s);
+    const PieceCode* board = core.Board;
+    for (int d : {-21, -19, -12, -8, 8, 12, 19, 21}) {
+        const PieceCode b = board[s + d];
+        if ((b & PieceTypeMask) != Knight) continue;
+        if (b & S::Own) return false;
+        attacked = true;
+    }
+    auto ray = [&](int d, PieceType a, PieceType b) {
+        int t = s + d;
+        while ((board[t] & (ColourTypeMask | OffBoard)) == 0) t += d;
+        const PieceType type = PieceType(board[t] & PieceTypeMask);
+        if (type != a && type != b) return 0;
+        return (board[t] & S::Own) ? -1 : 1;
+    };
+    for (int d : {9, 11, -9, -11}) {
+        const int r = ray(d, Bishop, Queen);
+        if (r < 0) return false;
+        attacked |= r > 0;
+    }
+    for (int d : {10, -10, -1, 1}) {
+        const int r = ray(d, Rook, Queen);
+        if (r < 0) return false;
+        attacked |= r > 0;
+    }
+    return attacked;
+}
 
 // ---- King terms ----------------------------------------------------------------------------
 
@@ -213,10 +244,8 @@ void pawnTerm(Scratch& x, Square s) {
     const PieceCode* board = core.Board;
     const Square front = Square(s + S::Forward);
 
-    // A pawn the opponent, to move, can take for nothing. One next to its king or defended
-    // by a pawn never is; otherwise the own side's test comes first, usually ending early.
-    if (!x.endgame && x.sideToMove == S::EnemyToMove && pawnAttackers(own[s]) == 0 &&
-        !kingNextTo(S::ownKing(), s) && !isAttackedBy<C>(s) && isAttackedBy<S::Them>(s)) {
+    // A pawn the opponent, to move, can take for nothing.
+    if (!x.endgame && x.sideToMove == S::EnemyToMove && hanging<C>(s)) {
         x.v -= S::Sign * 100;
         return;
     }
@@ -359,9 +388,8 @@ void queenTerm(Scratch& x, Square s) {
 }
 
 template <Colour C>
-void pieceTerm(Scratch& x, Square s, PieceType type) {
-    switch (type) {
-        case Pawn: pawnTerm<C>(x, s); break;
+void pieceTerm(Scratch& x, Square s) {
+    switch (core.Board[s] & PieceTypeMask) {
         case Knight: knightTerm<C>(x, s); break;
         case Bishop: bishopTerm<C>(x, s); break;
         case Rook: rookTerm<C>(x, s); break;
@@ -370,24 +398,37 @@ void pieceTerm(Scratch& x, Square s, PieceType type) {
     }
 }
 
-// From rank 1 to rank 8, eight squares at a time so that empty stretches cost one test; the
-// terms are additive, so the order within a rank does not matter. Every piece carries exactly
-// one colour bit, which gives one bit per occupied square.
+// Eight bytes at a time: one bit (the byte's top bit) per square that qualifies.
+constexpr uint64_t bytesOf(uint8_t b) { return 0x0101010101010101ull * b; }
+constexpr uint64_t zeroBytes(uint64_t w) {
+    const uint64_t low7 = bytesOf(0x7F);
+    return ~(((w & low7) + low7) | w | low7);
+}
+
+// Calls term(square) for each square of a rank (first = its a-file square) marked in bits.
+template <class Term>
+inline void forEachMarked(uint64_t bits, int first, Term term) {
+    for (; bits; bits &= bits - 1) term(Square(first + (std::countr_zero(bits) >> 3)));
+}
+
+// From rank 1 to rank 8, eight squares at a time, so that empty stretches cost nothing and
+// pawns need no dispatch on the piece type; the terms are additive, so the order does not
+// matter. The pass ends at the rank where the last piece was seen.
 void piecePass(Scratch& x) {
-    constexpr uint64_t ColourBits = 0x0101010101010101ull * (WhiteFlag | BlackFlag);
     const PieceCode* board = core.Board;
     int left = core.WhitePieceCount[core.Ply] + core.BlackPieceCount[core.Ply];
     for (int first = 91; first >= 21 && left > 0; first -= 10) {
         uint64_t rank;
         std::memcpy(&rank, board + first, sizeof rank);
-        for (rank &= ColourBits; rank && left > 0; rank &= rank - 1) {
-            --left;
-            const Square s = Square(first + (std::countr_zero(rank) >> 3));
-            const PieceCode b = board[s];
-            const PieceType type = PieceType(b & PieceTypeMask);
-            if (b & BlackFlag) pieceTerm<Colour::Black>(x, s, type);
-            else pieceTerm<Colour::White>(x, s, type);
-        }
+        const uint64_t white = (rank & bytesOf(WhiteFlag)) << 3;  // moved up to the top bit
+        const uint64_t black = rank & bytesOf(BlackFlag);
+        if ((white | black) == 0) continue;
+        left -= std::popcount(white | black);
+        const uint64_t pawns = zeroBytes((rank & bytesOf(PieceTypeMask)) ^ bytesOf(Pawn));
+        forEachMarked(white & pawns, first, [&](Square s) { pawnTerm<Colour::White>(x, s); });
+        forEachMarked(black & pawns, first, [&](Square s) { pawnTerm<Colour::Black>(x, s); });
+        forEachMarked(white & ~pawns, first, [&](Square s) { pieceTerm<Colour::White>(x, s); });
+        forEachMarked(black & ~pawns, first, [&](Square s) { pieceTerm<Colour::Black>(x, s); });
     }
 }
 
@@ -499,10 +540,7 @@ Score evaluate() {
             x.v += KingEndgameTable[0][core.WhiteKingSquare] + opposition(x) -
                    KingEndgameTable[1][core.BlackKingSquare];
         }
-        // The lost-pawn test asks the point attack tests, which leave their result behind.
-        const AttackResult attackWord = core.AttackWord;
         piecePass(x);
-        core.AttackWord = attackWord;
         filePass<Colour::White>(x);
         filePass<Colour::Black>(x);
         x.v += bishopPair(x);
@@ -521,6 +559,10 @@ uint8_t kbnFlagForPosition() {
         if ((core.Board[s] & PieceTypeMask) == Bishop)
             return uint8_t(SquareColourTable[s] + (core.WhitePieceCount[ply] & 0xFF));
     return 0xFF;
+}
+
+bool isHanging(Square s, Colour owner) {
+    return owner == Colour::White ? hanging<Colour::White>(s) : hanging<Colour::Black>(s);
 }
 
 Score evaluateWhiteView() {

@@ -11,9 +11,13 @@ namespace korvane {
 // window search.Alpha/Beta[core.Ply] (lazy exit), search.RootMoveBonus (the start value,
 // carrying the 0x8000 bias), search.KbnFlag (0xFF unless king, bishop and knight against
 // king, as node entry leaves it) and game.GamePly (early queen moves). Writes
-// search.EndgameFlag on every call, also on the lazy exit. Leaves core.AttackMap alone:
-// hanging pawns are found with the point attack tests, and core.AttackWord is restored.
+// search.EndgameFlag on every call, also on the lazy exit. Leaves core.AttackMap and
+// core.AttackWord alone: hanging pawns are found by isHanging.
 Score evaluate();
+
+// Whether a piece of the owner on s is attacked by the other colour and defended by none of
+// its own, by the same rules as isAttackedByWhite/Black.
+bool isHanging(Square s, Colour owner);
 
 // The KbnFlag node entry sets for the current position: 0xFF, or the bishop's square colour
 // (0x40 dark) plus the low byte of WhitePieceCount in king, bishop and knight against king.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/attacks.h"
 #include "engine/core.h"
 #include "engine/fen.h"
 #include "engine/game_state.h"
@@ -311,6 +312,23 @@ TEST(Evaluate, LostPawnInTheMiddlegame) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(whiteView(withSide(c.fen, 'w')) - whiteView(withSide(c.fen, 'b')), c.difference) << c.fen;
+}
+
+TEST(Evaluate, HangingMeansWhatThePointAttackTestsSay) {
+    // Every square of positions full of x-rays, pins and crowded lines, for either owner.
+    for (const char* fen : {StartFen, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                            "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+                            "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1",
+                            "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "4k3/8/3K4/8/8/8/8/8 w - - 0 1",
+                            "1q2r1k1/5ppp/8/1Q6/4B3/8/5PPP/4R1K1 b - - 0 1"}) {
+        load(fen);
+        for (int s = 21; s <= 98; ++s) {
+            if (!evaltables::onBoard(s)) continue;
+            const bool white = isAttackedByWhite(Square(s)) != 0, black = isAttackedByBlack(Square(s)) != 0;
+            EXPECT_EQ(isHanging(Square(s), Colour::White), black && !white) << fen << " square " << s;
+            EXPECT_EQ(isHanging(Square(s), Colour::Black), white && !black) << fen << " square " << s;
+        }
+    }
 }
 
 TEST(Evaluate, MiddlegamePawnStructure) {
