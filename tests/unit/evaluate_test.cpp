@@ -580,6 +580,7 @@ TEST(Evaluate, ColourMirroredTwinScoresTheSame) {
         {"r4rk1/pp3ppp/2n5/3p4/3P4/2N5/PP3PPP/R4RK1 b - - 0 15", {G1, G8, 28}},
         {"4k3/3p4/2p5/1p1P4/1P6/8/8/4K3 b - - 0 1", {}},
         {"6k1/5ppp/8/3p4/4n3/8/PP4PP/6K1 w - - 0 1", {}},  // black knight outpost
+        {"rnb1k2r/8/5p2/4p3/3P4/8/8/RNB1K2R b - - 0 1", {}},  // d4 hangs
         {"r1bqk2r/pp1p1ppp/2n1p3/2b5/2BNP3/8/PPP2PPP/RNBQK2R w KQkq - 0 6", {0, 0, 11}},
     };
     for (const Case& c : cases) {
