@@ -134,12 +134,14 @@ bool hanging(Square s) {
         if (type != a && type != b) return 0;
         return (board[t] & S::Own) ? -1 : 1;
     };
-    for (int d : {9, 11, -9, -11}) {
+    // Defenders stand behind more often than not: those directions first.
+    constexpr int F = S::Forward;
+    for (int d : {-F - 1, -F + 1, F - 1, F + 1}) {
         const int r = ray(d, Bishop, Queen);
         if (r < 0) return false;
         attacked |= r > 0;
     }
-    for (int d : {10, -10, -1, 1}) {
+    for (int d : {-F, -1, 1, F}) {
         const int r = ray(d, Rook, Queen);
         if (r < 0) return false;
         attacked |= r > 0;
