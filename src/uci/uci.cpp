@@ -25,6 +25,15 @@ namespace {
 
 Colour sideToMove() { return core.SideToMove == WhiteToMove ? Colour::White : Colour::Black; }
 
+// The FEN's halfmove clock is the game's count of reversible half-moves.
+std::string withHalfmoveClock(const std::string& fen) {
+    std::istringstream fields(fen);
+    std::string placement, side, castling, enPassant, clock, number;
+    fields >> placement >> side >> castling >> enPassant >> clock >> number;
+    return placement + ' ' + side + ' ' + castling + ' ' + enPassant + ' ' + std::to_string(game.ReversibleMoveCount) +
+           ' ' + number;
+}
+
 }  // namespace
 
 UciEngine::UciEngine(std::ostream& out) : out_(out) {
@@ -147,7 +156,7 @@ void UciEngine::display(std::istringstream&) {
         out_ << ' ' << rank << "\n +---+---+---+---+---+---+---+---+\n";
     }
     out_ << "   a   b   c   d   e   f   g   h\n\n"
-         << "Fen: " << toFen(gamePly_) << "\n"
+         << "Fen: " << withHalfmoveClock(toFen(gamePly_)) << "\n"
          << "Key: " << std::hex << core.PositionKey.high << ':' << core.PositionKey.low << std::dec << std::endl;
 }
 

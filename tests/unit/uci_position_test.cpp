@@ -25,7 +25,7 @@ struct Session {
 TEST(UciPosition, MovesAreReplayedOnTheGameBoard) {
     Session s;
     s.send("position startpos moves e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 a7a6 c1e3 e7e5 d4b3 c8e6 f2f3 f8e7 d1d2 e8g8 e1c1");
-    EXPECT_EQ(s.fen(), "rn1q1rk1/1p2bppp/p2pbn2/4p3/4P3/1NN1BP2/PPPQ2PP/2KR1B1R b - - 0 10");
+    EXPECT_EQ(s.fen(), "rn1q1rk1/1p2bppp/p2pbn2/4p3/4P3/1NN1BP2/PPPQ2PP/2KR1B1R b - - 4 10");
     EXPECT_EQ(s.engine.gamePly(), 19);
     // Castled rooks carry the moved flag on the game board; dark-square flags stay.
     EXPECT_EQ(core.Board[94], 0x34);  // d1 is light: white rook, moved

@@ -1,0 +1,219 @@
+// The real korvane-uci program driven through a pipe: legal best moves in every kind of
+// ending of a search, "stop" while thinking, the replayed game, the options and the clock.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_support.h"
+#include "uci/replay.h"
+#include "uci/uci.h"
+
+namespace korvane {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class UciProcess {
+public:
+    UciProcess() {
+        int toChild[2], fromChild[2];
+        if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(toChild[0], 0);
+            dup2(fromChild[1], 1);
+            close(toChild[1]);
+            close(fromChild[0]);
+            execl(KORVANE_UCI_BINARY, KORVANE_UCI_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        in_ = toChild[1];
+        out_ = fromChild[0];
+        signal(SIGPIPE, SIG_IGN);
+    }
+    ~UciProcess() {
+        send("quit");
+        close(in_);
+        int status = 0;
+        for (int i = 0; i < 200 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (waitpid(pid_, &status, WNOHANG) == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
+        close(out_);
+    }
+
+    bool started() const { return pid_ > 0; }
+
+    void send(const std::string& line) {
+        const std::string text = line + "\n";
+        [[maybe_unused]] const ssize_t n = write(in_, text.data(), text.size());
+    }
+
+    // Lines up to and including the first that starts with `prefix`; empty on time-out.
+    std::vector<std::string> readUntil(const std::string& prefix, int timeoutMs = 20000) {
+        std::vector<std::string> lines;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            for (size_t at; (at = buffer_.find('\n')) != std::string::npos;) {
+                lines.push_back(buffer_.substr(0, at));
+                buffer_.erase(0, at + 1);
+                if (lines.back().rfind(prefix, 0) == 0) return lines;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return {};
+            pollfd p{out_, POLLIN, 0};
+            if (poll(&p, 1, int(left)) <= 0) continue;
+            char chunk[4096];
+            const ssize_t n = read(out_, chunk, sizeof chunk);
+            if (n <= 0) return {};
+            buffer_.append(chunk, size_t(n));
+        }
+    }
+
+    std::string bestmove(int timeoutMs = 20000) {
+        const auto lines = readUntil("bestmove", timeoutMs);
+        if (lines.empty()) return "(none)";
+        std::istringstream words(lines.back());
+        std::string word, move;
+        words >> word >> move;
+        return move;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1;
+    std::string buffer_;
+};
+
+// Whether `move` is legal after the position command, judged in-process.
+bool legalAfter(const std::string& positionCommand, const std::string& move) {
+    std::ostringstream out;
+    UciEngine engine(out);
+    engine.handle(positionCommand);
+    return findLegalMove(move) != 0;
+}
+
+TEST(UciProgram, BestMoveIsLegalHoweverTheSearchEnds) {
+    struct Case {
+        const char* position;
+        const char* go;
+        int stopAfterMs;  // -1: no stop
+    } cases[] = {
+        {"position startpos", "go depth 3", -1},
+        {"position startpos", "go wtime 2000 btime 2000", -1},                   // the opening move by chance
+        {"position fen k7/8/1K6/8/8/8/8/7R b - - 0 1", "go wtime 1000 btime 1000", -1},  // one legal move
+        {"position fen 8/8/4k3/8/8/8/4K3/8 w - - 0 1", "go movetime 100", -1},   // nothing can win
+        {"position fen 8/5pk1/6p1/8/1r6/6P1/5PK1/R7 w - - 99 80", "go movetime 100", -1},  // fifty moves
+        {"position fen 2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", "go infinite", 0},  // stopped at once
+        {"position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "go nodes 5000", -1},
+        {"position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6", "go infinite", 200},
+        {"position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1", "go movetime 50", -1},    // the promotion is written out
+    };
+    for (const Case& c : cases) {
+        UciProcess engine;
+        ASSERT_TRUE(engine.started());
+        engine.send(c.position);
+        engine.send(c.go);
+        if (c.stopAfterMs >= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.stopAfterMs));
+            engine.send("stop");
+        }
+        const std::string move = engine.bestmove();
+        EXPECT_TRUE(legalAfter(c.position, move)) << c.position << " / " << c.go << ": " << move;
+    }
+}
+
+TEST(UciProgram, NoLegalMoveGivesTheNullMove) {
+    UciProcess engine;
+    engine.send("position fen k7/1Q6/1K6/8/8/8/8/8 b - - 0 1");
+    engine.send("go movetime 100");
+    EXPECT_EQ(engine.bestmove(), "0000");
+}
+
+TEST(UciProgram, StopIsAnsweredWithin50Milliseconds) {
+    UciProcess engine;
+    engine.send("position fen r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
+    engine.send("go infinite");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // isready is answered while the engine thinks, without stopping it.
+    engine.send("isready");
+    EXPECT_FALSE(engine.readUntil("readyok", 1000).empty());
+    const auto start = Clock::now();
+    engine.send("stop");
+    const std::string move = engine.bestmove(2000);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    EXPECT_LT(ms, 50);
+    EXPECT_NE(move, "(none)");
+}
+
+TEST(UciProgram, ReplayedGameFeedsTheRepetitionClaim) {
+    // After these moves Black's f6-g8 repeats a position for the third time: the engine,
+    // which does not think itself better, claims the draw with that move.
+    const std::string position =
+        "position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1";
+    UciProcess engine;
+    engine.send(position);
+    engine.send("d");
+    const auto lines = engine.readUntil("Fen:");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Fen: rnbqkb1r/pppppppp/5n2/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 11 6");
+    engine.send("go movetime 500");
+    EXPECT_EQ(engine.bestmove(), "f6g8");
+
+    // One repetition fewer: no claim, the engine plays on (any legal move).
+    const std::string shorter = "position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1";
+    engine.send(shorter);
+    engine.send("go depth 4");
+    EXPECT_TRUE(legalAfter(shorter, engine.bestmove()));
+}
+
+TEST(UciProgram, OptionsAreCheckedAndApplied) {
+    UciProcess engine;
+    engine.send("uci");
+    const auto lines = engine.readUntil("uciok");
+    std::string all;
+    for (const auto& l : lines) all += l + "\n";
+    EXPECT_NE(all.find("option name Hash type spin default 64 min 1 max 4096"), std::string::npos) << all;
+    EXPECT_NE(all.find("option name NullMove type check default true"), std::string::npos) << all;
+    for (const char* bad : {"setoption name Hash value 0", "setoption name Hash value 5000", "setoption name Hash value x",
+                            "setoption name NullMove value maybe", "setoption name Colour value blue"}) {
+        engine.send(bad);
+        const auto answer = engine.readUntil("info string", 2000);
+        EXPECT_FALSE(answer.empty()) << bad;
+    }
+    engine.send("setoption name Hash value 3");
+    engine.send("setoption name NullMove value false");
+    engine.send("isready");
+    const auto ready = engine.readUntil("readyok");
+    ASSERT_FALSE(ready.empty());
+    EXPECT_EQ(ready.size(), 1u) << ready.front();  // nothing to complain about
+    engine.send("position startpos moves d2d4");
+    engine.send("go depth 5");
+    EXPECT_TRUE(legalAfter("position startpos moves d2d4", engine.bestmove()));
+}
+
+TEST(UciProgram, ClockedMoveStaysWithinItsShareOfTheTime) {
+    UciProcess engine;
+    engine.send("position fen r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
+    const auto start = Clock::now();
+    engine.send("go wtime 1000 btime 1000 winc 0 binc 0");
+    const std::string move = engine.bestmove(2000);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    EXPECT_NE(move, "(none)");
+    EXPECT_LT(ms, 400);  // the hard limit is at most 35 % of what is left
+}
+
+}  // namespace
+}  // namespace korvane
