@@ -35,6 +35,6 @@ inline constexpr const char* BenchPositions[] = {
     "8/8/4k3/8/8/8/2BNK3/8 w - - 0 1",
 };
 
-inline constexpr int BenchDefaultDepth = 9;
+inline constexpr int BenchDefaultDepth = 8;
 
 }  // namespace korvane

@@ -40,6 +40,10 @@ void storeRecordLine(uint8_t first, uint8_t second) {
 }  // namespace
 
 void startGameRecord(int gamePly, int halfmoveClock) {
+    // No move has been played in this game yet; the search reads the ply-0 record as the
+    // last game move.
+    core.MoveFrom[0] = core.MoveTo[0] = 0;
+    core.MovedPiece[0] = core.CapturedPiece[0] = 0;
     game.MoveRecordOffset = 0;
     game.GamePly = uint16_t(gamePly);
     game.ReversibleMoveCount = uint16_t(halfmoveClock);

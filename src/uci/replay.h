@@ -17,7 +17,7 @@ Move findLegalMove(const std::string& text);
 void playGameMove(Move m);
 
 // Starts the game record with the position on the board as line 0 (GamePly, the
-// halfmove clock as ReversibleMoveCount).
+// halfmove clock as ReversibleMoveCount); the ply-0 move record is cleared.
 void startGameRecord(int gamePly, int halfmoveClock);
 
 // playGameMove, then the counters and the record line of the new position. A game longer

@@ -316,6 +316,7 @@ uint64_t UciEngine::bench(int depth) {
     forgetPreviousSearch();
     clearTable();
     tableHalfSize_ = userTable;
+    ensureTable();
     setUpGame(start_, moves_);
     say("\nNodes searched: " + std::to_string(totalNodes));
     say("Nodes/second: " + std::to_string(uint64_t(totalSeconds > 0 ? double(totalNodes) / totalSeconds : 0)));

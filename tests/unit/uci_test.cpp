@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "search/ttable.h"
 #include "test_support.h"
 #include "uci/replay.h"
 #include "uci/uci.h"
@@ -213,6 +214,24 @@ TEST(UciProgram, ClockedMoveStaysWithinItsShareOfTheTime) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     EXPECT_NE(move, "(none)");
     EXPECT_LT(ms, 400);  // the hard limit is at most 35 % of what is left
+}
+
+// The node total of the bench is a signature of the search: any change of the search, the
+// evaluation, the move order or the driver shows here. When a change is meant to alter the
+// search, run "korvane-uci bench 4" and take the new total.
+TEST(Bench, NodeTotalIsTheSignatureOfTheSearch) {
+    constexpr uint64_t Signature = 458198;
+    std::ostringstream out;
+    UciEngine engine(out);
+    EXPECT_EQ(engine.bench(4), Signature);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("\nNodes searched: " + std::to_string(Signature) + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nNodes/second: "), std::string::npos) << text;
+    EXPECT_NE(text.find("Position 25/25: "), std::string::npos) << text;
+    // The user's table size is back after the bench.
+    engine.handle("setoption name Hash value 2");
+    EXPECT_EQ(engine.bench(4), Signature);
+    EXPECT_EQ(table.TTHalfSize, 1u << 20);
 }
 
 }  // namespace
