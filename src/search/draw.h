@@ -45,6 +45,21 @@ inline Score drawTests() {
     return ScoreEqual;
 }
 
+// Whether the move that led to this ply certainly left the mover's king unattacked, so the
+// point test can be saved: the mover was not in check before it (its node's check result,
+// known from ply 1 on), the king did not move, nothing was taken en passant, and the
+// from-square shares no rank, file or diagonal with the king, so no line can have opened.
+inline bool moverKingCertainlySafe(Square moverKing) {
+    const int p = core.Ply;
+    if (p < 2 || search.CheckInfo[p - 1] != 0 || core.EnPassantFlag != 0) return false;
+    const Square from = core.MoveFrom[p];
+    if (from == NullSquare) return true;
+    if ((core.MovedPiece[p] & PieceTypeMask) == King) return false;
+    const int df = SquareNameTable[from][0] - SquareNameTable[moverKing][0];
+    const int dr = SquareNameTable[from][1] - SquareNameTable[moverKing][1];
+    return df != 0 && dr != 0 && df != dr && df != -dr;
+}
+
 // C is the side to move. Counts the node; returns 0xF532 - Ply when the side that just moved
 // left its king attacked, else the result of drawTests. The check on the side to move's king
 // is left in core.AttackWord (0 when not in check).
@@ -54,10 +69,12 @@ inline Score nodeEntry() {
     search.NodeCount += 1;
     search.KbnFlag = 0xFF;
     if constexpr (C == Colour::White) {
-        if (isAttackedByWhite(core.BlackKingSquare)) return Score(ScorePlusInfinity - core.Ply);
+        if (!moverKingCertainlySafe(core.BlackKingSquare) && isAttackedByWhite(core.BlackKingSquare))
+            return Score(ScorePlusInfinity - core.Ply);
         core.AttackWord = isAttackedByBlack(core.WhiteKingSquare);
     } else {
-        if (isAttackedByBlack(core.WhiteKingSquare)) return Score(ScorePlusInfinity - core.Ply);
+        if (!moverKingCertainlySafe(core.WhiteKingSquare) && isAttackedByBlack(core.WhiteKingSquare))
+            return Score(ScorePlusInfinity - core.Ply);
         core.AttackWord = isAttackedByWhite(core.BlackKingSquare);
     }
     return drawTests();

@@ -8,6 +8,8 @@
 #include "engine/fen.h"
 #include "engine/game_state.h"
 #include "engine/keys.h"
+#include "engine/movegen.h"
+#include "engine/perft.h"
 
 namespace korvane {
 namespace {
@@ -51,6 +53,48 @@ TEST_F(DrawTest, MaterialThatCannotWin) {
         search.KbnFlag = 0xFF;
         EXPECT_EQ(drawTests() == 0, c.draw) << c.fen;
         EXPECT_EQ(search.KbnFlag, c.kbnFlag) << c.fen;
+    }
+}
+
+// Plays the move written in UCI form at the current ply through the picker, as the search does,
+// and records that the side to move was not in check at the node it was played from.
+bool playInSearch(const std::string& text) {
+    const Colour mover = core.SideToMove == WhiteToMove ? Colour::White : Colour::Black;
+    search.Depth[core.Ply] = 1;
+    search.CheckInfo[core.Ply] = 0;
+    generateCapturesForSideToMove();
+    while (pickMoveForSideToMove()) {
+        const Move m = core.MoveListArea[core.ListBase - ListSize + core.PickCursor[core.Ply - 1] - 1];
+        if (moveToUci(m, mover) == text) return true;
+        unmakeLastMove();
+    }
+    return false;
+}
+
+TEST_F(DrawTest, NodeEntryFindsTheLinesAMoveOpens) {
+    struct Case {
+        const char* fen;
+        const char* moves[2];  // a black reply first, then the white move judged at ply 2
+        bool illegal;
+    };
+    const Case cases[] = {
+        {"k3r3/p7/8/8/8/8/P3B3/4K3 b - - 0 1", {"a7a6", "e2d3"}, true},   // the pinned bishop leaves the file
+        {"k3r3/p7/8/8/8/8/P3B3/4K3 b - - 0 1", {"a7a6", "a2a3"}, false},  // a move off every line
+        {"k3r3/p7/8/8/8/8/P3B3/4K3 b - - 0 1", {"a7a6", "e1f1"}, false},  // the king steps aside
+        {"k3r3/p7/8/8/8/8/P3B3/4K3 b - - 0 1", {"a7a6", "e1d2"}, false},
+        {"k7/p7/8/8/8/8/P3B2r/4K3 b - - 0 1", {"a7a6", "e1f2"}, true},    // the king into the rook's rank
+        // En passant takes two pawns off the fifth rank: the rook reaches the king.
+        {"7k/2p5/8/KP5r/8/8/8/8 b - - 0 1", {"c7c5", "b5c6"}, true},
+        {"7k/2p5/8/KP5r/8/8/8/8 b - - 0 1", {"c7c6", "b5b6"}, true},   // the pinned pawn leaves the rank
+        {"7k/2p5/8/KP5r/8/8/8/8 b - - 0 1", {"c7c6", "a5a6"}, false},
+    };
+    for (const Case& c : cases) {
+        load(c.fen);
+        ASSERT_TRUE(playInSearch(c.moves[0])) << c.fen;
+        ASSERT_TRUE(playInSearch(c.moves[1])) << c.fen << " " << c.moves[1];
+        ASSERT_EQ(core.Ply, 2);
+        const Score entry = nodeEntry();
+        EXPECT_EQ(entry == ScorePlusInfinity - 2, c.illegal) << c.fen << " " << c.moves[1];
     }
 }
 
