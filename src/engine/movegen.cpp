@@ -252,22 +252,12 @@ inline void kingQuiets(Out& out) {
 template <Colour C, class Visit>
 inline void forEachPiece(Visit&& visit) {
     using S = Side<C>;
-    int remaining = S::pieceCount()[core.Ply];
-    if constexpr (S::IsWhite) {
-        for (int s = 98; s >= 21 && remaining > 0; --s) {
-            const PieceCode b = core.Board[s];
-            if (!(b & S::Own)) continue;
-            --remaining;
-            if ((b & PieceTypeMask) != King) visit(s, b & PieceTypeMask);
-        }
-    } else {
-        for (int s = 21; s <= 98 && remaining > 0; ++s) {
-            const PieceCode b = core.Board[s];
-            if (!(b & S::Own)) continue;
-            --remaining;
-            if ((b & PieceTypeMask) != King) visit(s, b & PieceTypeMask);
-        }
-    }
+    auto piece = [&](int s) {
+        const int type = core.Board[s] & PieceTypeMask;
+        if (type != King) visit(s, type);
+    };
+    if constexpr (S::IsWhite) scanSquaresDown(everyByte(S::Own), S::pieceCount()[core.Ply], piece);
+    else scanSquaresUp(everyByte(S::Own), S::pieceCount()[core.Ply], piece);
 }
 
 // One found-move swap of the ordering pass: the first entry equal to m from `front` on.
