@@ -299,6 +299,7 @@ ThinkResult iterativeDeepening() {
             relocateRootMove(place - 1, 0);
             host.drawMoveList(rootMoves());
             driver.HighlightIndex = -1;
+            host.forgetHighlight();
             if (depth >= 7) {
                 host.showNewBestCounter();
                 if (game.InfoOff == 0) highlightRootMove(0);

@@ -56,6 +56,8 @@ public:
     // The red highlight moves from list index `previous` (-1: nothing highlighted, or the
     // old highlight was forgotten) to list index `index` (0-based, in the ply-0 list).
     virtual void highlightRootMove(int /*previous*/, int /*index*/) {}
+    // The list was reordered under the highlight: it is forgotten, not redrawn.
+    virtual void forgetHighlight() {}
     // The drawing part of showScore; the score state (mate distance, EngineViewScore,
     // ReusePv) has been updated by the driver before this is called.
     virtual void showScore(Score /*score*/) {}

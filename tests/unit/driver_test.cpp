@@ -76,6 +76,7 @@ public:
     void showFailLow() override { failLows.push_back(current(search.Alpha[0], search.Beta[0])); }
     void showFailHigh() override { failHighs.push_back(current(search.Alpha[0], search.Beta[0])); }
     void highlightRootMove(int previous, int index) override { highlights.emplace_back(previous, index); }
+    void forgetHighlight() override { highlights.emplace_back(-2, -2); }
     void showScore(Score s) override { scores.push_back(s); }
     void showSearchLine(const Move*, bool) override { ++searchLines; }
     void markCheck() override { ++checks; }
@@ -365,7 +366,8 @@ TEST_F(DriverTest, FirstMoveFailingLowAtDepthNineIsResearchedBelowTheWindow) {
     startThinking();
     EXPECT_TRUE(host.failLows.empty());
     EXPECT_TRUE(host.windows.empty());
-    EXPECT_TRUE(host.highlights.empty());
+    EXPECT_TRUE(std::none_of(host.highlights.begin(), host.highlights.end(),
+                             [](const std::pair<int, int>& h) { return h.second >= 0; }));
     EXPECT_EQ(search.Alpha[0], score);
     EXPECT_EQ(core.MoveListArea[0], best);
 }
@@ -423,7 +425,10 @@ TEST_F(DriverTest, NewBestMoveTwelveOfThirtyGoesFirstAndTheLoopGoesOnWithPlaceTh
     EXPECT_EQ(core.MoveListArea[0], winning);
     EXPECT_EQ(core.MoveListArea[12], thirteenth);
     // The highlight was forgotten and the first move highlighted.
-    EXPECT_NE(std::find(host.highlights.begin(), host.highlights.end(), std::make_pair(-1, 0)), host.highlights.end());
+    const auto forgotten = std::find(host.highlights.begin(), host.highlights.end(), std::make_pair(-2, -2));
+    ASSERT_NE(forgotten, host.highlights.end());
+    ASSERT_NE(forgotten + 1, host.highlights.end());
+    EXPECT_EQ(*(forgotten + 1), std::make_pair(-1, 0));
 }
 
 // --- stop rules -------------------------------------------------------------------------
