@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core.h"
+#include "engine/game_state.h"
 #include "search/host.h"
 #include "search/search_state.h"
 #include "uci/uci.h"
@@ -60,8 +61,11 @@ public:
         selDepth_ = 0;
     }
     uint32_t thinkTime() override { return millisecondsSince(start_); }
+    // Also the place where a search that rarely polls sees "stop" and its time run out.
     bool iterationLimitReached(int depth) override {
         selDepth_ = 0;
+        if (stop_.load(std::memory_order_relaxed)) return true;
+        if (timed_ && thinkTime() >= game.MoveTimeHard) return true;
         return depthLimit_ != 0 && depth > depthLimit_;
     }
     void rootResult() override { report(); }
