@@ -85,6 +85,20 @@ std::string pvText(const Move* pv, Core& coreCopy, SearchState& searchCopy) {
 
 namespace {
 
+bool irreversible(Move m) {
+    const Square from = moveFrom(m);
+    const Square to = decodeToByte(from, moveToByte(m), sideToMove()).destination;
+    return (core.Board[from] & PieceTypeMask) == Pawn || (core.Board[to] & PieceTypeMask) != NoPiece;
+}
+
+// The claimed move, or at the fifty-move limit the first root move that keeps the count going.
+Move drawingMove(Move claimed) {
+    if (game.ReversibleMoveCount < 99 || !irreversible(claimed)) return claimed;
+    for (int i = 0; i < driver.RootMoveCount; ++i)
+        if (!irreversible(rootMoves()[i])) return rootMoves()[i];
+    return claimed;
+}
+
 // Runs the driver to a fixed depth, quietly.
 class BenchHost final : public SearchHost {
 public:
@@ -189,8 +203,12 @@ void UciEngine::runSearch() {
     std::string best = "0000";
     switch (result.end) {
     case ThinkEnd::MovePlayed:
-    case ThinkEnd::RepetitionDraw:
         best = moveToUci(result.move, mover);
+        break;
+    case ThinkEnd::RepetitionDraw:
+        // The GUI needs a move that makes the draw: the repeating move does; for the fifty
+        // moves a capture or pawn move would start the count again, so a quiet one is sent.
+        best = moveToUci(drawingMove(result.move), mover);
         break;
     case ThinkEnd::MaterialDraw:
     case ThinkEnd::Idle:

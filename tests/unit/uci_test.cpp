@@ -136,6 +136,19 @@ TEST(UciProgram, BestMoveIsLegalHoweverTheSearchEnds) {
     }
 }
 
+TEST(UciProgram, FiftyMoveClaimSendsAMoveThatKeepsTheCount) {
+    // Ninety-nine reversible half-moves: the engine, not better, claims the draw. Its first
+    // root move is the capture of the pawn, which would start the count again.
+    const std::string position = "position fen 4k3/8/8/8/8/8/3p4/3RK3 w - - 99 120";
+    UciProcess engine;
+    engine.send(position);
+    engine.send("go movetime 200");
+    const std::string move = engine.bestmove();
+    EXPECT_TRUE(legalAfter(position, move)) << move;
+    EXPECT_NE(move, "d1d2");
+    EXPECT_NE(move, "e1d2");
+}
+
 TEST(UciProgram, NoLegalMoveGivesTheNullMove) {
     UciProcess engine;
     engine.send("position fen k7/1Q6/1K6/8/8/8/8/8 b - - 0 1");
