@@ -14,7 +14,13 @@
 //    LastMoveFrom/LastMoveTo, GameMoveFrom/GameMoveTo, PromotionPiece (complete piece code,
 //    or 0), the ply-0 move record and the PositionKey of the position after the move; the
 //    Board is unchanged. The caller executes the move on the game board, stores the record
-//    line, passes the turn and starts the next search. For the other ends nothing is played.
+//    line, passes the turn and starts the next search. For the other ends nothing is played:
+//    Checkmate and Stalemate go to the game-end marks (the check mark has already been asked
+//    of the host), the draws and Idle leave EngineIdle at 0xFF.
+//  - The ply-0 move record (MoveFrom[0] ...) is read by the search as the last game move;
+//    a fresh game clears it.
+//  - Score displays outside a search (the mate mark, switching the information on) go
+//    through showScore below, which keeps the score state before the host draws.
 #pragma once
 
 #include <cstdint>
