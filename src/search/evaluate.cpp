@@ -20,10 +20,6 @@ namespace {
 constexpr Score wrap(int v) { return Score(uint16_t(v)); }
 constexpr Score plus(Score a, int d) { return wrap(int(a) + d); }
 
-// Marks kept per file while the piece pass runs, read by the file pass.
-constexpr uint8_t WeakPawnMark = 0x10;    // a backward pawn of that side on the file
-constexpr uint8_t PassedPawnMark = 0x20;  // a passed pawn of that side on the file
-
 constexpr uint8_t ColourTypeMask = WhiteFlag | BlackFlag | PieceTypeMask;
 
 template <Colour C>
@@ -93,17 +89,28 @@ constexpr bool isEmpty(PieceCode b) { return (b & PieceTypeMask) == 0; }
 constexpr bool hasMovedPiece(PieceCode b) { return (b & PieceTypeMask) && (b & MovedFlag); }
 constexpr int pawnAttackers(uint8_t pawnMapEntry) { return pawnMapEntry & 3; }
 
+// The pieces of the position by colour and type, gathered in one scan of the board so that
+// every later term walks only the pieces it needs. Only the counts need clearing.
+struct PieceLists {
+    uint8_t count[16] = {};  // by bucket: White's types 0..7, Black's 8..15
+    Square square[16][64];
+};
+
+constexpr int bucketOf(PieceCode b) { return ((b >> 4) & 8) | (b & PieceTypeMask); }
+template <Colour C>
+constexpr int bucket(PieceType t) {
+    return (C == Colour::Black ? 8 : 0) | t;
+}
+
 // The per-call scratch, index 0 White and 1 Black; a fresh one for every evaluation.
 struct Scratch {
     int v = 0;  // the positional sum, White's view: additions commute modulo 2^16, so it is wrapped once
     bool endgame = false;
     bool pawnEnding = false;  // both sides have only king and pawns
     uint8_t sideToMove = WhiteToMove;
-    uint8_t bishopColours[2] = {};  // bit 0 light square, bit 1 dark
-    uint8_t knightCount[2] = {};
+    uint8_t bishopColours[2] = {};   // bit 0 light square, bit 1 dark
     uint8_t outpostColours[2] = {};  // bit 0 light square, bit 1 dark
-    uint8_t rooksOnFile[2][10] = {};
-    uint8_t fileMarks[2][10] = {};  // WeakPawnMark, PassedPawnMark
+    uint16_t fileMarks[2] = {};      // bit f: a backward or passed pawn of that side on file f
 };
 
 constexpr bool kingNextTo(Square k, Square s) {
@@ -113,56 +120,69 @@ constexpr bool kingNextTo(Square k, Square s) {
 
 constexpr uint8_t colourBit(Square s) { return SquareColourTable[s] ? 2 : 1; }
 
-// Attacked by the enemy and by no own piece, by the rules of the point attack tests (the first
-// piece on a ray stops it), both colours in one scan that ends at the first own attacker.
-template <Colour C>
-bool hanging(Square s) {
-    using S = Side<C>;
-    if (pawnAttackers(S::ownPawnMap()[s]) || kingNextTo(S::ownKing(), s)) return false;
-    bool attacked = pawnAttackers(S::enemyPawnMap()[s]) || kingNextTo(S::enemyKing(), s);
+// Whether a knight, bishop, rook or queen of the colour whose bucket base is given reaches s:
+// a slider only when it is the first piece on its line from s, as the point attack tests see it.
+template <int Base>
+bool piecesAttack(const PieceLists& p, Square s) {
     const PieceCode* board = core.Board;
-    for (int d : {-21, -19, -12, -8, 8, 12, 19, 21}) {
-        const PieceCode b = board[s + d];
-        if ((b & PieceTypeMask) != Knight) continue;
-        if (b & S::Own) return false;
-        attacked = true;
+    const int fs = FileOfSquare[s], rs = RankOfSquare[s];
+    const int n = p.count[Base | Knight];
+    for (int i = 0; i < n; ++i) {
+        const Square t = p.square[Base | Knight][i];
+        const int d = (FileOfSquare[t] - fs) * (RankOfSquare[t] - rs);
+        if (d == 2 || d == -2) return true;
     }
-    auto ray = [&](int d, PieceType a, PieceType b) {
-        int t = s + d;
-        while ((board[t] & (ColourTypeMask | OffBoard)) == 0) t += d;
-        const PieceType type = PieceType(board[t] & PieceTypeMask);
-        if (type != a && type != b) return 0;
-        return (board[t] & S::Own) ? -1 : 1;
+    // Nothing between s and t on their common line.
+    auto reaches = [&](Square t, int df, int dr) {
+        const int step = (dr > 0 ? -10 : dr < 0 ? 10 : 0) + (df > 0) - (df < 0);
+        for (int x = s + step; x != t; x += step)
+            if (board[x] & (ColourTypeMask | OffBoard)) return false;
+        return true;
     };
-    // Defenders stand behind more often than not: those directions first.
-    constexpr int F = S::Forward;
-    for (int d : {-F - 1, -F + 1, F - 1, F + 1}) {
-        const int r = ray(d, Bishop, Queen);
-        if (r < 0) return false;
-        attacked |= r > 0;
-    }
-    for (int d : {-F, -1, 1, F}) {
-        const int r = ray(d, Rook, Queen);
-        if (r < 0) return false;
-        attacked |= r > 0;
-    }
-    return attacked;
+    auto sliders = [&](int b, bool diagonal, bool straight) {
+        const int m = p.count[b];
+        for (int i = 0; i < m; ++i) {
+            const Square t = p.square[b][i];
+            const int df = FileOfSquare[t] - fs, dr = RankOfSquare[t] - rs;
+            const bool onLine = (diagonal && df != 0 && (df == dr || df == -dr)) || (straight && (df == 0) != (dr == 0));
+            if (onLine && reaches(t, df, dr)) return true;
+        }
+        return false;
+    };
+    return sliders(Base | Bishop, true, false) || sliders(Base | Rook, false, true) ||
+           sliders(Base | Queen, true, true);
+}
+
+// Attacked by the enemy and by no own piece, by the rules of the point attack tests.
+template <Colour C>
+bool hanging(const PieceLists& p, Square s) {
+    using S = Side<C>;
+    constexpr int Own = bucket<C>(NoPiece), Enemy = 8 - Own;
+    if (pawnAttackers(S::ownPawnMap()[s]) || kingNextTo(S::ownKing(), s)) return false;
+    const bool attacked =
+        pawnAttackers(S::enemyPawnMap()[s]) || kingNextTo(S::enemyKing(), s) || piecesAttack<Enemy>(p, s);
+    return attacked && !piecesAttack<Own>(p, s);
+}
+
+// t on one of the two diagonals from s toward the enemy's side.
+template <Colour C>
+bool onForwardDiagonal(Square s, Square t) {
+    const int dr = Side<C>::Sign * (int(RankOfSquare[t]) - int(RankOfSquare[s]));
+    const int df = int(FileOfSquare[t]) - int(FileOfSquare[s]);
+    return dr > 0 && (df == dr || df == -dr);
 }
 
 // ---- King terms ----------------------------------------------------------------------------
 
 // Enemy bishops and queens on the two diagonals ahead of the king, through all pieces.
 template <Colour C>
-int diagonalPressure(Square k) {
-    using S = Side<C>;
+int diagonalPressure(const PieceLists& p, Square k) {
+    constexpr int Enemy = 8 - bucket<C>(NoPiece);
     int cost = 0;
-    for (int step : {S::Forward + 1, S::Forward - 1}) {
-        for (int s = k + step; core.Board[s] != OffBoard; s += step) {
-            const PieceCode b = core.Board[s];
-            if (isEnemy<C>(b, Bishop)) cost += 32;
-            else if (isEnemy<C>(b, Queen)) cost += 48;
-        }
-    }
+    for (int i = 0; i < p.count[Enemy | Bishop]; ++i)
+        if (onForwardDiagonal<C>(k, p.square[Enemy | Bishop][i])) cost += 32;
+    for (int i = 0; i < p.count[Enemy | Queen]; ++i)
+        if (onForwardDiagonal<C>(k, p.square[Enemy | Queen][i])) cost += 48;
     return cost;
 }
 
@@ -179,10 +199,10 @@ int pawnShield(Square k) {
 }
 
 template <Colour C>
-int kingMiddlegame() {
+int kingMiddlegame(const PieceLists& p) {
     using S = Side<C>;
     const Square k = S::ownKing();
-    int t = KingMiddlegameTable[S::Index][k] - diagonalPressure<C>(k);
+    int t = KingMiddlegameTable[S::Index][k] - diagonalPressure<C>(p, k);
     bool shield = true;
     if (S::castled() == 0) {
         if (hasMovedPiece(core.Board[k]) || hasMovedPiece(core.Board[k + 3])) {
@@ -217,11 +237,13 @@ int opposition(const Scratch& x) {
 
 // ---- Piece pass ----------------------------------------------------------------------------
 
-// No enemy pawn on, and no enemy pawn attacking, any square from s on toward the enemy's
-// second rank.
+// No enemy pawn on, and no enemy pawn attacking, any square from s (on the given file) on
+// toward the enemy's second rank.
 template <Colour C>
-bool clearPath(int s) {
+bool clearPath(int s, int file) {
     using S = Side<C>;
+    const uint8_t* files = S::enemyPawnsOnFile();
+    if ((files[file - 1] | files[file] | files[file + 1]) == 0) return true;
     const uint8_t* enemy = S::enemyPawnMap();
     for (; S::beforeLastRank(s); s += S::Forward)
         if (enemy[s] & (S::EnemyPawnBit | 3)) return false;
@@ -239,7 +261,7 @@ bool noEnemyPawnAhead(int s) {
 }
 
 template <Colour C>
-void pawnTerm(Scratch& x, Square s) {
+void pawnTerm(Scratch& x, const PieceLists& p, Square s) {
     using S = Side<C>;
     const uint8_t* own = S::ownPawnMap();
     const uint8_t* enemy = S::enemyPawnMap();
@@ -247,7 +269,7 @@ void pawnTerm(Scratch& x, Square s) {
     const Square front = Square(s + S::Forward);
 
     // A pawn the opponent, to move, can take for nothing.
-    if (!x.endgame && x.sideToMove == S::EnemyToMove && hanging<C>(s)) {
+    if (!x.endgame && x.sideToMove == S::EnemyToMove && hanging<C>(p, s)) {
         x.v -= S::Sign * 100;
         return;
     }
@@ -267,19 +289,19 @@ void pawnTerm(Scratch& x, Square s) {
         if (enemy[front] & (S::EnemyPawnBit | 3)) {
             if (frontThreat > frontCover) {
                 t -= 10;
-                x.fileMarks[S::Index][file] |= WeakPawnMark;
+                x.fileMarks[S::Index] |= uint16_t(1 << file);
                 if (file >= 3 && file <= 6) t -= 5;
             }
-        } else if (clearPath<C>(front + S::Forward)) {
+        } else if (clearPath<C>(front + S::Forward, file)) {
             if (r >= 6 && isEmpty(board[front])) t += 64;
             t += 8 * r;
-            x.fileMarks[S::Index][file] |= PassedPawnMark;
+            x.fileMarks[S::Index] |= uint16_t(1 << file);
             if (defended || frontCover) t += 4 * r;
         }
     } else {
         int support = 0;
         bool supported = true;
-        if (clearPath<C>(front)) {
+        if (clearPath<C>(front, file)) {
             if (x.pawnEnding) {
                 t += 8 * r;
                 supported = false;
@@ -295,12 +317,12 @@ void pawnTerm(Scratch& x, Square s) {
             } else {
                 if (r >= 6 && isEmpty(board[front])) t += 128;
                 t += 16 * r;
-                x.fileMarks[S::Index][file] |= PassedPawnMark;
+                x.fileMarks[S::Index] |= uint16_t(1 << file);
                 support = 4 * r;
             }
         } else if (frontThreat > frontCover) {
             t -= 10;
-            x.fileMarks[S::Index][file] |= WeakPawnMark;
+            x.fileMarks[S::Index] |= uint16_t(1 << file);
             supported = false;
         } else {
             support = r;
@@ -336,7 +358,6 @@ template <Colour C>
 void knightTerm(Scratch& x, Square s) {
     using S = Side<C>;
     int t = KnightTable[S::Index][s];
-    ++x.knightCount[S::Index];
     if (blocksOwnCentrePawn<C>(s)) t -= 12;
     const int outpost = KnightOutpostTable[S::Index][s];
     if (outpost && pawnAttackers(S::enemyPawnMap()[s]) == 0) {
@@ -362,42 +383,25 @@ void bishopTerm(Scratch& x, Square s) {
     x.v += S::Sign * t;
 }
 
+// An enemy bishop anywhere on the two diagonals ahead of the queen, through all pieces.
 template <Colour C>
-void rookTerm(Scratch& x, Square s) {
-    using S = Side<C>;
-    x.v += S::Sign * RookTable[S::Index][s];
-    ++x.rooksOnFile[S::Index][FileOfSquare[s]];
-}
-
-// An enemy bishop anywhere on the ray from s, through all pieces.
-template <Colour C>
-bool enemyBishopOnRay(Square s, int step) {
-    for (int t = s + step; core.Board[t] != OffBoard; t += step)
-        if (isEnemy<C>(core.Board[t], Bishop)) return true;
+bool enemyBishopAhead(const PieceLists& p, Square s) {
+    constexpr int Enemy = 8 - bucket<C>(NoPiece);
+    for (int i = 0; i < p.count[Enemy | Bishop]; ++i)
+        if (onForwardDiagonal<C>(s, p.square[Enemy | Bishop][i])) return true;
     return false;
 }
 
 template <Colour C>
-void queenTerm(Scratch& x, Square s) {
+void queenTerm(Scratch& x, const PieceLists& p, Square s) {
     using S = Side<C>;
     int t = QueenTable[S::Index][s];
-    if (enemyBishopOnRay<C>(s, S::Forward + 1) || enemyBishopOnRay<C>(s, S::Forward - 1)) t -= 16;
+    if (enemyBishopAhead<C>(p, s)) t -= 16;
     const Square k = S::enemyKing();
     t -= 2 * (std::abs(int(FileOfSquare[s]) - int(FileOfSquare[k])) +
               std::abs(int(RankOfSquare[s]) - int(RankOfSquare[k])));
     if (game.GamePly <= 12 && s != S::rel(D1)) t -= 16;
     x.v += S::Sign * t;
-}
-
-template <Colour C>
-void pieceTerm(Scratch& x, Square s) {
-    switch (core.Board[s] & PieceTypeMask) {
-        case Knight: knightTerm<C>(x, s); break;
-        case Bishop: bishopTerm<C>(x, s); break;
-        case Rook: rookTerm<C>(x, s); break;
-        case Queen: queenTerm<C>(x, s); break;
-        default: break;  // kings have their own terms
-    }
 }
 
 // Eight bytes at a time: one bit (the byte's top bit) per square that qualifies.
@@ -406,81 +410,135 @@ constexpr uint64_t zeroBytes(uint64_t w) {
     const uint64_t low7 = bytesOf(0x7F);
     return ~(((w & low7) + low7) | w | low7);
 }
+// How many bytes of a word of top bits are marked.
+constexpr int countMarked(uint64_t tops) { return int(((tops >> 7) * bytesOf(1)) >> 56); }
 
-// Calls term(square) for each square of a rank (first = its a-file square) marked in bits.
-template <class Term>
-inline void forEachMarked(uint64_t bits, int first, Term term) {
-    for (; bits; bits &= bits - 1) term(Square(first + (std::countr_zero(bits) >> 3)));
-}
-
-// From rank 1 to rank 8, eight squares at a time, so that empty stretches cost nothing and
-// pawns need no dispatch on the piece type; the terms are additive, so the order does not
-// matter. The pass ends at the rank where the last piece was seen.
-void piecePass(Scratch& x) {
+// From rank 1 to rank 8, eight squares at a time, so that empty stretches cost nothing. The
+// scan ends at the rank where the last piece was seen.
+void gatherPieces(PieceLists& p) {
     const PieceCode* board = core.Board;
     int left = core.WhitePieceCount[core.Ply] + core.BlackPieceCount[core.Ply];
     for (int first = 91; first >= 21 && left > 0; first -= 10) {
         uint64_t rank;
         std::memcpy(&rank, board + first, sizeof rank);
-        const uint64_t white = (rank & bytesOf(WhiteFlag)) << 3;  // moved up to the top bit
-        const uint64_t black = rank & bytesOf(BlackFlag);
-        if ((white | black) == 0) continue;
-        left -= std::popcount(white | black);
-        const uint64_t pawns = zeroBytes((rank & bytesOf(PieceTypeMask)) ^ bytesOf(Pawn));
-        forEachMarked(white & pawns, first, [&](Square s) { pawnTerm<Colour::White>(x, s); });
-        forEachMarked(black & pawns, first, [&](Square s) { pawnTerm<Colour::Black>(x, s); });
-        forEachMarked(white & ~pawns, first, [&](Square s) { pieceTerm<Colour::White>(x, s); });
-        forEachMarked(black & ~pawns, first, [&](Square s) { pieceTerm<Colour::Black>(x, s); });
+        uint64_t occupied = ((rank & bytesOf(WhiteFlag)) << 3) | (rank & bytesOf(BlackFlag));
+        if (occupied == 0) continue;
+        left -= countMarked(occupied);
+        for (; occupied; occupied &= occupied - 1) {
+            const Square s = Square(first + (std::countr_zero(occupied) >> 3));
+            const int b = bucketOf(board[s]);
+            p.square[b][p.count[b]++] = s;
+        }
     }
+}
+
+// Calls term(square) for every piece of one bucket.
+template <class Term>
+inline void forEach(const PieceLists& p, int b, Term term) {
+    for (int i = 0; i < p.count[b]; ++i) term(p.square[b][i]);
+}
+
+// The terms are additive, so the order of the pieces does not matter.
+template <Colour C>
+void pieceTerms(Scratch& x, const PieceLists& p) {
+    forEach(p, bucket<C>(Pawn), [&](Square s) { pawnTerm<C>(x, p, s); });
+    forEach(p, bucket<C>(Knight), [&](Square s) { knightTerm<C>(x, s); });
+    forEach(p, bucket<C>(Bishop), [&](Square s) { bishopTerm<C>(x, s); });
+    int rooks = 0;
+    forEach(p, bucket<C>(Rook), [&](Square s) { rooks += RookTable[Side<C>::Index][s]; });
+    x.v += Side<C>::Sign * rooks;
+    forEach(p, bucket<C>(Queen), [&](Square s) { queenTerm<C>(x, p, s); });
 }
 
 // ---- File pass -----------------------------------------------------------------------------
 
+// Files 1..8 of a pawns-per-file array as one word, file 1 in the low byte; `shift` -1 or +1
+// gives each file its neighbour's count (the arrays have zero bytes before file 1 and after 8).
+inline uint64_t fileWord(const uint8_t* perFile, int shift = 0) {
+    uint64_t w;
+    std::memcpy(&w, perFile + 1 + shift, sizeof w);
+    return w;
+}
+
+// Files 1..8 as bits 1..8 whose byte in the word is not zero.
+inline unsigned fileBits(uint64_t w) {
+    const uint64_t tops = zeroBytes(w) ^ bytesOf(0x80);
+    return unsigned((((tops >> 7) * 0x0102040810204080ull) >> 56) & 0xFF) << 1;
+}
+
+// Isolated and doubled pawns of one side, and doubled pawns on the rook files.
 template <Colour C>
-void filePass(Scratch& x) {
+int pawnFiles() {
+    const uint8_t* own = Side<C>::ownPawnsOnFile();
+    const uint64_t here = fileWord(own);
+    const uint64_t occupied = zeroBytes(here) ^ bytesOf(0x80);
+    const uint64_t isolated = occupied & zeroBytes(fileWord(own, -1)) & zeroBytes(fileWord(own, 1));
+    const uint64_t doubled = zeroBytes(here & bytesOf(0xFE)) ^ bytesOf(0x80);
+    return -32 * countMarked(isolated) - 20 * countMarked(doubled) - (own[1] > 1 ? 16 : 0) -
+           (own[8] > 1 ? 16 : 0);
+}
+
+// Rooks on open and half-open files and beside marked pawns. `enemyMarks` are the enemy's
+// file marks as this side's pass sees them.
+template <Colour C>
+int rookFiles(unsigned rookFileBits, unsigned doubledRookBits, unsigned ownMarks, unsigned enemyMarks) {
     using S = Side<C>;
     const uint8_t* own = S::ownPawnsOnFile();
     const uint8_t* enemy = S::enemyPawnsOnFile();
-    uint8_t* ownMarks = x.fileMarks[S::Index];
-    // Black's pass runs after White's has removed White's marks, so Black never gets the
-    // rook bonus against a marked white pawn.
-    const uint8_t* enemyMarks = x.fileMarks[1 - S::Index];
     const int enemyKingFile = S::enemyKingFile();
     int t = 0;
-    for (int f = 8; f >= 1; --f) {
-        if (const int rooks = x.rooksOnFile[S::Index][f]) {
-            if (rooks >= 2) t += 10;
-            if (own[f] == 0) {
-                t += 10;
+    for (unsigned files = rookFileBits; files; files &= files - 1) {
+        const int f = std::countr_zero(files);
+        const unsigned bit = 1u << f;
+        if (doubledRookBits & bit) t += 10;
+        if (ownMarks & bit) t += 10;
+        if (own[f] == 0) {
+            t += 10;
+            if (f == enemyKingFile) t += 8;
+            if (enemyMarks & bit) t += 10;
+            if (enemy[f] == 0) {
+                t += 8;
                 if (f == enemyKingFile) t += 8;
-                if (enemyMarks[f]) t += 10;
-            }
-            if (ownMarks[f]) t += 10;
-            if (own[f] == 0) {
-                if (enemy[f] == 0) {
-                    t += 8;
-                    if (f == enemyKingFile) t += 8;
-                }
-                continue;
             }
         }
-        ownMarks[f] = 0;
-        if (own[f] && !own[f - 1] && !own[f + 1]) t -= 32;  // isolated
-        if (own[f] > 1) t -= 20;                            // doubled
     }
-    if (own[1] > 1) t -= 16;
-    if (own[8] > 1) t -= 16;
-    x.v += S::Sign * t;
+    return t;
+}
+
+// The files of a side's rooks, and those holding two or more.
+template <Colour C>
+void rookFileBits(const PieceLists& p, unsigned& files, unsigned& doubled) {
+    files = doubled = 0;
+    forEach(p, bucket<C>(Rook), [&](Square s) {
+        const unsigned bit = 1u << FileOfSquare[s];
+        doubled |= files & bit;
+        files |= bit;
+    });
+}
+
+// White's files first, then Black's. White's pass clears White's marks except on files with
+// a white rook and no white pawn, so those are all Black's pass can see of them.
+void filePass(Scratch& x, const PieceLists& p) {
+    unsigned whiteRooks, whiteDoubled, blackRooks, blackDoubled;
+    rookFileBits<Colour::White>(p, whiteRooks, whiteDoubled);
+    rookFileBits<Colour::Black>(p, blackRooks, blackDoubled);
+    const unsigned whiteMarks = x.fileMarks[0], blackMarks = x.fileMarks[1];
+    const unsigned whitePawnFiles = fileBits(fileWord(core.WhitePawnsOnFile));
+    const unsigned whiteMarksLeft = whiteMarks & whiteRooks & ~whitePawnFiles;
+    x.v += rookFiles<Colour::White>(whiteRooks, whiteDoubled, whiteMarks, blackMarks) +
+           pawnFiles<Colour::White>();
+    x.v -= rookFiles<Colour::Black>(blackRooks, blackDoubled, blackMarks, whiteMarksLeft) +
+           pawnFiles<Colour::Black>();
 }
 
 // ---- Minor pieces --------------------------------------------------------------------------
 
 template <Colour C>
-int outpostAgainstMinors(const Scratch& x) {
+int outpostAgainstMinors(const Scratch& x, const PieceLists& p) {
     using S = Side<C>;
     const uint8_t outposts = x.outpostColours[S::Index];
     const int enemy = 1 - S::Index;
-    if (outposts == 0 || x.knightCount[enemy] != 0) return 0;
+    if (outposts == 0 || p.count[(8 - bucket<C>(NoPiece)) | Knight] != 0) return 0;
     int t = 0;
     if ((outposts & 1) && !(x.bishopColours[enemy] & 1)) t += 16;
     if ((outposts & 2) && !(x.bishopColours[enemy] & 2)) t += 16;
@@ -501,6 +559,27 @@ int kbnCorner(uint8_t kbnFlag) {
     const auto& table = KbnCornerTable[(kbnFlag & 0x40) ? 1 : 0];
     if (kbnFlag & 0x02) return 8 * table[core.BlackKingSquare];
     return -8 * table[core.WhiteKingSquare];
+}
+
+// Everything past the lazy exit, kept out of line so that the exit stays cheap.
+[[gnu::noinline]] int positional(bool endgame, bool pawnEnding) {
+    Scratch x;
+    x.endgame = endgame;
+    x.pawnEnding = pawnEnding;
+    x.sideToMove = core.SideToMove;
+    PieceLists p;
+    gatherPieces(p);
+    if (!endgame) {
+        x.v += kingMiddlegame<Colour::White>(p) + kingMiddlegame<Colour::Black>(p);
+    } else {
+        x.v += KingEndgameTable[0][core.WhiteKingSquare] + opposition(x) - KingEndgameTable[1][core.BlackKingSquare];
+    }
+    pieceTerms<Colour::White>(x, p);
+    pieceTerms<Colour::Black>(x, p);
+    filePass(x, p);
+    x.v += bishopPair(x);
+    x.v += outpostAgainstMinors<Colour::White>(x, p) + outpostAgainstMinors<Colour::Black>(x, p);
+    return x.v;
 }
 
 }  // namespace
@@ -528,28 +607,8 @@ Score evaluate() {
         if (lazy < plus(search.Alpha[ply], -margin) || lazy > plus(search.Beta[ply], margin)) return lazy;
     }
 
-    Scratch x;
-    x.endgame = endgame;
-    x.sideToMove = core.SideToMove;
-    x.pawnEnding = whitePieces - 1 == whitePawns && blackPieces - 1 == blackPawns;
-
-    if (search.KbnFlag != 0xFF) {
-        x.v = kbnCorner(search.KbnFlag);
-    } else {
-        if (!endgame) {
-            x.v += kingMiddlegame<Colour::White>() + kingMiddlegame<Colour::Black>();
-        } else {
-            x.v += KingEndgameTable[0][core.WhiteKingSquare] + opposition(x) -
-                   KingEndgameTable[1][core.BlackKingSquare];
-        }
-        piecePass(x);
-        filePass<Colour::White>(x);
-        filePass<Colour::Black>(x);
-        x.v += bishopPair(x);
-        x.v += outpostAgainstMinors<Colour::White>(x) + outpostAgainstMinors<Colour::Black>(x);
-    }
-
-    const Score v = plus(material, x.v);
+    const bool pawnEnding = whitePieces - 1 == whitePawns && blackPieces - 1 == blackPawns;
+    const Score v = plus(material, search.KbnFlag != 0xFF ? kbnCorner(search.KbnFlag) : positional(endgame, pawnEnding));
     return whiteToMove ? v : negate(v);
 }
 
@@ -564,7 +623,9 @@ uint8_t kbnFlagForPosition() {
 }
 
 bool isHanging(Square s, Colour owner) {
-    return owner == Colour::White ? hanging<Colour::White>(s) : hanging<Colour::Black>(s);
+    PieceLists p;
+    gatherPieces(p);
+    return owner == Colour::White ? hanging<Colour::White>(p, s) : hanging<Colour::Black>(p, s);
 }
 
 Score evaluateWhiteView() {
