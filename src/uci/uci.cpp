@@ -63,12 +63,10 @@ bool UciEngine::handle(const std::string& line) {
     std::istringstream args(line);
     std::string command;
     if (!(args >> command)) return !quit_;
-    // While the engine thinks only these are answered at once; anything else ends the
-    // search first, so that it never sees the position change under it.
-    if (command != "isready") {
-        if (command == "stop" || command == "ponderhit" || command == "quit") stopSearch();
-        else waitForSearch();
-    }
+    // While the engine thinks only isready is answered beside it; anything else ends the
+    // search first (its best move is printed), so that it never sees the position change
+    // under it and an infinite search cannot hold the GUI up.
+    if (command != "isready") stopSearch();
     const auto found = commands_.find(command);
     if (found == commands_.end()) say("info string unknown command: " + command);
     else found->second(args);

@@ -172,6 +172,17 @@ TEST(UciProgram, StopIsAnsweredWithin50Milliseconds) {
     EXPECT_NE(move, "(none)");
 }
 
+TEST(UciProgram, AnyCommandEndsAnInfiniteSearch) {
+    UciProcess engine;
+    engine.send("position startpos moves e2e4");
+    engine.send("go infinite");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    engine.send("position startpos moves e2e4 e7e5");  // no stop first
+    EXPECT_TRUE(legalAfter("position startpos moves e2e4", engine.bestmove(2000)));
+    engine.send("go depth 3");
+    EXPECT_TRUE(legalAfter("position startpos moves e2e4 e7e5", engine.bestmove()));
+}
+
 TEST(UciProgram, ReplayedGameFeedsTheRepetitionClaim) {
     // After these moves Black's f6-g8 repeats a position for the third time: the engine,
     // which does not think itself better, claims the draw with that move.
