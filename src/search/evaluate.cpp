@@ -76,10 +76,6 @@ template <Colour C>
 constexpr bool isOwn(PieceCode b, PieceType t) {
     return (b & ColourTypeMask) == (Side<C>::Own | t);
 }
-template <Colour C>
-constexpr bool isEnemy(PieceCode b, PieceType t) {
-    return (b & ColourTypeMask) == (Side<C>::Enemy | t);
-}
 // Knight, bishop, rook, queen or king of the enemy.
 template <Colour C>
 constexpr bool isEnemyNonPawn(PieceCode b) {
@@ -90,13 +86,52 @@ constexpr bool hasMovedPiece(PieceCode b) { return (b & PieceTypeMask) && (b & M
 constexpr int pawnAttackers(uint8_t pawnMapEntry) { return pawnMapEntry & 3; }
 
 // The pieces of the position by colour and type, gathered in one scan of the board so that
-// every later term walks only the pieces it needs. Only the counts need clearing.
+// every later term looks only at the pieces it needs. One bit per playing square, a8 the
+// lowest and h1 the highest.
 struct PieceLists {
-    uint8_t count[16] = {};  // by bucket: White's types 0..7, Black's 8..15
-    Square square[16][64];
+    uint64_t bits[16] = {};  // by bucket: White's types 0..7, Black's 8..15
 };
 
-constexpr int bucketOf(PieceCode b) { return ((b >> 4) & 8) | (b & PieceTypeMask); }
+constexpr int bitOfSquare(int s) { return (s / 10 - 2) * 8 + s % 10 - 1; }
+inline constexpr std::array<Square, 64> SquareOfBit = [] {
+    std::array<Square, 64> t{};
+    for (int i = 0; i < 64; ++i) t[i] = Square((i >> 3) * 10 + (i & 7) + 21);
+    return t;
+}();
+inline Square squareOfBit(unsigned i) { return SquareOfBit[i]; }
+// The bucket of every Board byte that holds a piece.
+inline constexpr std::array<uint8_t, 256> BucketOf = [] {
+    std::array<uint8_t, 256> t{};
+    for (int b = 0; b < 256; ++b) t[b] = uint8_t(((b >> 4) & 8) | (b & PieceTypeMask));
+    return t;
+}();
+
+inline constexpr SquareTable<uint8_t> BitOfSquare = evaltables::perSquare<uint8_t>([](int s) { return uint8_t(bitOfSquare(s)); });
+
+// Per square (by bit): the squares a knight reaches, the squares on its diagonals and on its
+// rank and file, and those on the two diagonals toward the enemy's side for White and Black.
+struct LineMasks {
+    uint64_t knight[64], diagonal[64], straight[64], forwardDiagonal[2][64];
+};
+inline constexpr LineMasks Lines = [] {
+    LineMasks m{};
+    for (int i = 0; i < 64; ++i) {
+        const int f = i & 7, r = 7 - (i >> 3);  // 0-based file and rank
+        for (int j = 0; j < 64; ++j) {
+            const int df = (j & 7) - f, dr = (7 - (j >> 3)) - r;
+            const uint64_t bit = 1ull << j;
+            const int adf = df < 0 ? -df : df, adr = dr < 0 ? -dr : dr;
+            if (adf * adr == 2) m.knight[i] |= bit;
+            if (adf == adr && adf != 0) {
+                m.diagonal[i] |= bit;
+                m.forwardDiagonal[dr > 0 ? 0 : 1][i] |= bit;
+            }
+            if ((df == 0) != (dr == 0)) m.straight[i] |= bit;
+        }
+    }
+    return m;
+}();
+
 template <Colour C>
 constexpr int bucket(PieceType t) {
     return (C == Colour::Black ? 8 : 0) | t;
@@ -124,33 +159,21 @@ constexpr uint8_t colourBit(Square s) { return SquareColourTable[s] ? 2 : 1; }
 // a slider only when it is the first piece on its line from s, as the point attack tests see it.
 template <int Base>
 bool piecesAttack(const PieceLists& p, Square s) {
+    const int i = BitOfSquare[s];
+    if (Lines.knight[i] & p.bits[Base | Knight]) return true;
+    const uint64_t queens = p.bits[Base | Queen];
+    uint64_t lines = (Lines.diagonal[i] & (p.bits[Base | Bishop] | queens)) |
+                     (Lines.straight[i] & (p.bits[Base | Rook] | queens));
     const PieceCode* board = core.Board;
-    const int fs = FileOfSquare[s], rs = RankOfSquare[s];
-    const int n = p.count[Base | Knight];
-    for (int i = 0; i < n; ++i) {
-        const Square t = p.square[Base | Knight][i];
-        const int d = (FileOfSquare[t] - fs) * (RankOfSquare[t] - rs);
-        if (d == 2 || d == -2) return true;
-    }
-    // Nothing between s and t on their common line.
-    auto reaches = [&](Square t, int df, int dr) {
+    for (; lines; lines &= lines - 1) {
+        const Square t = squareOfBit(unsigned(std::countr_zero(lines)));
+        const int df = FileOfSquare[t] - FileOfSquare[s], dr = RankOfSquare[t] - RankOfSquare[s];
         const int step = (dr > 0 ? -10 : dr < 0 ? 10 : 0) + (df > 0) - (df < 0);
-        for (int x = s + step; x != t; x += step)
-            if (board[x] & (ColourTypeMask | OffBoard)) return false;
-        return true;
-    };
-    auto sliders = [&](int b, bool diagonal, bool straight) {
-        const int m = p.count[b];
-        for (int i = 0; i < m; ++i) {
-            const Square t = p.square[b][i];
-            const int df = FileOfSquare[t] - fs, dr = RankOfSquare[t] - rs;
-            const bool onLine = (diagonal && df != 0 && (df == dr || df == -dr)) || (straight && (df == 0) != (dr == 0));
-            if (onLine && reaches(t, df, dr)) return true;
-        }
-        return false;
-    };
-    return sliders(Base | Bishop, true, false) || sliders(Base | Rook, false, true) ||
-           sliders(Base | Queen, true, true);
+        int x = s + step;
+        while (x != t && (board[x] & (ColourTypeMask | OffBoard)) == 0) x += step;
+        if (x == t) return true;
+    }
+    return false;
 }
 
 // Attacked by the enemy and by no own piece, by the rules of the point attack tests.
@@ -164,12 +187,10 @@ bool hanging(const PieceLists& p, Square s) {
     return attacked && !piecesAttack<Own>(p, s);
 }
 
-// t on one of the two diagonals from s toward the enemy's side.
+// The pieces of a bucket on the two diagonals from s toward the enemy's side.
 template <Colour C>
-bool onForwardDiagonal(Square s, Square t) {
-    const int dr = Side<C>::Sign * (int(RankOfSquare[t]) - int(RankOfSquare[s]));
-    const int df = int(FileOfSquare[t]) - int(FileOfSquare[s]);
-    return dr > 0 && (df == dr || df == -dr);
+uint64_t onForwardDiagonals(const PieceLists& p, int b, Square s) {
+    return Lines.forwardDiagonal[Side<C>::Index][BitOfSquare[s]] & p.bits[b];
 }
 
 // ---- King terms ----------------------------------------------------------------------------
@@ -179,10 +200,8 @@ template <Colour C>
 int diagonalPressure(const PieceLists& p, Square k) {
     constexpr int Enemy = 8 - bucket<C>(NoPiece);
     int cost = 0;
-    for (int i = 0; i < p.count[Enemy | Bishop]; ++i)
-        if (onForwardDiagonal<C>(k, p.square[Enemy | Bishop][i])) cost += 32;
-    for (int i = 0; i < p.count[Enemy | Queen]; ++i)
-        if (onForwardDiagonal<C>(k, p.square[Enemy | Queen][i])) cost += 48;
+    for (uint64_t m = onForwardDiagonals<C>(p, Enemy | Bishop, k); m; m &= m - 1) cost += 32;
+    for (uint64_t m = onForwardDiagonals<C>(p, Enemy | Queen, k); m; m &= m - 1) cost += 48;
     return cost;
 }
 
@@ -386,10 +405,7 @@ void bishopTerm(Scratch& x, Square s) {
 // An enemy bishop anywhere on the two diagonals ahead of the queen, through all pieces.
 template <Colour C>
 bool enemyBishopAhead(const PieceLists& p, Square s) {
-    constexpr int Enemy = 8 - bucket<C>(NoPiece);
-    for (int i = 0; i < p.count[Enemy | Bishop]; ++i)
-        if (onForwardDiagonal<C>(s, p.square[Enemy | Bishop][i])) return true;
-    return false;
+    return onForwardDiagonals<C>(p, (8 - bucket<C>(NoPiece)) | Bishop, s) != 0;
 }
 
 template <Colour C>
@@ -424,10 +440,11 @@ void gatherPieces(PieceLists& p) {
         uint64_t occupied = ((rank & bytesOf(WhiteFlag)) << 3) | (rank & bytesOf(BlackFlag));
         if (occupied == 0) continue;
         left -= countMarked(occupied);
+        const PieceCode* row = board + first;
+        const uint64_t rowBit = 1ull << bitOfSquare(first);
         for (; occupied; occupied &= occupied - 1) {
-            const Square s = Square(first + (std::countr_zero(occupied) >> 3));
-            const int b = bucketOf(board[s]);
-            p.square[b][p.count[b]++] = s;
+            const unsigned i = unsigned(std::countr_zero(occupied)) >> 3;
+            p.bits[BucketOf[row[i]]] |= rowBit << i;
         }
     }
 }
@@ -435,7 +452,7 @@ void gatherPieces(PieceLists& p) {
 // Calls term(square) for every piece of one bucket.
 template <class Term>
 inline void forEach(const PieceLists& p, int b, Term term) {
-    for (int i = 0; i < p.count[b]; ++i) term(p.square[b][i]);
+    for (uint64_t m = p.bits[b]; m; m &= m - 1) term(squareOfBit(unsigned(std::countr_zero(m))));
 }
 
 // The terms are additive, so the order of the pieces does not matter.
@@ -538,7 +555,7 @@ int outpostAgainstMinors(const Scratch& x, const PieceLists& p) {
     using S = Side<C>;
     const uint8_t outposts = x.outpostColours[S::Index];
     const int enemy = 1 - S::Index;
-    if (outposts == 0 || p.count[(8 - bucket<C>(NoPiece)) | Knight] != 0) return 0;
+    if (outposts == 0 || p.bits[(8 - bucket<C>(NoPiece)) | Knight] != 0) return 0;
     int t = 0;
     if ((outposts & 1) && !(x.bishopColours[enemy] & 1)) t += 16;
     if ((outposts & 2) && !(x.bishopColours[enemy] & 2)) t += 16;
