@@ -149,8 +149,9 @@ struct Scratch {
 };
 
 constexpr bool kingNextTo(Square k, Square s) {
-    const int d = std::abs(int(k) - int(s));
-    return d == 1 || d == 9 || d == 10 || d == 11;
+    // Square differences -11, -10, -9, -1, 1, 9, 10, 11, as bits of d + 11.
+    const unsigned d = unsigned(int(k) - int(s) + 11);
+    return d < 23 && ((0x701407u >> d) & 1);
 }
 
 constexpr uint8_t colourBit(Square s) { return SquareColourTable[s] ? 2 : 1; }
@@ -279,7 +280,8 @@ bool noEnemyPawnAhead(int s) {
     return true;
 }
 
-template <Colour C>
+// Endgame: the phase; MayHang: the middlegame with the opponent to move, where a pawn can be lost.
+template <Colour C, bool Endgame, bool MayHang>
 void pawnTerm(Scratch& x, const PieceLists& p, Square s) {
     using S = Side<C>;
     const uint8_t* own = S::ownPawnMap();
@@ -288,7 +290,7 @@ void pawnTerm(Scratch& x, const PieceLists& p, Square s) {
     const Square front = Square(s + S::Forward);
 
     // A pawn the opponent, to move, can take for nothing.
-    if (!x.endgame && x.sideToMove == S::EnemyToMove && hanging<C>(p, s)) {
+    if (MayHang && hanging<C>(p, s)) {
         x.v -= S::Sign * 100;
         return;
     }
@@ -303,7 +305,7 @@ void pawnTerm(Scratch& x, const PieceLists& p, Square s) {
     const int r = S::relativeRank(s);
     const int file = FileOfSquare[s];
 
-    if (!x.endgame) {
+    if (!Endgame) {
         if (own[front] & S::OwnPawnBit) t -= 5;  // doubled
         if (enemy[front] & (S::EnemyPawnBit | 3)) {
             if (frontThreat > frontCover) {
@@ -458,7 +460,9 @@ inline void forEach(const PieceLists& p, int b, Term term) {
 // The terms are additive, so the order of the pieces does not matter.
 template <Colour C>
 void pieceTerms(Scratch& x, const PieceLists& p) {
-    forEach(p, bucket<C>(Pawn), [&](Square s) { pawnTerm<C>(x, p, s); });
+    if (x.endgame) forEach(p, bucket<C>(Pawn), [&](Square s) { pawnTerm<C, true, false>(x, p, s); });
+    else if (x.sideToMove == Side<C>::EnemyToMove) forEach(p, bucket<C>(Pawn), [&](Square s) { pawnTerm<C, false, true>(x, p, s); });
+    else forEach(p, bucket<C>(Pawn), [&](Square s) { pawnTerm<C, false, false>(x, p, s); });
     forEach(p, bucket<C>(Knight), [&](Square s) { knightTerm<C>(x, s); });
     forEach(p, bucket<C>(Bishop), [&](Square s) { bishopTerm<C>(x, s); });
     int rooks = 0;
