@@ -45,19 +45,48 @@ inline Score drawTests() {
     return ScoreEqual;
 }
 
-// Whether the move that led to this ply certainly left the mover's king unattacked, so the
-// point test can be saved: the mover was not in check before it (its node's check result,
-// known from ply 1 on), the king did not move, nothing was taken en passant, and the
-// from-square shares no rank, file or diagonal with the king, so no line can have opened.
+// Whether two squares share a rank, a file or a diagonal.
+inline bool shareLine(Square a, Square b) {
+    const int df = SquareNameTable[a][0] - SquareNameTable[b][0];
+    const int dr = SquareNameTable[a][1] - SquareNameTable[b][1];
+    return df == 0 || dr == 0 || df == dr || df == -dr;
+}
+
+inline bool knightApart(Square a, Square b) {
+    const int d = a > b ? a - b : b - a;
+    return d == 8 || d == 12 || d == 19 || d == 21;
+}
+
+// The two point tests of node entry can often be answered from the move that led here. From
+// ply 2 on, both kings were safe before that move: the mover's, because the node the move was
+// made from was in check or not as CheckInfo says; the other king, because that node's entry
+// found the side that had moved into it legal. Castling and en passant move or remove a second
+// piece and always get the full test.
+inline bool moveIsPlain(int p) {
+    if (p < 2 || core.EnPassantFlag != 0) return false;
+    const Square from = core.MoveFrom[p], to = core.MoveTo[p];
+    if ((core.MovedPiece[p] & PieceTypeMask) != King) return true;
+    return !(to == from + 2 || from == to + 2);
+}
+
+// The mover's king stays safe when it was not in check, did not move, and the from-square
+// shares no line with it, so no line can have opened.
 inline bool moverKingCertainlySafe(Square moverKing) {
     const int p = core.Ply;
-    if (p < 2 || search.CheckInfo[p - 1] != 0 || core.EnPassantFlag != 0) return false;
+    if (!moveIsPlain(p) || search.CheckInfo[p - 1] != 0) return false;
     const Square from = core.MoveFrom[p];
     if (from == NullSquare) return true;
-    if ((core.MovedPiece[p] & PieceTypeMask) == King) return false;
-    const int df = SquareNameTable[from][0] - SquareNameTable[moverKing][0];
-    const int dr = SquareNameTable[from][1] - SquareNameTable[moverKing][1];
-    return df != 0 && dr != 0 && df != dr && df != -dr;
+    return (core.MovedPiece[p] & PieceTypeMask) != King && !shareLine(from, moverKing);
+}
+
+// The other king is not in check when the moved piece neither left a line toward it nor
+// stands on one (or a knight's jump away).
+inline bool kingCertainlyNotInCheck(Square king) {
+    const int p = core.Ply;
+    if (!moveIsPlain(p)) return false;
+    const Square from = core.MoveFrom[p], to = core.MoveTo[p];
+    if (from == NullSquare) return true;
+    return !shareLine(from, king) && !shareLine(to, king) && !knightApart(to, king);
 }
 
 // C is the side to move. Counts the node; returns 0xF532 - Ply when the side that just moved
@@ -71,11 +100,11 @@ inline Score nodeEntry() {
     if constexpr (C == Colour::White) {
         if (!moverKingCertainlySafe(core.BlackKingSquare) && isAttackedByWhite(core.BlackKingSquare))
             return Score(ScorePlusInfinity - core.Ply);
-        core.AttackWord = isAttackedByBlack(core.WhiteKingSquare);
+        core.AttackWord = kingCertainlyNotInCheck(core.WhiteKingSquare) ? 0 : isAttackedByBlack(core.WhiteKingSquare);
     } else {
         if (!moverKingCertainlySafe(core.WhiteKingSquare) && isAttackedByBlack(core.WhiteKingSquare))
             return Score(ScorePlusInfinity - core.Ply);
-        core.AttackWord = isAttackedByWhite(core.BlackKingSquare);
+        core.AttackWord = kingCertainlyNotInCheck(core.BlackKingSquare) ? 0 : isAttackedByWhite(core.BlackKingSquare);
     }
     return drawTests();
 }

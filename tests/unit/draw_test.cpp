@@ -98,6 +98,44 @@ TEST_F(DrawTest, NodeEntryFindsTheLinesAMoveOpens) {
     }
 }
 
+TEST_F(DrawTest, NodeEntryFindsEveryCheckTheMoveGives) {
+    // After a black reply and a white move at ply 2, the check on the black king left in
+    // AttackWord equals the full point test, whether the move checks or not.
+    struct Case {
+        const char* fen;
+        const char* moves[2];
+        bool check;
+    };
+    const Case cases[] = {
+        {"4k3/p7/8/8/8/8/8/4K2R b - - 0 1", {"a7a6", "h1h8"}, true},         // direct, along the rank
+        {"4k3/p7/8/8/8/8/8/4K2R b - - 0 1", {"a7a6", "h1g1"}, false},
+        {"4k3/p7/8/8/8/8/4B3/4R1K1 b - - 0 1", {"a7a6", "e2b5"}, true},     // the bishop checks and uncovers
+        {"4k3/p7/8/8/8/4B3/8/4R1K1 b - - 0 1", {"a7a6", "e3c1"}, true},     // discovered only
+        {"4k3/p7/8/8/8/8/8/3NK3 b - - 0 1", {"a7a6", "d1c3"}, false},
+        {"4k3/p7/8/8/8/2N5/8/4K3 b - - 0 1", {"a7a6", "c3d5"}, false},
+        {"4k3/p7/8/8/1N6/8/8/4K3 b - - 0 1", {"a7a6", "b4d5"}, false},
+        {"4k3/p7/8/8/8/8/8/2N1K3 b - - 0 1", {"a7a6", "c1d3"}, false},
+        {"4k3/p7/8/3N4/8/8/8/4K3 b - - 0 1", {"a7a6", "d5f6"}, true},       // a knight's jump
+        {"4k3/p7/8/8/8/8/5P2/4K3 b - - 0 1", {"a7a6", "f2f4"}, false},
+        {"4k3/p1P5/8/8/8/8/8/4K3 b - - 0 1", {"a7a6", "c7c8n"}, false},
+        {"4k3/p1P5/8/8/8/8/8/4K3 b - - 0 1", {"a7a6", "c7c8q"}, true},      // the new queen checks
+        {"4k3/p5P1/8/8/8/8/8/4K3 b - - 0 1", {"a7a6", "g7g8q"}, true},
+        {"8/p3k3/8/8/8/8/8/R3K2R b KQ - 0 1", {"a7a6", "e1c1"}, false},     // castling
+        {"4k3/p7/8/8/8/8/8/R3K2R b KQ - 0 1", {"a7a6", "e1g1"}, false},
+        {"5k2/p7/8/8/8/8/8/4K2R b K - 0 1", {"a7a6", "e1g1"}, true},        // the castled rook checks
+    };
+    for (const Case& c : cases) {
+        load(c.fen);
+        ASSERT_TRUE(playInSearch(c.moves[0])) << c.fen;
+        ASSERT_TRUE(playInSearch(c.moves[1])) << c.fen << " " << c.moves[1];
+        const AttackResult full = isAttackedByWhite(core.BlackKingSquare);
+        core.AttackWord = 0x1234;
+        ASSERT_NE(nodeEntry(), ScorePlusInfinity - 2) << c.fen;
+        EXPECT_EQ(core.AttackWord, full) << c.fen << " " << c.moves[1];
+        EXPECT_EQ(full != 0, c.check) << c.fen << " " << c.moves[1];
+    }
+}
+
 TEST_F(DrawTest, SearchPathRepetitionComparesEveryOtherPlyOnTheHighHalf) {
     load("r3k3/8/8/8/8/8/8/R3K3 w - - 0 1");  // rooks: no material draw
     struct Case {
