@@ -8,8 +8,7 @@
 #include "engine/fen.h"
 #include "engine/game_state.h"
 #include "engine/keys.h"
-#include "engine/movegen.h"
-#include "engine/perft.h"
+#include "test_support.h"
 
 namespace korvane {
 namespace {
@@ -56,19 +55,10 @@ TEST_F(DrawTest, MaterialThatCannotWin) {
     }
 }
 
-// Plays the move written in UCI form at the current ply through the picker, as the search does,
-// and records that the side to move was not in check at the node it was played from.
+// A move made in the search from a node whose side to move was not in check.
 bool playInSearch(const std::string& text) {
-    const Colour mover = core.SideToMove == WhiteToMove ? Colour::White : Colour::Black;
-    search.Depth[core.Ply] = 1;
     search.CheckInfo[core.Ply] = 0;
-    generateCapturesForSideToMove();
-    while (pickMoveForSideToMove()) {
-        const Move m = core.MoveListArea[core.ListBase - ListSize + core.PickCursor[core.Ply - 1] - 1];
-        if (moveToUci(m, mover) == text) return true;
-        unmakeLastMove();
-    }
-    return false;
+    return testing::playInSearch(text);
 }
 
 TEST_F(DrawTest, NodeEntryFindsTheLinesAMoveOpens) {

@@ -129,18 +129,7 @@ TEST(MakeUnmake, RandomPlayoutsRestoreEverythingExactly) {
     EXPECT_GT(movesChecked, 10000);
 }
 
-// Plays the move written in UCI form at the current ply through the picker.
-bool pick(const std::string& text) {
-    const Colour mover = core.SideToMove == WhiteToMove ? Colour::White : Colour::Black;
-    search.Depth[core.Ply] = 1;
-    generateCapturesForSideToMove();
-    while (pickMoveForSideToMove()) {
-        const Move m = core.MoveListArea[core.ListBase - ListSize + core.PickCursor[core.Ply - 1] - 1];
-        if (moveToUci(m, mover) == text) return true;
-        unmakeLastMove();
-    }
-    return false;
-}
+bool pick(const std::string& text) { return testing::playInSearch(text); }
 
 TEST(MakeUnmake, PawnMovesDropTheDarkFlagAndRestoreIt) {
     testing::setUpPosition();
