@@ -257,17 +257,34 @@ int opposition(const Scratch& x) {
 
 // ---- Piece pass ----------------------------------------------------------------------------
 
-// No enemy pawn on, and no enemy pawn attacking, any square from s (on the given file) on
-// toward the enemy's second rank.
+// For a pawn of either colour (by bit) and a start one or two squares ahead of it: the squares
+// from the start on its file up to the enemy's second rank, and the squares from which enemy
+// pawns attack them (one rank further on, on the neighbouring files).
+inline constexpr auto PassedSpan = [] {
+    std::array<std::array<std::array<uint64_t, 64>, 2>, 2> span{};
+    auto bit = [](int f, int r) { return 1ull << ((7 - r) * 8 + f); };  // 0-based file and rank
+    for (int colour = 0; colour < 2; ++colour)
+        for (int ahead = 1; ahead <= 2; ++ahead)
+            for (int i = 0; i < 64; ++i) {
+                const int f = i & 7, r = 7 - (i >> 3);
+                uint64_t m = 0;
+                const int dir = colour == 0 ? 1 : -1;
+                for (int q = r + dir * ahead; q >= 1 && q <= 6; q += dir) {
+                    m |= bit(f, q);
+                    for (int g : {f - 1, f + 1})
+                        if (g >= 0 && g <= 7) m |= bit(g, q + dir);
+                }
+                span[colour][ahead - 1][i] = m;
+            }
+    return span;
+}();
+
+// No enemy pawn on, and no enemy pawn attacking, any square from the one `ahead` squares in
+// front of the pawn on s up to the enemy's second rank.
 template <Colour C>
-bool clearPath(int s, int file) {
+bool clearPath(const PieceLists& p, Square s, int ahead) {
     using S = Side<C>;
-    const uint8_t* files = S::enemyPawnsOnFile();
-    if ((files[file - 1] | files[file] | files[file + 1]) == 0) return true;
-    const uint8_t* enemy = S::enemyPawnMap();
-    for (; S::beforeLastRank(s); s += S::Forward)
-        if (enemy[s] & (S::EnemyPawnBit | 3)) return false;
-    return true;
+    return (PassedSpan[S::Index][ahead - 1][BitOfSquare[s]] & p.bits[(8 - bucket<C>(NoPiece)) | Pawn]) == 0;
 }
 
 // No enemy pawn on any square from s on toward the enemy's second rank.
@@ -313,7 +330,7 @@ void pawnTerm(Scratch& x, const PieceLists& p, Square s) {
                 x.fileMarks[S::Index] |= uint16_t(1 << file);
                 if (file >= 3 && file <= 6) t -= 5;
             }
-        } else if (clearPath<C>(front + S::Forward, file)) {
+        } else if (clearPath<C>(p, s, 2)) {
             if (r >= 6 && isEmpty(board[front])) t += 64;
             t += 8 * r;
             x.fileMarks[S::Index] |= uint16_t(1 << file);
@@ -322,7 +339,7 @@ void pawnTerm(Scratch& x, const PieceLists& p, Square s) {
     } else {
         int support = 0;
         bool supported = true;
-        if (clearPath<C>(front, file)) {
+        if (clearPath<C>(p, s, 1)) {
             if (x.pawnEnding) {
                 t += 8 * r;
                 supported = false;
@@ -431,17 +448,14 @@ constexpr uint64_t zeroBytes(uint64_t w) {
 // How many bytes of a word of top bits are marked.
 constexpr int countMarked(uint64_t tops) { return int(((tops >> 7) * bytesOf(1)) >> 56); }
 
-// From rank 1 to rank 8, eight squares at a time, so that empty stretches cost nothing. The
-// scan ends at the rank where the last piece was seen.
+// From rank 1 to rank 8, eight squares at a time, so that empty stretches cost nothing.
 void gatherPieces(PieceLists& p) {
     const PieceCode* board = core.Board;
-    int left = core.WhitePieceCount[core.Ply] + core.BlackPieceCount[core.Ply];
-    for (int first = 91; first >= 21 && left > 0; first -= 10) {
+    for (int first = 91; first >= 21; first -= 10) {
         uint64_t rank;
         std::memcpy(&rank, board + first, sizeof rank);
         uint64_t occupied = ((rank & bytesOf(WhiteFlag)) << 3) | (rank & bytesOf(BlackFlag));
         if (occupied == 0) continue;
-        left -= countMarked(occupied);
         const PieceCode* row = board + first;
         const uint64_t rowBit = 1ull << bitOfSquare(first);
         for (; occupied; occupied &= occupied - 1) {
