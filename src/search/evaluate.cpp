@@ -151,7 +151,8 @@ struct Scratch {
 constexpr bool kingNextTo(Square k, Square s) {
     // Square differences -11, -10, -9, -1, 1, 9, 10, 11, as bits of d + 11.
     const unsigned d = unsigned(int(k) - int(s) + 11);
-    return d < 23 && ((0x701407u >> d) & 1);
+    const unsigned bits = d < 23 ? 0x701407u >> d : 0;
+    return bits & 1;
 }
 
 constexpr uint8_t colourBit(Square s) { return SquareColourTable[s] ? 2 : 1; }
@@ -451,17 +452,18 @@ constexpr int countMarked(uint64_t tops) { return int(((tops >> 7) * bytesOf(1))
 // From rank 1 to rank 8, eight squares at a time, so that empty stretches cost nothing.
 void gatherPieces(PieceLists& p) {
     const PieceCode* board = core.Board;
-    for (int first = 91; first >= 21; first -= 10) {
+    // First the occupied squares as one set (a byte's top bit per square, gathered into the
+    // byte of its rank), then one loop over them: one unpredictable loop end, not eight.
+    uint64_t occupied = 0;
+    for (unsigned row = 0; row < 8; ++row) {
         uint64_t rank;
-        std::memcpy(&rank, board + first, sizeof rank);
-        uint64_t occupied = ((rank & bytesOf(WhiteFlag)) << 3) | (rank & bytesOf(BlackFlag));
-        if (occupied == 0) continue;
-        const PieceCode* row = board + first;
-        const uint64_t rowBit = 1ull << bitOfSquare(first);
-        for (; occupied; occupied &= occupied - 1) {
-            const unsigned i = unsigned(std::countr_zero(occupied)) >> 3;
-            p.bits[BucketOf[row[i]]] |= rowBit << i;
-        }
+        std::memcpy(&rank, board + 21 + 10 * row, sizeof rank);
+        const uint64_t tops = ((rank & bytesOf(WhiteFlag)) << 3) | (rank & bytesOf(BlackFlag));
+        occupied |= (((tops >> 7) * 0x0102040810204080ull) >> 56) << (8 * row);
+    }
+    for (; occupied; occupied &= occupied - 1) {
+        const unsigned i = unsigned(std::countr_zero(occupied));
+        p.bits[BucketOf[board[SquareOfBit[i]]]] |= 1ull << i;
     }
 }
 
