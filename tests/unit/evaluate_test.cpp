@@ -320,7 +320,9 @@ TEST(Evaluate, HangingMeansWhatThePointAttackTestsSay) {
                             "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
                             "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1",
                             "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "4k3/8/3K4/8/8/8/8/8 w - - 0 1",
-                            "1q2r1k1/5ppp/8/1Q6/4B3/8/5PPP/4R1K1 b - - 0 1"}) {
+                            "1q2r1k1/5ppp/8/1Q6/4B3/8/5PPP/4R1K1 b - - 0 1",
+                            // knights and queens on the edges and in the corners
+                            "N3k2n/1q4Q1/8/7N/n7/8/1Q4q1/n3K2N w - - 0 1"}) {
         load(fen);
         for (int s = 21; s <= 98; ++s) {
             if (!evaltables::onBoard(s)) continue;
@@ -367,6 +369,30 @@ TEST(Evaluate, MiddlegamePawnStructure) {
         {"nnn3kn/8/8/8/8/8/7P/NNN3KN w - - 0 1", 100 + 13 + 16 - 32 + 32 + 12},
         {"nnn3kn/8/8/8/8/6P1/8/NNN3KN w - - 0 1", 100 + 6 + 24 - 32 + 37 + 6},
         {"nnn3kn/8/8/8/8/8/5P2/NNN3KN w - - 0 1", 100 + 9 + 16 - 32 + 32 + 12},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sideToMove(c.fen, castled), c.score) << c.fen;
+}
+
+TEST(Evaluate, PassedPawnsOnTheEdgeFiles) {
+    // A pawn on the h-file is passed whatever stands on the a-file, and the other way round:
+    // the files do not wrap. Corner knights and castled kings as above (0 without pawns).
+    const Extras castled{G1, G8, 40};
+    struct Case {
+        const char* fen;
+        int score;
+    };
+    const Case cases[] = {
+        // h4 passed 100 + 32, isolated -32; the h-file beside White's king fills (+32)
+        {"nnn3kn/8/8/8/7P/8/8/NNN3KN w - - 0 1", 132},
+        // black a7, a6, a5 passed as well: 100 + 6 + 16, 6 + 24, 0 + 32, isolated
+        {"nnn3kn/p7/8/8/7P/8/8/NNN3KN w - - 0 1", 132 - 90},
+        {"nnn3kn/8/p7/8/7P/8/8/NNN3KN w - - 0 1", 132 - 98},
+        {"nnn3kn/8/8/p7/7P/8/8/NNN3KN w - - 0 1", 132 - 100},
+        // a4 passed (100); black h7, h6, h5 passed, filling the file beside Black's king (-32),
+        // h7 in the king's shield (-12)
+        {"nnn3kn/7p/8/8/P7/8/8/NNN3KN w - - 0 1", 100 - 97 - 32 - 12},
+        {"nnn3kn/8/7p/8/P7/8/8/NNN3KN w - - 0 1", 100 - 101 - 32},
+        {"nnn3kn/8/8/7p/P7/8/8/NNN3KN w - - 0 1", 100 - 100 - 32},
     };
     for (const Case& c : cases) EXPECT_EQ(sideToMove(c.fen, castled), c.score) << c.fen;
 }
