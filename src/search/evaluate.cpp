@@ -111,7 +111,7 @@ inline constexpr SquareTable<uint8_t> BitOfSquare = evaltables::perSquare<uint8_
 // Per square (by bit): the squares a knight reaches, the squares on its diagonals and on its
 // rank and file, and those on the two diagonals toward the enemy's side for White and Black.
 struct LineMasks {
-    uint64_t knight[64], diagonal[64], straight[64], forwardDiagonal[2][64];
+    uint64_t knight[64], king[64], diagonal[64], straight[64], forwardDiagonal[2][64];
 };
 inline constexpr LineMasks Lines = [] {
     LineMasks m{};
@@ -122,6 +122,7 @@ inline constexpr LineMasks Lines = [] {
             const uint64_t bit = 1ull << j;
             const int adf = df < 0 ? -df : df, adr = dr < 0 ? -dr : dr;
             if (adf * adr == 2) m.knight[i] |= bit;
+            if (adf <= 1 && adr <= 1 && adf + adr != 0) m.king[i] |= bit;
             if (adf == adr && adf != 0) {
                 m.diagonal[i] |= bit;
                 m.forwardDiagonal[dr > 0 ? 0 : 1][i] |= bit;
@@ -148,21 +149,14 @@ struct Scratch {
     uint16_t fileMarks[2] = {};      // bit f: a backward or passed pawn of that side on file f
 };
 
-constexpr bool kingNextTo(Square k, Square s) {
-    // Square differences -11, -10, -9, -1, 1, 9, 10, 11, as bits of d + 11.
-    const unsigned d = unsigned(int(k) - int(s) + 11);
-    const unsigned bits = d < 23 ? 0x701407u >> d : 0;
-    return bits & 1;
-}
 
 constexpr uint8_t colourBit(Square s) { return SquareColourTable[s] ? 2 : 1; }
 
-// Whether a knight, bishop, rook or queen of the colour whose bucket base is given reaches s:
-// a slider only when it is the first piece on its line from s, as the point attack tests see it.
+// Whether a bishop, rook or queen of the colour whose bucket base is given reaches s: only
+// when it is the first piece on its line from s, as the point attack tests see it.
 template <int Base>
-bool piecesAttack(const PieceLists& p, Square s) {
+bool slidersAttack(const PieceLists& p, Square s) {
     const int i = BitOfSquare[s];
-    if (Lines.knight[i] & p.bits[Base | Knight]) return true;
     const uint64_t queens = p.bits[Base | Queen];
     uint64_t lines = (Lines.diagonal[i] & (p.bits[Base | Bishop] | queens)) |
                      (Lines.straight[i] & (p.bits[Base | Rook] | queens));
@@ -178,15 +172,41 @@ bool piecesAttack(const PieceLists& p, Square s) {
     return false;
 }
 
-// Attacked by the enemy and by no own piece, by the rules of the point attack tests.
+constexpr uint64_t FileA = 0x0101010101010101ull, FileH = FileA << 7;
+
+// The squares the pawns of a set attack; White's move toward rank 8, the lower bits.
 template <Colour C>
-bool hanging(const PieceLists& p, Square s) {
-    using S = Side<C>;
+constexpr uint64_t pawnAttacks(uint64_t pawns) {
+    if constexpr (C == Colour::White) return ((pawns & ~FileA) >> 9) | ((pawns & ~FileH) >> 7);
+    else return ((pawns & ~FileA) << 7) | ((pawns & ~FileH) << 9);
+}
+
+// The squares a colour's pawns, king and knights attack.
+template <Colour C>
+uint64_t stepAttacks(const PieceLists& p) {
+    constexpr int Base = bucket<C>(NoPiece);
+    const Square king = C == Colour::White ? core.WhiteKingSquare : core.BlackKingSquare;
+    uint64_t a = pawnAttacks<C>(p.bits[Base | Pawn]) | Lines.king[BitOfSquare[king]];
+    for (uint64_t n = p.bits[Base | Knight]; n; n &= n - 1) a |= Lines.knight[std::countr_zero(n)];
+    return a;
+}
+
+// Of the given squares, those attacked by the enemy and by no own piece, by the rules of the
+// point attack tests. The sliders, which need a look along their lines, come last.
+template <Colour C>
+uint64_t hanging(const PieceLists& p, uint64_t squares) {
+    constexpr Colour E = C == Colour::White ? Colour::Black : Colour::White;
     constexpr int Own = bucket<C>(NoPiece), Enemy = 8 - Own;
-    if (pawnAttackers(S::ownPawnMap()[s]) || kingNextTo(S::ownKing(), s)) return false;
-    const bool attacked =
-        pawnAttackers(S::enemyPawnMap()[s]) || kingNextTo(S::enemyKing(), s) || piecesAttack<Enemy>(p, s);
-    return attacked && !piecesAttack<Own>(p, s);
+    uint64_t candidates = squares & ~stepAttacks<C>(p);
+    if (candidates == 0) return 0;
+    const uint64_t attacked = stepAttacks<E>(p);
+    uint64_t lost = 0;
+    for (; candidates; candidates &= candidates - 1) {
+        const unsigned i = unsigned(std::countr_zero(candidates));
+        const Square s = squareOfBit(i);
+        if ((((attacked >> i) & 1) || slidersAttack<Enemy>(p, s)) && !slidersAttack<Own>(p, s)) lost |= 1ull << i;
+    }
+    return lost;
 }
 
 // The pieces of a bucket on the two diagonals from s toward the enemy's side.
@@ -298,20 +318,15 @@ bool noEnemyPawnAhead(int s) {
     return true;
 }
 
-// Endgame: the phase; MayHang: the middlegame with the opponent to move, where a pawn can be lost.
-template <Colour C, bool Endgame, bool MayHang>
+// Endgame: the phase. Lost pawns (the opponent to move wins them for nothing) are scored
+// before, and have no other term.
+template <Colour C, bool Endgame>
 void pawnTerm(Scratch& x, const PieceLists& p, Square s) {
     using S = Side<C>;
     const uint8_t* own = S::ownPawnMap();
     const uint8_t* enemy = S::enemyPawnMap();
     const PieceCode* board = core.Board;
     const Square front = Square(s + S::Forward);
-
-    // A pawn the opponent, to move, can take for nothing.
-    if (MayHang && hanging<C>(p, s)) {
-        x.v -= S::Sign * 100;
-        return;
-    }
 
     int t = PawnTable[S::Index][s];
     if (isEnemyNonPawn<C>(board[front + 1]) && isEnemyNonPawn<C>(board[front - 1])) t += 80;
@@ -467,18 +482,31 @@ void gatherPieces(PieceLists& p) {
     }
 }
 
-// Calls term(square) for every piece of one bucket.
+// Calls term(square) for every square of a set, and for every piece of one bucket.
+template <class Term>
+inline void forEachBit(uint64_t m, Term term) {
+    for (; m; m &= m - 1) term(squareOfBit(unsigned(std::countr_zero(m))));
+}
 template <class Term>
 inline void forEach(const PieceLists& p, int b, Term term) {
-    for (uint64_t m = p.bits[b]; m; m &= m - 1) term(squareOfBit(unsigned(std::countr_zero(m))));
+    forEachBit(p.bits[b], term);
 }
 
 // The terms are additive, so the order of the pieces does not matter.
 template <Colour C>
 void pieceTerms(Scratch& x, const PieceLists& p) {
-    if (x.endgame) forEach(p, bucket<C>(Pawn), [&](Square s) { pawnTerm<C, true, false>(x, p, s); });
-    else if (x.sideToMove == Side<C>::EnemyToMove) forEach(p, bucket<C>(Pawn), [&](Square s) { pawnTerm<C, false, true>(x, p, s); });
-    else forEach(p, bucket<C>(Pawn), [&](Square s) { pawnTerm<C, false, false>(x, p, s); });
+    uint64_t pawns = p.bits[bucket<C>(Pawn)];
+    if (x.endgame) {
+        forEachBit(pawns, [&](Square s) { pawnTerm<C, true>(x, p, s); });
+    } else {
+        // In the middlegame a pawn the opponent, to move, takes for nothing counts as lost.
+        if (x.sideToMove == Side<C>::EnemyToMove) {
+            const uint64_t lost = hanging<C>(p, pawns);
+            forEachBit(lost, [&](Square) { x.v -= Side<C>::Sign * 100; });
+            pawns &= ~lost;
+        }
+        forEachBit(pawns, [&](Square s) { pawnTerm<C, false>(x, p, s); });
+    }
     forEach(p, bucket<C>(Knight), [&](Square s) { knightTerm<C>(x, s); });
     forEach(p, bucket<C>(Bishop), [&](Square s) { bishopTerm<C>(x, s); });
     int rooks = 0;
@@ -662,7 +690,8 @@ uint8_t kbnFlagForPosition() {
 bool isHanging(Square s, Colour owner) {
     PieceLists p;
     gatherPieces(p);
-    return owner == Colour::White ? hanging<Colour::White>(p, s) : hanging<Colour::Black>(p, s);
+    const uint64_t square = 1ull << BitOfSquare[s];
+    return (owner == Colour::White ? hanging<Colour::White>(p, square) : hanging<Colour::Black>(p, square)) != 0;
 }
 
 Score evaluateWhiteView() {
