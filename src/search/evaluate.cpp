@@ -76,11 +76,6 @@ template <Colour C>
 constexpr bool isOwn(PieceCode b, PieceType t) {
     return (b & ColourTypeMask) == (Side<C>::Own | t);
 }
-// Knight, bishop, rook, queen or king of the enemy.
-template <Colour C>
-constexpr bool isEnemyNonPawn(PieceCode b) {
-    return (b & Side<C>::Enemy) && (b & PieceTypeMask) > Pawn;
-}
 constexpr bool isEmpty(PieceCode b) { return (b & PieceTypeMask) == 0; }
 constexpr bool hasMovedPiece(PieceCode b) { return (b & PieceTypeMask) && (b & MovedFlag); }
 constexpr int pawnAttackers(uint8_t pawnMapEntry) { return pawnMapEntry & 3; }
@@ -329,7 +324,6 @@ void pawnTerm(Scratch& x, const PieceLists& p, Square s) {
     const Square front = Square(s + S::Forward);
 
     int t = PawnTable[S::Index][s];
-    if (isEnemyNonPawn<C>(board[front + 1]) && isEnemyNonPawn<C>(board[front - 1])) t += 80;
     const int frontCover = pawnAttackers(own[front]);
     const int frontThreat = pawnAttackers(enemy[front]);
     const bool defended = pawnAttackers(own[s]) != 0;
@@ -482,6 +476,17 @@ void gatherPieces(PieceLists& p) {
     }
 }
 
+// Pawns of the set with enemy pieces other than pawns on both squares diagonally in front.
+template <Colour C>
+uint64_t forks(const PieceLists& p, uint64_t pawns) {
+    constexpr int Enemy = 8 - bucket<C>(NoPiece);
+    const uint64_t e = p.bits[Enemy | Knight] | p.bits[Enemy | Bishop] | p.bits[Enemy | Rook] |
+                       p.bits[Enemy | Queen] | p.bits[Enemy | King];
+    pawns &= ~(FileA | FileH);
+    if constexpr (C == Colour::White) return pawns & (e << 7) & (e << 9);
+    else return pawns & (e >> 7) & (e >> 9);
+}
+
 // Calls term(square) for every square of a set, and for every piece of one bucket.
 template <class Term>
 inline void forEachBit(uint64_t m, Term term) {
@@ -507,6 +512,7 @@ void pieceTerms(Scratch& x, const PieceLists& p) {
         }
         forEachBit(pawns, [&](Square s) { pawnTerm<C, false>(x, p, s); });
     }
+    forEachBit(forks<C>(p, pawns), [&](Square) { x.v += Side<C>::Sign * 80; });
     forEach(p, bucket<C>(Knight), [&](Square s) { knightTerm<C>(x, s); });
     forEach(p, bucket<C>(Bishop), [&](Square s) { bishopTerm<C>(x, s); });
     int rooks = 0;
