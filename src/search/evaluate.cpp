@@ -463,14 +463,25 @@ void gatherPieces(PieceLists& p) {
     const PieceCode* board = core.Board;
     // First the occupied squares as one set (a byte's top bit per square, gathered into the
     // byte of its rank), then one loop over them: one unpredictable loop end, not eight.
-    uint64_t occupied = 0;
+    // The pawns come from the pawn maps' presence bits, ranks 7 to 2, so the loop sees only
+    // the other pieces.
+    auto packed = [](uint64_t tops) { return ((tops >> 7) * 0x0102040810204080ull) >> 56; };
+    uint64_t occupied = 0, whitePawns = 0, blackPawns = 0;
     for (unsigned row = 0; row < 8; ++row) {
         uint64_t rank;
         std::memcpy(&rank, board + 21 + 10 * row, sizeof rank);
-        const uint64_t tops = ((rank & bytesOf(WhiteFlag)) << 3) | (rank & bytesOf(BlackFlag));
-        occupied |= (((tops >> 7) * 0x0102040810204080ull) >> 56) << (8 * row);
+        occupied |= packed(((rank & bytesOf(WhiteFlag)) << 3) | (rank & bytesOf(BlackFlag))) << (8 * row);
     }
-    for (; occupied; occupied &= occupied - 1) {
+    for (unsigned row = 1; row < 7; ++row) {
+        uint64_t white, black;
+        std::memcpy(&white, core.WhitePawnMap + 21 + 10 * row, sizeof white);
+        std::memcpy(&black, core.BlackPawnMap + 21 + 10 * row, sizeof black);
+        whitePawns |= packed((white & bytesOf(0x10)) << 3) << (8 * row);
+        blackPawns |= packed(black & bytesOf(0x80)) << (8 * row);
+    }
+    p.bits[bucket<Colour::White>(Pawn)] = whitePawns;
+    p.bits[bucket<Colour::Black>(Pawn)] = blackPawns;
+    for (occupied &= ~(whitePawns | blackPawns); occupied; occupied &= occupied - 1) {
         const unsigned i = unsigned(std::countr_zero(occupied));
         p.bits[BucketOf[board[SquareOfBit[i]]]] |= 1ull << i;
     }
