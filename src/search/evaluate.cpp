@@ -83,7 +83,7 @@ constexpr int pawnAttackers(uint8_t pawnMapEntry) { return pawnMapEntry & 3; }
 // The pieces of the position by colour and type, gathered in one scan of the board so that
 // every later term looks only at the pieces it needs. One bit per playing square, a8 the
 // lowest and h1 the highest.
-struct PieceLists {
+struct PieceSets {
     uint64_t bits[16] = {};  // by bucket: White's types 0..7, Black's 8..15
 };
 
@@ -128,9 +128,14 @@ inline constexpr LineMasks Lines = [] {
     return m;
 }();
 
+// The bucket of a piece type of C, and of the enemy's.
 template <Colour C>
 constexpr int bucket(PieceType t) {
     return (C == Colour::Black ? 8 : 0) | t;
+}
+template <Colour C>
+constexpr int enemyBucket(PieceType t) {
+    return bucket<C>(t) ^ 8;
 }
 
 // The per-call scratch, index 0 White and 1 Black; a fresh one for every evaluation.
@@ -144,13 +149,12 @@ struct Scratch {
     uint16_t fileMarks[2] = {};      // bit f: a backward or passed pawn of that side on file f
 };
 
-
 constexpr uint8_t colourBit(Square s) { return SquareColourTable[s] ? 2 : 1; }
 
 // Whether a bishop, rook or queen of the colour whose bucket base is given reaches s: only
 // when it is the first piece on its line from s, as the point attack tests see it.
 template <int Base>
-bool slidersAttack(const PieceLists& p, Square s) {
+bool slidersAttack(const PieceSets& p, Square s) {
     const int i = BitOfSquare[s];
     const uint64_t queens = p.bits[Base | Queen];
     uint64_t lines = (Lines.diagonal[i] & (p.bits[Base | Bishop] | queens)) |
@@ -178,7 +182,7 @@ constexpr uint64_t pawnAttacks(uint64_t pawns) {
 
 // The squares a colour's pawns, king and knights attack.
 template <Colour C>
-uint64_t stepAttacks(const PieceLists& p) {
+uint64_t stepAttacks(const PieceSets& p) {
     constexpr int Base = bucket<C>(NoPiece);
     const Square king = C == Colour::White ? core.WhiteKingSquare : core.BlackKingSquare;
     uint64_t a = pawnAttacks<C>(p.bits[Base | Pawn]) | Lines.king[BitOfSquare[king]];
@@ -189,9 +193,9 @@ uint64_t stepAttacks(const PieceLists& p) {
 // Of the given squares, those attacked by the enemy and by no own piece, by the rules of the
 // point attack tests. The sliders, which need a look along their lines, come last.
 template <Colour C>
-uint64_t hanging(const PieceLists& p, uint64_t squares) {
+uint64_t hanging(const PieceSets& p, uint64_t squares) {
     constexpr Colour E = C == Colour::White ? Colour::Black : Colour::White;
-    constexpr int Own = bucket<C>(NoPiece), Enemy = 8 - Own;
+    constexpr int Own = bucket<C>(NoPiece), Enemy = enemyBucket<C>(NoPiece);
     uint64_t candidates = squares & ~stepAttacks<C>(p);
     if (candidates == 0) return 0;
     const uint64_t attacked = stepAttacks<E>(p);
@@ -206,7 +210,7 @@ uint64_t hanging(const PieceLists& p, uint64_t squares) {
 
 // The pieces of a bucket on the two diagonals from s toward the enemy's side.
 template <Colour C>
-uint64_t onForwardDiagonals(const PieceLists& p, int b, Square s) {
+uint64_t onForwardDiagonals(const PieceSets& p, int b, Square s) {
     return Lines.forwardDiagonal[Side<C>::Index][BitOfSquare[s]] & p.bits[b];
 }
 
@@ -214,8 +218,8 @@ uint64_t onForwardDiagonals(const PieceLists& p, int b, Square s) {
 
 // Enemy bishops and queens on the two diagonals ahead of the king, through all pieces.
 template <Colour C>
-int diagonalPressure(const PieceLists& p, Square k) {
-    constexpr int Enemy = 8 - bucket<C>(NoPiece);
+int diagonalPressure(const PieceSets& p, Square k) {
+    constexpr int Enemy = enemyBucket<C>(NoPiece);
     int cost = 0;
     for (uint64_t m = onForwardDiagonals<C>(p, Enemy | Bishop, k); m; m &= m - 1) cost += 32;
     for (uint64_t m = onForwardDiagonals<C>(p, Enemy | Queen, k); m; m &= m - 1) cost += 48;
@@ -235,7 +239,7 @@ int pawnShield(Square k) {
 }
 
 template <Colour C>
-int kingMiddlegame(const PieceLists& p) {
+int kingMiddlegame(const PieceSets& p) {
     using S = Side<C>;
     const Square k = S::ownKing();
     int t = KingMiddlegameTable[S::Index][k] - diagonalPressure<C>(p, k);
@@ -298,9 +302,9 @@ inline constexpr auto PassedSpan = [] {
 // No enemy pawn on, and no enemy pawn attacking, any square from the one `ahead` squares in
 // front of the pawn on s up to the enemy's second rank.
 template <Colour C>
-bool clearPath(const PieceLists& p, Square s, int ahead) {
+bool clearPath(const PieceSets& p, Square s, int ahead) {
     using S = Side<C>;
-    return (PassedSpan[S::Index][ahead - 1][BitOfSquare[s]] & p.bits[(8 - bucket<C>(NoPiece)) | Pawn]) == 0;
+    return (PassedSpan[S::Index][ahead - 1][BitOfSquare[s]] & p.bits[enemyBucket<C>(Pawn)]) == 0;
 }
 
 // No enemy pawn on any square from s on toward the enemy's second rank.
@@ -316,7 +320,7 @@ bool noEnemyPawnAhead(int s) {
 // Endgame: the phase. Lost pawns (the opponent to move wins them for nothing) are scored
 // before, and have no other term.
 template <Colour C, bool Endgame>
-void pawnTerm(Scratch& x, const PieceLists& p, Square s) {
+void pawnTerm(Scratch& x, const PieceSets& p, Square s) {
     using S = Side<C>;
     const uint8_t* own = S::ownPawnMap();
     const uint8_t* enemy = S::enemyPawnMap();
@@ -433,12 +437,12 @@ void bishopTerm(Scratch& x, Square s) {
 
 // An enemy bishop anywhere on the two diagonals ahead of the queen, through all pieces.
 template <Colour C>
-bool enemyBishopAhead(const PieceLists& p, Square s) {
-    return onForwardDiagonals<C>(p, (8 - bucket<C>(NoPiece)) | Bishop, s) != 0;
+bool enemyBishopAhead(const PieceSets& p, Square s) {
+    return onForwardDiagonals<C>(p, enemyBucket<C>(Bishop), s) != 0;
 }
 
 template <Colour C>
-void queenTerm(Scratch& x, const PieceLists& p, Square s) {
+void queenTerm(Scratch& x, const PieceSets& p, Square s) {
     using S = Side<C>;
     int t = QueenTable[S::Index][s];
     if (enemyBishopAhead<C>(p, s)) t -= 16;
@@ -458,13 +462,12 @@ constexpr uint64_t zeroBytes(uint64_t w) {
 // How many bytes of a word of top bits are marked.
 constexpr int countMarked(uint64_t tops) { return int(((tops >> 7) * bytesOf(1)) >> 56); }
 
-// From rank 1 to rank 8, eight squares at a time, so that empty stretches cost nothing.
-void gatherPieces(PieceLists& p) {
+// A rank at a time, eight squares in one word: first the occupied squares as one set (a
+// byte's top bit per square, gathered into the byte of its rank), then one loop over them,
+// so there is one unpredictable loop end, not eight. The pawns come from the pawn maps'
+// presence bits, ranks 7 to 2, so the loop sees only the other pieces.
+void gatherPieces(PieceSets& p) {
     const PieceCode* board = core.Board;
-    // First the occupied squares as one set (a byte's top bit per square, gathered into the
-    // byte of its rank), then one loop over them: one unpredictable loop end, not eight.
-    // The pawns come from the pawn maps' presence bits, ranks 7 to 2, so the loop sees only
-    // the other pieces.
     auto packed = [](uint64_t tops) { return ((tops >> 7) * 0x0102040810204080ull) >> 56; };
     uint64_t occupied = 0, whitePawns = 0, blackPawns = 0;
     for (unsigned row = 0; row < 8; ++row) {
@@ -489,8 +492,8 @@ void gatherPieces(PieceLists& p) {
 
 // Pawns of the set with enemy pieces other than pawns on both squares diagonally in front.
 template <Colour C>
-uint64_t forks(const PieceLists& p, uint64_t pawns) {
-    constexpr int Enemy = 8 - bucket<C>(NoPiece);
+uint64_t forks(const PieceSets& p, uint64_t pawns) {
+    constexpr int Enemy = enemyBucket<C>(NoPiece);
     const uint64_t e = p.bits[Enemy | Knight] | p.bits[Enemy | Bishop] | p.bits[Enemy | Rook] |
                        p.bits[Enemy | Queen] | p.bits[Enemy | King];
     pawns &= ~(FileA | FileH);
@@ -504,13 +507,13 @@ inline void forEachBit(uint64_t m, Term term) {
     for (; m; m &= m - 1) term(squareOfBit(unsigned(std::countr_zero(m))));
 }
 template <class Term>
-inline void forEach(const PieceLists& p, int b, Term term) {
+inline void forEach(const PieceSets& p, int b, Term term) {
     forEachBit(p.bits[b], term);
 }
 
 // The terms are additive, so the order of the pieces does not matter.
 template <Colour C>
-void pieceTerms(Scratch& x, const PieceLists& p) {
+void pieceTerms(Scratch& x, const PieceSets& p) {
     uint64_t pawns = p.bits[bucket<C>(Pawn)];
     if (x.endgame) {
         forEachBit(pawns, [&](Square s) { pawnTerm<C, true>(x, p, s); });
@@ -589,7 +592,7 @@ int rookFiles(unsigned rookFileBits, unsigned doubledRookBits, unsigned ownMarks
 
 // The files of a side's rooks, and those holding two or more.
 template <Colour C>
-void rookFileBits(const PieceLists& p, unsigned& files, unsigned& doubled) {
+void rookFileBits(const PieceSets& p, unsigned& files, unsigned& doubled) {
     files = doubled = 0;
     forEach(p, bucket<C>(Rook), [&](Square s) {
         const unsigned bit = 1u << FileOfSquare[s];
@@ -600,7 +603,7 @@ void rookFileBits(const PieceLists& p, unsigned& files, unsigned& doubled) {
 
 // White's files first, then Black's. White's pass clears White's marks except on files with
 // a white rook and no white pawn, so those are all Black's pass can see of them.
-void filePass(Scratch& x, const PieceLists& p) {
+void filePass(Scratch& x, const PieceSets& p) {
     unsigned whiteRooks, whiteDoubled, blackRooks, blackDoubled;
     rookFileBits<Colour::White>(p, whiteRooks, whiteDoubled);
     rookFileBits<Colour::Black>(p, blackRooks, blackDoubled);
@@ -616,11 +619,11 @@ void filePass(Scratch& x, const PieceLists& p) {
 // ---- Minor pieces --------------------------------------------------------------------------
 
 template <Colour C>
-int outpostAgainstMinors(const Scratch& x, const PieceLists& p) {
+int outpostAgainstMinors(const Scratch& x, const PieceSets& p) {
     using S = Side<C>;
     const uint8_t outposts = x.outpostColours[S::Index];
     const int enemy = 1 - S::Index;
-    if (outposts == 0 || p.bits[(8 - bucket<C>(NoPiece)) | Knight] != 0) return 0;
+    if (outposts == 0 || p.bits[enemyBucket<C>(Knight)] != 0) return 0;
     int t = 0;
     if ((outposts & 1) && !(x.bishopColours[enemy] & 1)) t += 16;
     if ((outposts & 2) && !(x.bishopColours[enemy] & 2)) t += 16;
@@ -649,7 +652,7 @@ int kbnCorner(uint8_t kbnFlag) {
     x.endgame = endgame;
     x.pawnEnding = pawnEnding;
     x.sideToMove = core.SideToMove;
-    PieceLists p;
+    PieceSets p;
     gatherPieces(p);
     if (!endgame) {
         x.v += kingMiddlegame<Colour::White>(p) + kingMiddlegame<Colour::Black>(p);
@@ -705,7 +708,7 @@ uint8_t kbnFlagForPosition() {
 }
 
 bool isHanging(Square s, Colour owner) {
-    PieceLists p;
+    PieceSets p;
     gatherPieces(p);
     const uint64_t square = 1ull << BitOfSquare[s];
     return (owner == Colour::White ? hanging<Colour::White>(p, square) : hanging<Colour::Black>(p, square)) != 0;
