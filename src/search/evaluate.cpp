@@ -464,8 +464,8 @@ constexpr int countMarked(uint64_t tops) { return int(((tops >> 7) * bytesOf(1))
 
 // A rank at a time, eight squares in one word: first the occupied squares as one set (a
 // byte's top bit per square, gathered into the byte of its rank), then one loop over them,
-// so there is one unpredictable loop end, not eight. The pawns come from the pawn maps'
-// presence bits, ranks 7 to 2, so the loop sees only the other pieces.
+// so there is one unpredictable loop end, not eight. With many pawns they come from the pawn
+// maps' presence bits, ranks 7 to 2, and the loop sees only the other pieces.
 void gatherPieces(PieceSets& p) {
     const PieceCode* board = core.Board;
     auto packed = [](uint64_t tops) { return ((tops >> 7) * 0x0102040810204080ull) >> 56; };
@@ -475,15 +475,18 @@ void gatherPieces(PieceSets& p) {
         std::memcpy(&rank, board + 21 + 10 * row, sizeof rank);
         occupied |= packed(((rank & bytesOf(WhiteFlag)) << 3) | (rank & bytesOf(BlackFlag))) << (8 * row);
     }
-    for (unsigned row = 1; row < 7; ++row) {
-        uint64_t white, black;
-        std::memcpy(&white, core.WhitePawnMap + 21 + 10 * row, sizeof white);
-        std::memcpy(&black, core.BlackPawnMap + 21 + 10 * row, sizeof black);
-        whitePawns |= packed((white & bytesOf(0x10)) << 3) << (8 * row);
-        blackPawns |= packed(black & bytesOf(0x80)) << (8 * row);
+    // With few pawns, taking them one by one is cheaper than reading the maps.
+    if (core.WhitePawnCount[core.Ply] + core.BlackPawnCount[core.Ply] > 6) {
+        for (unsigned row = 1; row < 7; ++row) {
+            uint64_t white, black;
+            std::memcpy(&white, core.WhitePawnMap + 21 + 10 * row, sizeof white);
+            std::memcpy(&black, core.BlackPawnMap + 21 + 10 * row, sizeof black);
+            whitePawns |= packed((white & bytesOf(0x10)) << 3) << (8 * row);
+            blackPawns |= packed(black & bytesOf(0x80)) << (8 * row);
+        }
+        p.bits[bucket<Colour::White>(Pawn)] = whitePawns;
+        p.bits[bucket<Colour::Black>(Pawn)] = blackPawns;
     }
-    p.bits[bucket<Colour::White>(Pawn)] = whitePawns;
-    p.bits[bucket<Colour::Black>(Pawn)] = blackPawns;
     for (occupied &= ~(whitePawns | blackPawns); occupied; occupied &= occupied - 1) {
         const unsigned i = unsigned(std::countr_zero(occupied));
         p.bits[BucketOf[board[SquareOfBit[i]]]] |= 1ull << i;
