@@ -126,7 +126,9 @@ void drawScore(Score score) {
     t[6] = uint8_t('0' + v % 10);
     drawTextTwice(10, 750, bytes(t, 7) + "      ", standardText(colour));
 
-    if (game.EngineIdle > 1 && game.HumanTurn == 0)
+    // 0xFF is the halted engine, not a mate distance: after a game that ended on the engine's
+    // turn, showing the score again must not announce "Matt in 254".
+    if (game.EngineIdle > 1 && game.EngineIdle != 0xFF && game.HumanTurn == 0)
         drawTextTwice(100, 750, "Matt in " + decimal(game.EngineIdle - 1u) + "   ", standardText(BlackColour));
 }
 

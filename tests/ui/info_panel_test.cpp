@@ -45,6 +45,7 @@ TEST_F(InfoPanelTest, MateIsAnnouncedOnlyOnTheEnginesTurnAndFromTwoMovesOn) {
         {1, 0, nullptr},          // mate in 1 is played at once
         {3, 0x80, nullptr},       // the human is to move
         {0, 0, nullptr},
+        {0xFF, 0, nullptr},       // the game is over: no mate distance to announce
     };
     for (const Case& c : cases) {
         headless::clearTextLog();
