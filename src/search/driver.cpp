@@ -236,6 +236,8 @@ ThinkResult iterativeDeepening() {
             }
             case RootRepetition::ScoreAsDraw:
                 search.NodeScore[1] = ScoreEqual;
+                // Nothing was searched behind it: the line at ply 1 belongs to an earlier move.
+                search.PvTable[1][0] = 0;
                 unmakeLastMove();
                 break;
             case RootRepetition::Search:

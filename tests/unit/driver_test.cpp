@@ -577,6 +577,30 @@ TEST_F(DriverTest, ThreefoldRepetitionIsClaimedThroughTheHost) {
     EXPECT_TRUE(host.drawMessages.empty());
 }
 
+// A move that repeats a game position is valued as a draw without a search: its line is the
+// move alone, not whatever the last searched move left at ply 1.
+TEST_F(DriverTest, RepeatingMoveValuedAsADrawHasNoLineBehindIt) {
+    // Black, a queen down, can only repeat: Nb8-c6 brings back the position after move 2.
+    setUp("1n2k3/8/8/8/8/8/8/3QK1N1 w - - 0 10", true, {"g1f3", "b8c6", "f3g1", "c6b8", "g1f3"});
+    const Move repeat = word("b8c6");
+    game.JustTookBack = 0;
+    driver.SavedPv[1] = repeat;  // searched first at every depth
+    std::vector<Score> firstScores;
+    host.depthLimit = 5;
+    host.atIteration = [&] {
+        if (search.Depth[0] == 1) return;
+        EXPECT_EQ(core.MoveListArea[0], repeat) << search.Depth[0];
+        firstScores.push_back(search.Alpha[0]);
+        // The line saved at the end of each iteration is the move alone.
+        EXPECT_EQ(driver.SavedPv[0], plyMoveWord(repeat)) << search.Depth[0];
+        EXPECT_EQ(driver.SavedPv[1], 0) << search.Depth[0];
+    };
+    const ThinkResult r = startThinking();
+    EXPECT_EQ(r.end, ThinkEnd::MovePlayed);
+    EXPECT_EQ(r.move, repeat);
+    EXPECT_EQ(firstScores, std::vector<Score>(5, ScoreEqual));  // after depths 1 to 5
+}
+
 TEST_F(DriverTest, FiftyMovesClaimTheDrawWithTheFirstRootMove) {
     setUp("8/5pk1/6p1/8/1r6/6P1/5PK1/R7 w - - 0 1", true);
     game.GamePly = 150;
