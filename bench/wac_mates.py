@@ -42,8 +42,19 @@ def main():
             bm = re.search(r'bm ([^;]+);', line).group(1).split()
             ident = re.search(r'id "([^"]+)"', line).group(1)
             cases.append((ident, fen, bm, int(m.group(1))))
-    script = ''.join(f'position fen {fen}\ngo depth {depth}\n' for _, fen, _, _ in cases) + 'quit\n'
-    out = subprocess.run([binary], input=script, capture_output=True, text=True).stdout.splitlines()
+    # One search at a time: a command sent while a search runs would end it.
+    engine = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    out = []
+    for _, fen, _, _ in cases:
+        engine.stdin.write(f'position fen {fen}\ngo depth {depth}\n')
+        engine.stdin.flush()
+        for line in engine.stdout:
+            out.append(line.rstrip('\n'))
+            if line.startswith('bestmove'):
+                break
+    engine.stdin.write('quit\n')
+    engine.stdin.flush()
+    engine.wait()
     results, current = [], []
     for line in out:
         if line.startswith('info depth'):
