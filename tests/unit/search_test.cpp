@@ -137,6 +137,69 @@ TEST_F(SearchTest, DefendedCheckAtDepthZeroIsExtendedAndFindsTheMate) {
     EXPECT_EQ(search.NodeScore[1], 0x0ACF + 1);
 }
 
+TEST_F(SearchTest, ExtensionRules) {
+    // The node keeps its extended depth and its count: search it at depth 0 (or as given)
+    // and read both back.
+    const char* retake = "6k1/1b6/5n2/3p4/8/2N5/8/5BKR w - - 0 1";  // Nc3xd5 Nf6xd5
+    const char* rookCheck = "4k3/8/8/8/R7/R7/8/7K w - - 0 1";       // Ra4-e4+ or Ra3-e3+
+    struct Case {
+        const char* fen;
+        std::vector<const char*> moves;
+        uint16_t countBefore;
+        int depth;
+        uint8_t endgame;            // the phase left by the latest evaluation
+        uint8_t gameMoveCaptured;   // what the last game move took (ply 0)
+        uint16_t countAfter;
+        int depthAfter;
+    };
+    const Case cases[] = {
+        // Recapture on the square of the last move: half a ply, within the limit.
+        {retake, {"c3d5", "f6d5"}, 0x000, 0, 0, 0, 0x008, 0},
+        {retake, {"c3d5", "f6d5"}, 0x400, 0, 0, 0, 0x408, 0},
+        {retake, {"c3d5", "f6d5"}, 0x401, 0, 0, 0, 0x401, 0},
+        {retake, {"c3d5", "f6d5"}, 0x300, 0, 1, 0, 0x308, 0},
+        {retake, {"c3d5", "f6d5"}, 0x301, 0, 1, 0, 0x301, 0},
+        {retake, {"c3d5", "f6d5"}, 0x008, 0, 0, 0, 0x100, 1},  // sixteen sixteenths: one ply
+        {retake, {"c3d5", "f6d5"}, 0x000, 0, 0, 0x81, 0x000, 0},  // an exchange already running
+        // The types of taker and taken may differ by 2, by 3 when the king takes.
+        {"6k1/8/8/q2p4/8/2N5/8/6K1 w - - 0 1", {"c3d5", "a5d5"}, 0, 0, 0, 0, 0x000, 0},
+        {"6k1/5p2/8/8/2B5/8/P7/6K1 w - - 0 1", {"c4f7", "g8f7"}, 0, 0, 0, 0, 0x008, 0},
+        {"6k1/5p2/8/6N1/8/8/P7/6K1 w - - 0 1", {"g5f7", "g8f7"}, 0, 0, 0, 0, 0x000, 0},
+        // Pawn pushes to the sixth rank and beyond, counted from the mover's side.
+        {"4k3/8/8/P7/8/8/8/4K3 w - - 0 1", {"a5a6"}, 0x000, 0, 0, 0, 0x004, 0},
+        {"4k3/8/8/8/P7/8/8/4K3 w - - 0 1", {"a4a5"}, 0x000, 0, 0, 0, 0x000, 0},
+        {"4k3/8/8/8/p7/8/8/4K3 b - - 0 1", {"a4a3"}, 0x000, 0, 0, 0, 0x004, 0},
+        {"4k3/8/8/p7/8/8/8/4K3 b - - 0 1", {"a5a4"}, 0x000, 0, 0, 0, 0x000, 0},
+        {"4k3/8/8/P7/8/8/8/4K3 w - - 0 1", {"a5a6"}, 0x00C, 0, 0, 0, 0x100, 1},
+        // A whole ply goes back to the budget while the depth left exceeds the ply.
+        {"4k3/8/8/8/8/8/7P/4K3 w - - 0 1", {"e1d1"}, 0x105, 2, 0, 0, 0x005, 2},
+        {"4k3/8/8/8/8/8/7P/4K3 w - - 0 1", {"e1d1"}, 0x105, 1, 0, 0, 0x105, 1},
+        {"4k3/8/8/8/8/8/7P/4K3 w - - 0 1", {"e1d1"}, 0x100, 2, 0, 0, 0x100, 2},
+        // An undefended checker: extended when the king is at most four ranks away.
+        {rookCheck, {"a4e4"}, 0x000, 0, 0, 0, 0x100, 1},
+        {rookCheck, {"a3e3"}, 0x000, 0, 0, 0, 0x000, 0},
+        {rookCheck, {"a4e4"}, 0x900, 0, 0, 0, 0xA00, 1},
+        {rookCheck, {"a4e4"}, 0x901, 0, 0, 0, 0x901, 0},
+        {rookCheck, {"a4e4"}, 0x700, 0, 1, 0, 0x800, 1},
+        {rookCheck, {"a4e4"}, 0x701, 0, 1, 0, 0x701, 0},
+        // Another piece can take the checker: no check extension.
+        {"4k3/8/8/8/R7/8/8/1b5K w - - 0 1", {"a4e4"}, 0x000, 0, 0, 0, 0x000, 0},
+    };
+    for (const Case& c : cases) {
+        position(c.fen);
+        core.CapturedPiece[0] = c.gameMoveCaptured;
+        for (const char* m : c.moves) play(m);
+        const int p = core.Ply;
+        search.ExtensionCount[p] = c.countBefore;
+        search.EndgameFlag = c.endgame;
+        searchHere(c.depth);
+        const std::string what = std::string(c.fen) + " " + c.moves.back();
+        EXPECT_EQ(search.ExtensionCount[p], c.countAfter) << what << std::hex << " from 0x" << c.countBefore;
+        EXPECT_EQ(search.Depth[p], c.depthAfter) << what;
+        backToRoot();
+    }
+}
+
 TEST_F(SearchTest, CheckInQuiescenceWithoutExtensionSearchesCapturesButDoesNotStandPat) {
     // Re1-e8+ can be taken by the knight on d6: no extension at depth 0. Even with the score
     // far above beta the node must not stand pat while in check.
