@@ -12,6 +12,7 @@
 #include "engine/game_state.h"
 #include "engine/movegen.h"
 #include "engine/perft.h"
+#include "search/evaluate.h"
 #include "search/host.h"
 #include "search/ttable.h"
 #include "test_support.h"
@@ -232,6 +233,73 @@ TEST_F(SearchTest, NoStaticCutOffAtDepthTwoAfterARecapture) {
         const uint64_t nodes = searchHere(2, ScoreMinusInfinity, 0x0ACF);
         if (c.cut) EXPECT_EQ(nodes, 1u) << c.reply;
         else EXPECT_GT(nodes, 1u) << c.reply;
+        backToRoot();
+    }
+}
+
+TEST_F(SearchTest, StaticCutOffsAtDepthOneAndTwoNeedMaterialOnBothSides) {
+    // The static score is far above beta in every case.
+    struct Case {
+        const char* fen;
+        int depth;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"4k3/7p/8/8/8/8/P7/R3K3 w - - 0 1", 1, true},
+        {"4k3/8/8/8/8/8/P7/R3K3 w - - 0 1", 1, false},         // Black has only its king
+        {"r3k2r/p7/8/8/8/8/P7/R3K2R w - - 0 1", 2, true},
+        {"r3k3/p7/8/8/8/8/P7/R3K2R w - - 0 1", 2, false},      // Black has one piece
+        {"r3k2r/p7/8/8/8/8/P7/R3K2R w - - 0 1", 3, false},
+    };
+    for (const Case& c : cases) {
+        position(c.fen);
+        play("a2a3");
+        const uint64_t nodes = searchHere(c.depth, ScoreMinusInfinity, 0x0B00);
+        if (c.cut) EXPECT_EQ(nodes, 1u) << c.fen << " depth " << c.depth;
+        else EXPECT_GT(nodes, 1u) << c.fen << " depth " << c.depth;
+        backToRoot();
+    }
+}
+
+TEST_F(SearchTest, NullMoveNeedsDepthAPieceEachAndAScoreNearBeta) {
+    // At ply 4, where a spare whole ply of extension stays in the count, White may pass. The
+    // null move made at the node itself is the one saved first with the node's depth and beta.
+    const char* rooks = "r3k3/pppppp2/8/8/8/8/PPPP4/R3K3 w - - 0 1";  // White 900, Black 1100
+    struct Case {
+        const char* fen;
+        int depth;
+        uint16_t count;
+        int aboveScore;  // beta = static score + (White's material >> 4) + this; < 0: beta far below
+        bool null;
+    };
+    const Case cases[] = {
+        {rooks, 5, 0x000, -1, true},
+        {rooks, 4, 0x000, -1, false},
+        {rooks, 4, 0x300, -1, true},   // three whole plies of extension: depth 4 suffices
+        {rooks, 4, 0x20F, -1, false},
+        {"4k3/pppp4/8/8/8/8/PPPP4/R3K3 w - - 0 1", 5, 0x000, -1, false},  // Black has no piece
+        {rooks, 5, 0x000, 0, true},    // the static score is within a sixteenth of the material
+        {rooks, 5, 0x000, 1, false},
+    };
+    for (const Case& c : cases) {
+        position(c.fen);
+        for (const char* m : {"a2a3", "a7a6", "b2b3", "b7b6"}) play(m);
+        const int p = core.Ply;
+        Score beta = 0x0B00;
+        if (c.aboveScore >= 0) {
+            search.Alpha[p] = ScoreMinusInfinity;
+            search.Beta[p] = 0x8000;
+            const Score e = evaluate();
+            beta = Score(e + (core.WhiteMaterial[p] >> 4) + c.aboveScore);
+            search.Beta[p] = beta;
+            ASSERT_EQ(evaluate(), e) << "no lazy exit near beta";
+        }
+        search.ExtensionCount[p] = c.count;
+        searchHere(c.depth, ScoreMinusInfinity, beta);
+        const bool null = search.NullSavedDepth[1] == c.depth && search.NullSavedBeta[1] == beta;
+        EXPECT_EQ(null, c.null) << c.fen << " depth " << c.depth << std::hex << " count 0x" << c.count
+                                << " beta 0x" << beta;
+        EXPECT_EQ(search.NullMoveFlags, 0);
         backToRoot();
     }
 }
