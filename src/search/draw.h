@@ -45,11 +45,30 @@ inline Score drawTests() {
     return ScoreEqual;
 }
 
-// Whether two squares share a rank, a file or a diagonal.
-inline bool shareLine(Square a, Square b) {
-    const int df = SquareNameTable[a][0] - SquareNameTable[b][0];
-    const int dr = SquareNameTable[a][1] - SquareNameTable[b][1];
-    return df == 0 || dr == 0 || df == dr || df == -dr;
+// The step from a toward b when they share a rank, a file or a diagonal, else 0.
+inline int stepToward(Square a, Square b) {
+    const int df = SquareNameTable[b][0] - SquareNameTable[a][0];
+    const int dr = SquareNameTable[b][1] - SquareNameTable[a][1];
+    const int diff = int(b) - int(a);
+    if (df == 0) return dr == 0 ? 0 : diff / (dr > 0 ? dr : -dr);
+    if (dr == 0 || df == dr || df == -dr) return diff / (df > 0 ? df : -df);
+    return 0;
+}
+
+// The first occupied square (or border) from s along step.
+inline Square firstPieceAlong(Square s, int step) {
+    int t = s + step;
+    while ((core.Board[t] & 0x9F) == 0) t += step;
+    return Square(t);
+}
+
+// Whether the first piece from the king along step is a piece of `enemy` that slides that way.
+inline bool sliderAlong(Square king, int step, uint8_t enemy) {
+    const PieceCode b = core.Board[firstPieceAlong(king, step)];
+    if (!(b & enemy)) return false;
+    const int type = b & PieceTypeMask;
+    const bool straight = step == 1 || step == -1 || step == 10 || step == -10;
+    return type == Queen || type == (straight ? Rook : Bishop);
 }
 
 inline bool knightApart(Square a, Square b) {
@@ -61,7 +80,7 @@ inline bool knightApart(Square a, Square b) {
 // ply 2 on, both kings were safe before that move: the mover's, because the node the move was
 // made from was in check or not as CheckInfo says; the other king, because that node's entry
 // found the side that had moved into it legal. Castling and en passant move or remove a second
-// piece and always get the full test.
+// piece and always get the full test, as does every case the shortcuts cannot rule out.
 inline bool moveIsPlain(int p) {
     if (p < 2 || core.EnPassantFlag != 0) return false;
     const Square from = core.MoveFrom[p], to = core.MoveTo[p];
@@ -69,24 +88,30 @@ inline bool moveIsPlain(int p) {
     return !(to == from + 2 || from == to + 2);
 }
 
-// The mover's king stays safe when it was not in check, did not move, and the from-square
-// shares no line with it, so no line can have opened.
-inline bool moverKingCertainlySafe(Square moverKing) {
+// The mover's king stays safe when it was not in check, did not move, and no enemy slider
+// stands behind the from-square on the line from the king.
+inline bool moverKingCertainlySafe(Square moverKing, uint8_t enemy) {
     const int p = core.Ply;
     if (!moveIsPlain(p) || search.CheckInfo[p - 1] != 0) return false;
     const Square from = core.MoveFrom[p];
     if (from == NullSquare) return true;
-    return (core.MovedPiece[p] & PieceTypeMask) != King && !shareLine(from, moverKing);
+    if ((core.MovedPiece[p] & PieceTypeMask) == King) return false;
+    const int step = stepToward(moverKing, from);
+    return step == 0 || !sliderAlong(moverKing, step, enemy);
 }
 
-// The other king is not in check when the moved piece neither left a line toward it nor
-// stands on one (or a knight's jump away).
-inline bool kingCertainlyNotInCheck(Square king) {
+// The other king is not in check when the move uncovered no slider of the mover's toward it
+// and the moved piece does not stand first on a line from it or a knight's jump away.
+inline bool kingCertainlyNotInCheck(Square king, uint8_t mover) {
     const int p = core.Ply;
     if (!moveIsPlain(p)) return false;
     const Square from = core.MoveFrom[p], to = core.MoveTo[p];
     if (from == NullSquare) return true;
-    return !shareLine(from, king) && !shareLine(to, king) && !knightApart(to, king);
+    const int fromStep = stepToward(king, from);
+    if (fromStep != 0 && sliderAlong(king, fromStep, mover)) return false;
+    const int toStep = stepToward(king, to);
+    if (toStep != 0 && firstPieceAlong(king, toStep) == to) return false;
+    return !(knightApart(to, king) && (core.Board[to] & PieceTypeMask) == Knight);
 }
 
 // C is the side to move. Counts the node; returns 0xF532 - Ply when the side that just moved
@@ -98,13 +123,15 @@ inline Score nodeEntry() {
     search.NodeCount += 1;
     search.KbnFlag = 0xFF;
     if constexpr (C == Colour::White) {
-        if (!moverKingCertainlySafe(core.BlackKingSquare) && isAttackedByWhite(core.BlackKingSquare))
+        if (!moverKingCertainlySafe(core.BlackKingSquare, WhiteFlag) && isAttackedByWhite(core.BlackKingSquare))
             return Score(ScorePlusInfinity - core.Ply);
-        core.AttackWord = kingCertainlyNotInCheck(core.WhiteKingSquare) ? 0 : isAttackedByBlack(core.WhiteKingSquare);
+        core.AttackWord =
+            kingCertainlyNotInCheck(core.WhiteKingSquare, BlackFlag) ? 0 : isAttackedByBlack(core.WhiteKingSquare);
     } else {
-        if (!moverKingCertainlySafe(core.WhiteKingSquare) && isAttackedByBlack(core.WhiteKingSquare))
+        if (!moverKingCertainlySafe(core.WhiteKingSquare, BlackFlag) && isAttackedByBlack(core.WhiteKingSquare))
             return Score(ScorePlusInfinity - core.Ply);
-        core.AttackWord = kingCertainlyNotInCheck(core.BlackKingSquare) ? 0 : isAttackedByWhite(core.BlackKingSquare);
+        core.AttackWord =
+            kingCertainlyNotInCheck(core.BlackKingSquare, WhiteFlag) ? 0 : isAttackedByWhite(core.BlackKingSquare);
     }
     return drawTests();
 }

@@ -69,6 +69,9 @@ TEST_F(DrawTest, NodeEntryFindsTheLinesAMoveOpens) {
     };
     const Case cases[] = {
         {"k3r3/p7/8/8/8/8/P3B3/4K3 b - - 0 1", {"a7a6", "e2d3"}, true},   // the pinned bishop leaves the file
+        {"k7/p7/8/8/8/8/P3B3/4K3 b - - 0 1", {"a7a6", "e2d3"}, false},    // nothing behind it on the file
+        {"k3b3/p7/8/8/8/8/P3B3/4K3 b - - 0 1", {"a7a6", "e2d3"}, false},  // a bishop does not slide on files
+        {"k3q3/p7/8/8/8/8/P3N3/4K3 b - - 0 1", {"a7a6", "e2c3"}, true},   // a queen does
         {"k3r3/p7/8/8/8/8/P3B3/4K3 b - - 0 1", {"a7a6", "a2a3"}, false},  // a move off every line
         {"k3r3/p7/8/8/8/8/P3B3/4K3 b - - 0 1", {"a7a6", "e1f1"}, false},  // the king steps aside
         {"k3r3/p7/8/8/8/8/P3B3/4K3 b - - 0 1", {"a7a6", "e1d2"}, false},
@@ -100,6 +103,10 @@ TEST_F(DrawTest, NodeEntryFindsEveryCheckTheMoveGives) {
         {"4k3/p7/8/8/8/8/8/4K2R b - - 0 1", {"a7a6", "h1h8"}, true},         // direct, along the rank
         {"4k3/p7/8/8/8/8/8/4K2R b - - 0 1", {"a7a6", "h1g1"}, false},
         {"4k3/p7/8/8/8/8/4B3/4R1K1 b - - 0 1", {"a7a6", "e2b5"}, true},     // the bishop checks and uncovers
+        {"4k3/p7/8/8/8/8/4N3/4B1K1 b - - 0 1", {"a7a6", "e2c3"}, false},    // a bishop behind does not uncover a file
+        {"4k3/p2p4/8/8/8/8/8/Q3K3 b - - 0 1", {"a7a6", "a1a4"}, false},     // on the diagonal, behind a pawn
+        {"4k3/p7/8/8/8/8/8/Q3K3 b - - 0 1", {"a7a6", "a1a4"}, true},        // on the open diagonal
+        {"4k3/p7/8/8/8/4P3/8/4K3 b - - 0 1", {"a7a6", "e3e4"}, false},      // a pawn on the king's file
         {"4k3/p7/8/8/8/4B3/8/4R1K1 b - - 0 1", {"a7a6", "e3c1"}, true},     // discovered only
         {"4k3/p7/8/8/8/8/8/3NK3 b - - 0 1", {"a7a6", "d1c3"}, false},
         {"4k3/p7/8/8/8/2N5/8/4K3 b - - 0 1", {"a7a6", "c3d5"}, false},
