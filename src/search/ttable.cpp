@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "search/search_state.h"
 
 namespace korvane {
@@ -12,6 +16,40 @@ namespace {
 // One entry per half, for the table after its block has been given back.
 alignas(8) uint8_t BuiltInBlock[16];
 uint8_t* AllocatedBlock = nullptr;
+size_t AllocatedSize = 0;
+
+// The block comes zero-filled from the system. On Linux it is mapped on 2 MiB boundaries and
+// marked for huge pages: every probe touches a random entry, and with 4 KiB pages nearly
+// every one of them also misses the address translation cache.
+constexpr size_t HugePage = size_t(2) << 20;
+
+uint8_t* obtainBlock(size_t size) {
+#if defined(__linux__)
+    if (size >= HugePage) {
+        void* raw = mmap(nullptr, size + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED) return nullptr;
+        const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+        const uintptr_t aligned = (start + HugePage - 1) & ~(HugePage - 1);
+        if (aligned > start) munmap(raw, aligned - start);
+        const uintptr_t end = start + size + HugePage;
+        if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+        madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+        return reinterpret_cast<uint8_t*>(aligned);
+    }
+#endif
+    return static_cast<uint8_t*>(std::calloc(1, size));
+}
+
+void giveBackBlock(uint8_t* block, size_t size) {
+    if (!block) return;
+#if defined(__linux__)
+    if (size >= HugePage) {
+        munmap(block, size);
+        return;
+    }
+#endif
+    std::free(block);
+}
 
 void pointAt(uint8_t* block, uint32_t bytesPerHalf) {
     table.TTBase = block;
@@ -44,10 +82,12 @@ uint32_t tableHalfSizeForFreeMemory(uint64_t freeBytes) {
 
 bool allocateTable(uint32_t bytesPerHalf) {
     if (bytesPerHalf < 8 || (bytesPerHalf & (bytesPerHalf - 1)) != 0) return false;
-    auto* block = static_cast<uint8_t*>(std::calloc(2, size_t(bytesPerHalf)));
+    const size_t size = 2 * size_t(bytesPerHalf);
+    uint8_t* block = obtainBlock(size);
     if (!block) return false;
-    std::free(AllocatedBlock);
+    giveBackBlock(AllocatedBlock, AllocatedSize);
     AllocatedBlock = block;
+    AllocatedSize = size;
     pointAt(block, bytesPerHalf);
     return true;
 }
@@ -59,8 +99,9 @@ bool allocateTableForFreeMemory(uint64_t freeBytes) {
 }
 
 void releaseTable() {
-    std::free(AllocatedBlock);
+    giveBackBlock(AllocatedBlock, AllocatedSize);
     AllocatedBlock = nullptr;
+    AllocatedSize = 0;
     std::memset(BuiltInBlock, 0, sizeof BuiltInBlock);
     pointAt(BuiltInBlock, sizeof BuiltInBlock / 2);
 }
