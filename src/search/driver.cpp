@@ -88,6 +88,17 @@ void researchFirstMove() {
     searchPickedMove();
 }
 
+// A fail-high of the first move or a new best move: shown from depth 8 on (the up arrow and
+// the widened window), then the move is searched again at the front.
+void researchAfterFailHigh(int depth) {
+    driver.RootState = RootFailHighResearch;
+    if (game.InfoOff == 0 && depth > 7) {
+        searchHost().showFailHigh();
+        showWindow();
+    }
+    researchFirstMove();
+}
+
 // After the first move (or a new best move) has its value: it becomes the root score and
 // all later moves are searched with a null window above it.
 void settleFirstMove() {
@@ -276,12 +287,7 @@ ThinkResult iterativeDeepening() {
                     search.Beta[0] = ScorePlusInfinity;
                     search.Beta[1] = negate(v);
                     search.Alpha[1] = ScoreMinusInfinity;
-                    driver.RootState = RootFailHighResearch;
-                    if (game.InfoOff == 0 && depth > 7) {
-                        host.showFailHigh();
-                        showWindow();
-                    }
-                    researchFirstMove();
+                    researchAfterFailHigh(depth);
                 }
                 settleFirstMove();
                 continue;
@@ -306,12 +312,7 @@ ThinkResult iterativeDeepening() {
                 host.showNewBestCounter();
                 if (game.InfoOff == 0) highlightRootMove(0);
             }
-            driver.RootState = RootFailHighResearch;
-            if (game.InfoOff == 0 && depth > 7) {
-                host.showFailHigh();
-                showWindow();
-            }
-            researchFirstMove();
+            researchAfterFailHigh(depth);
             settleFirstMove();
             core.PickCursor[0] = driver.ResumeIndex;
         }
