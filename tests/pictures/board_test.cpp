@@ -2,7 +2,6 @@
 // colour-keyed (pure black is transparent) on a 16-bit screen at fixed places.
 #include <cmath>
 #include <cstdlib>
-#include <deque>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,23 +19,7 @@ int distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + 
 
 // Key pixels reachable from the picture's edge; any other key pixel is a hole in a piece.
 std::vector<uint8_t> outside(const Picture& p) {
-  std::vector<uint8_t> out(p.pixels.size(), 0);
-  std::deque<std::pair<int, int>> queue;
-  auto visit = [&](int x, int y) {
-    const size_t i = static_cast<size_t>(y) * p.width + x;
-    if (!out[i] && isKey(p.pixels[i])) out[i] = 1, queue.emplace_back(x, y);
-  };
-  for (int x = 0; x < p.width; ++x) visit(x, 0), visit(x, p.height - 1);
-  for (int y = 0; y < p.height; ++y) visit(0, y), visit(p.width - 1, y);
-  while (!queue.empty()) {
-    auto [x, y] = queue.front();
-    queue.pop_front();
-    if (x > 0) visit(x - 1, y);
-    if (y > 0) visit(x, y - 1);
-    if (x + 1 < p.width) visit(x + 1, y);
-    if (y + 1 < p.height) visit(x, y + 1);
-  }
-  return out;
+  return reachableFromEdge(p.width, p.height, [&](size_t i) { return isKey(p.pixels[i]); });
 }
 
 TEST(Pieces, StandOnTheColourKeyWithoutHolesOrInvisiblePixels) {

@@ -22,23 +22,28 @@ Mask cutOut(const Picture& p, int x0, int y0, int x1, int y1, const std::functio
   return m;
 }
 
-Mask filled(const Mask& m) {
-  std::vector<uint8_t> outside(m.bits.size(), 0);
+std::vector<uint8_t> reachableFromEdge(int width, int height, const std::function<bool(size_t)>& open) {
+  std::vector<uint8_t> reached(static_cast<size_t>(width) * height, 0);
   std::vector<std::pair<int, int>> stack;
   auto visit = [&](int x, int y) {
-    const size_t i = static_cast<size_t>(y) * m.width + x;
-    if (!outside[i] && !m.bits[i]) outside[i] = 1, stack.emplace_back(x, y);
+    const size_t i = static_cast<size_t>(y) * width + x;
+    if (!reached[i] && open(i)) reached[i] = 1, stack.emplace_back(x, y);
   };
-  for (int x = 0; x < m.width; ++x) visit(x, 0), visit(x, m.height - 1);
-  for (int y = 0; y < m.height; ++y) visit(0, y), visit(m.width - 1, y);
+  for (int x = 0; x < width; ++x) visit(x, 0), visit(x, height - 1);
+  for (int y = 0; y < height; ++y) visit(0, y), visit(width - 1, y);
   while (!stack.empty()) {
     auto [x, y] = stack.back();
     stack.pop_back();
     if (x > 0) visit(x - 1, y);
     if (y > 0) visit(x, y - 1);
-    if (x + 1 < m.width) visit(x + 1, y);
-    if (y + 1 < m.height) visit(x, y + 1);
+    if (x + 1 < width) visit(x + 1, y);
+    if (y + 1 < height) visit(x, y + 1);
   }
+  return reached;
+}
+
+Mask filled(const Mask& m) {
+  const std::vector<uint8_t> outside = reachableFromEdge(m.width, m.height, [&](size_t i) { return !m.bits[i]; });
   Mask out = m;
   for (size_t i = 0; i < out.bits.size(); ++i) out.bits[i] = !outside[i];
   return out;

@@ -18,6 +18,10 @@ struct Mask {
 // The pixels of the rectangle [x0, x1] x [y0, y1] that pass the test, cropped to their extent.
 Mask cutOut(const Picture& p, int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& inShape);
 
+// The cells of a width x height grid that can be reached from its edge through cells that are
+// open (by index y * width + x, 4-connected), marked 1.
+std::vector<uint8_t> reachableFromEdge(int width, int height, const std::function<bool(size_t)>& open);
+
 // The mask with every area it encloses added: a drawing's outline gives its silhouette.
 Mask filled(const Mask& m);
 
