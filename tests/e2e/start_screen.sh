@@ -30,12 +30,14 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# A free display number: no lock file and no socket.
-n=$(( $$ % 300 + 200 ))
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts clients (a guessed
+# number can collide with another test's server started at the same moment); -noreset keeps it
+# from resetting when its last client leaves, when a client that connects just then fails.
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 server=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+n=$(head -n 1 "$work/display")
+if [ -z "$n" ]; then echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; fi
 export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
 # In a sanitizer build: SDL_Quit unloads the X libraries SDL opened, and what they kept is
 # then reported as leaks of unnamed modules that no suppression can match. Our own code is
