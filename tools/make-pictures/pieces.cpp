@@ -48,29 +48,35 @@ void stamp(Mask& m, const Coverage& cov, int dx, int dy) {
     }
 }
 
-// Everything the outside cannot reach is part of the piece: the glyph's inner lines leave
-// enclosed areas that belong to the body.
-Mask fillHoles(const Mask& m) {
-  Mask outside(m.width, m.height);
+// The cells of a width x height grid reachable from its edge through open cells (by index
+// y * width + x, 4-connected).
+template <class Open>
+std::vector<uint8_t> reachableFromEdge(int width, int height, Open open) {
+  std::vector<uint8_t> reached(static_cast<size_t>(width) * height, 0);
   std::deque<std::pair<int, int>> queue;
-  auto seed = [&](int x, int y) {
-    if (!m.at(x, y) && !outside.at(x, y)) {
-      outside.at(x, y) = 1;
-      queue.emplace_back(x, y);
-    }
+  auto visit = [&](int x, int y) {
+    const size_t i = static_cast<size_t>(y) * width + x;
+    if (!reached[i] && open(i)) reached[i] = 1, queue.emplace_back(x, y);
   };
-  for (int x = 0; x < m.width; ++x) seed(x, 0), seed(x, m.height - 1);
-  for (int y = 0; y < m.height; ++y) seed(0, y), seed(m.width - 1, y);
+  for (int x = 0; x < width; ++x) visit(x, 0), visit(x, height - 1);
+  for (int y = 0; y < height; ++y) visit(0, y), visit(width - 1, y);
   while (!queue.empty()) {
     auto [x, y] = queue.front();
     queue.pop_front();
-    if (x > 0) seed(x - 1, y);
-    if (y > 0) seed(x, y - 1);
-    if (x + 1 < m.width) seed(x + 1, y);
-    if (y + 1 < m.height) seed(x, y + 1);
+    if (x > 0) visit(x - 1, y);
+    if (y > 0) visit(x, y - 1);
+    if (x + 1 < width) visit(x + 1, y);
+    if (y + 1 < height) visit(x, y + 1);
   }
+  return reached;
+}
+
+// Everything the outside cannot reach is part of the piece: the glyph's inner lines leave
+// enclosed areas that belong to the body.
+Mask fillHoles(const Mask& m) {
+  const std::vector<uint8_t> outside = reachableFromEdge(m.width, m.height, [&](size_t i) { return !m.bits[i]; });
   Mask filled(m.width, m.height);
-  for (size_t i = 0; i < filled.bits.size(); ++i) filled.bits[i] = !outside.bits[i];
+  for (size_t i = 0; i < filled.bits.size(); ++i) filled.bits[i] = !outside[i];
   return filled;
 }
 
@@ -210,22 +216,8 @@ Image keyedPiece(const PieceArt& art, Rgb matte) {
     }
   // A transparent pixel the piece closes in (a narrow notch between the queen's points) would
   // look like a hole; it gets the edge colour instead.
-  std::vector<uint8_t> outside(img.pixels.size(), 0);
-  std::deque<std::pair<int, int>> queue;
-  auto visit = [&](int x, int y) {
-    const size_t i = static_cast<size_t>(y) * img.width + x;
-    if (!outside[i] && img.pixels[i] == ColourKey) outside[i] = 1, queue.emplace_back(x, y);
-  };
-  for (int x = 0; x < img.width; ++x) visit(x, 0), visit(x, img.height - 1);
-  for (int y = 0; y < img.height; ++y) visit(0, y), visit(img.width - 1, y);
-  while (!queue.empty()) {
-    auto [x, y] = queue.front();
-    queue.pop_front();
-    if (x > 0) visit(x - 1, y);
-    if (y > 0) visit(x, y - 1);
-    if (x + 1 < img.width) visit(x + 1, y);
-    if (y + 1 < img.height) visit(x, y + 1);
-  }
+  const std::vector<uint8_t> outside =
+      reachableFromEdge(img.width, img.height, [&](size_t i) { return img.pixels[i] == ColourKey; });
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x < img.width; ++x)
       if (img.at(x, y) == ColourKey && !outside[static_cast<size_t>(y) * img.width + x])
