@@ -39,9 +39,14 @@ bool onStartSquare(Square s, bool black, int type) {
     return false;
 }
 
+// The counters of a FEN go into 16-bit game counters that later moves still raise: a value
+// beyond any possible game is refused like a malformed field (the longest game has fewer
+// than 9000 moves).
+constexpr int MaxFenCounter = 9999;
+
 bool parseNumber(const std::string& text, int& out) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size() && out >= 0;
+    return ec == std::errc() && end == text.data() + text.size() && out >= 0 && out <= MaxFenCounter;
 }
 
 }  // namespace

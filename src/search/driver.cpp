@@ -401,8 +401,8 @@ void buildRootList() {
         const bool whiteMoved = core.SideToMove == BlackToMove;
         const bool illegal = whiteMoved ? (core.AttackMap[core.WhiteKingSquare] & 0xF0) != 0
                                         : (core.AttackMap[core.BlackKingSquare] & 0x0F) != 0;
-        if (!illegal && count < MaxRootMoves) {
-            const Move m = core.MoveListArea[core.PickCursor[0] - 1];
+        const Move m = core.MoveListArea[core.PickCursor[0] - 1];
+        if (!illegal && count < MaxRootMoves && searchHost().rootMoveAllowed(m)) {
             insertRootEntry(makeEntry(m, rootOrderScore()), count);
             ++count;
         }

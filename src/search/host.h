@@ -40,6 +40,9 @@ public:
     // Asked before an iteration of the given depth starts: true stops the search there as
     // the soft time limit does (a depth or node budget of the caller).
     virtual bool iterationLimitReached(int /*depth*/) { return false; }
+    // Whether a legal move may go into the root list (a caller that restricts the search to
+    // some moves; it allows at least one legal move).
+    virtual bool rootMoveAllowed(Move /*m*/) { return true; }
 
     // --- displays (the engine-move driver's) ---------------------------------------------
     // The root moves in the engine's order, the ply-0 list ended by EndOfList, changed.

@@ -112,6 +112,7 @@ void searchNodeFor() {
     constexpr bool White = C == Colour::White;
     SearchState& S = search;
     const int p = core.Ply;
+    if (p > S.SelDepth) S.SelDepth = uint8_t(p);
 
     // The table entry is read by the probe and by the generators' ordering pass: start
     // fetching it while the entry tests run.

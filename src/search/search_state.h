@@ -33,6 +33,7 @@ struct SearchState {
     uint32_t NodesThisSecond;
     uint64_t NodeCount;
     Score EngineViewScore;  // the root score of the latest search on the human's turn, engine's view
+    uint8_t SelDepth;       // the deepest ply a node was entered at; the host resets it
 };
 
 extern SearchState search;

@@ -80,11 +80,23 @@ uint32_t tableHalfSizeForFreeMemory(uint64_t freeBytes) {
     return SmallestTableHalfSize;
 }
 
+namespace {
+
+// The system maps a fresh block's pages only when they are first written: done here, the
+// first search does not pay for them.
+void touchPages(uint8_t* block, size_t size) {
+    constexpr size_t Page = 4096;
+    for (size_t at = 0; at < size; at += Page) static_cast<volatile uint8_t*>(block)[at] = 0;
+}
+
+}  // namespace
+
 bool allocateTable(uint32_t bytesPerHalf) {
     if (bytesPerHalf < 8 || (bytesPerHalf & (bytesPerHalf - 1)) != 0) return false;
     const size_t size = 2 * size_t(bytesPerHalf);
     uint8_t* block = obtainBlock(size);
     if (!block) return false;
+    touchPages(block, size);
     giveBackBlock(AllocatedBlock, AllocatedSize);
     AllocatedBlock = block;
     AllocatedSize = size;

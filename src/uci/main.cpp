@@ -9,6 +9,9 @@
 // korvane-uci speaks UCI on stdin and stdout; "korvane-uci bench [depth]" runs the benchmark.
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    // Reading a line must not flush std::cout behind the engine's output lock while the
+    // search thread writes: that printed some lines twice.
+    std::cin.tie(nullptr);
     korvane::UciEngine engine(std::cout);
     if (argc >= 2 && std::string(argv[1]) == "bench") {
         const int depth = argc >= 3 ? std::atoi(argv[2]) : korvane::BenchDefaultDepth;

@@ -1,6 +1,8 @@
 #include "uci/uci.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -45,7 +47,7 @@ UciEngine::UciEngine(std::ostream& out) : out_(out) {
     commands_["moves"] = [this](std::istringstream& a) { listMoves(a); };
     commands_["go"] = [this](std::istringstream& a) { go(a); };
     commands_["stop"] = [this](std::istringstream&) { stopSearch(); };
-    commands_["ponderhit"] = [this](std::istringstream&) { stopSearch(); };
+    commands_["ponderhit"] = [this](std::istringstream&) { ponderHit(); };
     commands_["setoption"] = [this](std::istringstream& a) { setOption(a); };
     commands_["eval"] = [this](std::istringstream&) { evaluation(); };
     commands_["bench"] = [this](std::istringstream& a) {
@@ -54,19 +56,24 @@ UciEngine::UciEngine(std::ostream& out) : out_(out) {
     };
     commands_["quit"] = [this](std::istringstream&) { quit_ = true; };
     generateRandomTable();
+    heldCore_ = std::make_unique<Core>();
+    heldGame_ = std::make_unique<GameState>();
+    // The table is allocated (and its pages touched) now, not inside the first search.
+    ensureTable();
     newGame();
 }
 
 UciEngine::~UciEngine() { stopSearch(); }
 
 bool UciEngine::handle(const std::string& line) {
+    received_ = std::chrono::steady_clock::now();
     std::istringstream args(line);
     std::string command;
     if (!(args >> command)) return !quit_;
-    // While the engine thinks only isready is answered beside it; anything else ends the
-    // search first (its best move is printed), so that it never sees the position change
-    // under it and an infinite search cannot hold the GUI up.
-    if (command != "isready") stopSearch();
+    // While the engine thinks only isready and ponderhit are answered beside it; anything
+    // else ends the search first (its best move is printed), so that it never sees the
+    // position change under it and an infinite search cannot hold the GUI up.
+    if (command != "isready" && command != "ponderhit") stopSearch();
     const auto found = commands_.find(command);
     if (found == commands_.end()) say("info string unknown command: " + command);
     else found->second(args);
@@ -75,25 +82,32 @@ bool UciEngine::handle(const std::string& line) {
 
 void UciEngine::say(const std::string& line) {
     const std::lock_guard<std::mutex> lock(outMutex_);
-    out_ << line << std::endl;
+    out_ << line << '\n';
+    out_.flush();
 }
 
 void UciEngine::newGame() {
     setStartPosition();
     start_ = "startpos";
     moves_.clear();
+    holding_ = false;
     setUpGame(start_, moves_);
+    positionError_.clear();
     forgetPreviousSearch();
     clearTable();  // a new game starts without the old game's entries
 }
 
 void UciEngine::uci(std::istringstream&) {
-    out_ << "id name Korvane\n"
-         << "id author the Korvane developers\n"
-         << "option name Hash type spin default " << DefaultHashMiB << " min 1 max " << MaxHashMiB << "\n"
-         << "option name NullMove type check default true\n"
-         << "option name Move Overhead type spin default " << DefaultMoveOverhead << " min 0 max 5000\n"
-         << "uciok" << std::endl;
+    say("id name Korvane\n"
+        "id author the Korvane developers\n"
+        "option name Hash type spin default " + std::to_string(DefaultHashMiB) + " min 1 max " +
+        std::to_string(MaxHashMiB) +
+        "\n"
+        "option name NullMove type check default true\n"
+        "option name Ponder type check default false\n"
+        "option name Move Overhead type spin default " + std::to_string(DefaultMoveOverhead) +
+        " min 0 max 5000\n"
+        "uciok");
 }
 
 void UciEngine::position(std::istringstream& args) {
@@ -117,45 +131,82 @@ void UciEngine::position(std::istringstream& args) {
     if (movesAt != words.end()) moves.assign(movesAt + 1, words.end());
     if (error.empty()) error = setUpGame(start, moves);
     if (!error.empty()) {
-        setUpGame(start_, moves_);  // the previous game, which was valid
+        // The previous game stays on the board for "d", but no move is played from it: the
+        // GUI thinks of another position.
+        positionError_ = "position refused: " + error;
         say("info string " + error);
         return;
     }
+    positionError_.clear();
     start_ = start;
     moves_ = moves;
 }
 
+namespace {
+
+// Whether the game `start` + `moves` goes on from the game `heldStart` + `held`: the same
+// start, and the held moves first.
+bool continuesGame(const std::string& heldStart, const std::vector<std::string>& held, const std::string& start,
+                   const std::vector<std::string>& moves) {
+    return start == heldStart && moves.size() >= held.size() && std::equal(held.begin(), held.end(), moves.begin());
+}
+
+}  // namespace
+
 std::string UciEngine::setUpGame(const std::string& start, const std::vector<std::string>& moves) {
-    int ply = 0, halfmoveClock = 0;
-    if (start == "startpos") {
-        setStartPosition();
-    } else if (const std::string error = loadFen(start, &ply, &halfmoveClock); !error.empty()) {
-        return "invalid FEN: " + error;
+    // A GUI sends the whole game before every move: only the moves it added are played.
+    const bool continues = holding_ && continuesGame(start_, moves_, start, moves);
+    const size_t kept = continues ? moves_.size() : 0;
+    if (continues) {
+        restoreGame();
+    } else {
+        int ply = 0, halfmoveClock = 0;
+        if (start == "startpos") {
+            setStartPosition();
+        } else if (const std::string error = loadFen(start, &ply, &halfmoveClock); !error.empty()) {
+            if (holding_) restoreGame();
+            return "invalid FEN: " + error;
+        }
+        startGameRecord(ply, halfmoveClock);
     }
-    startGameRecord(ply, halfmoveClock);
-    for (const std::string& text : moves) {
-        const Move m = findLegalMove(text);
-        if (!m) return "illegal or malformed move: " + text;
+    for (size_t i = kept; i < moves.size(); ++i) {
+        const Move m = findLegalMove(moves[i]);
+        if (!m) {
+            if (holding_) restoreGame();
+            return "illegal or malformed move: " + moves[i];
+        }
         playRecordedGameMove(m);
+        ++replayedMoves_;
     }
+    std::memcpy(heldCore_.get(), &core, sizeof core);
+    std::memcpy(heldGame_.get(), &game, sizeof game);
+    holding_ = true;
     gamePly_ = game.GamePly;
     return "";
 }
 
+void UciEngine::restoreGame() {
+    std::memcpy(&core, heldCore_.get(), sizeof core);
+    std::memcpy(&game, heldGame_.get(), sizeof game);
+    gamePly_ = game.GamePly;
+}
+
 void UciEngine::display(std::istringstream&) {
-    out_ << "\n +---+---+---+---+---+---+---+---+\n";
+    std::ostringstream text;
+    text << "\n +---+---+---+---+---+---+---+---+\n";
     for (int rank = 8; rank >= 1; --rank) {
-        out_ << " |";
+        text << " |";
         for (int file = 1; file <= 8; ++file) {
             const PieceCode b = core.Board[squareAt(file, rank)];
             const char letter = " pnbrqk"[b & PieceTypeMask];
-            out_ << ' ' << ((b & WhiteFlag) ? char(letter - 32) : letter) << " |";
+            text << ' ' << ((b & WhiteFlag) ? char(letter - 32) : letter) << " |";
         }
-        out_ << ' ' << rank << "\n +---+---+---+---+---+---+---+---+\n";
+        text << ' ' << rank << "\n +---+---+---+---+---+---+---+---+\n";
     }
-    out_ << "   a   b   c   d   e   f   g   h\n\n"
+    text << "   a   b   c   d   e   f   g   h\n\n"
          << "Fen: " << withHalfmoveClock(toFen(gamePly_)) << "\n"
-         << "Key: " << std::hex << core.PositionKey.high << ':' << core.PositionKey.low << std::dec << std::endl;
+         << "Key: " << std::hex << core.PositionKey.high << ':' << core.PositionKey.low;
+    say(text.str());
 }
 
 void UciEngine::listMoves(std::istringstream&) {
@@ -168,7 +219,7 @@ void UciEngine::listMoves(std::istringstream&) {
     const KeyPair key = core.PositionKey;
     core.PositionKey.high ^= 0xFFFFFFFF;  // no table entry can match during this listing
     generateCapturesForSideToMove();
-    out_ << "moves";
+    std::string text = "moves";
     for (int i = 0;; ++i) {
         const Move m = core.MoveListArea[i];
         if (m == EndOfList) break;
@@ -178,72 +229,111 @@ void UciEngine::listMoves(std::istringstream&) {
             --i;
             continue;
         }
-        out_ << ' ' << moveToUci(m, sideToMove());
+        text += ' ' + moveToUci(m, sideToMove());
     }
-    out_ << std::endl;
+    say(text);
     core.PositionKey = key;
 }
 
-void UciEngine::go(std::istringstream& args) {
+namespace {
+
+constexpr int64_t MaxTimeValue = int64_t(1) << 40;  // about 35 years in milliseconds
+
+// A whole number in decimal, and nothing else.
+bool parseInteger(const std::string& text, int64_t& value) {
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc{} && at == end;
+}
+
+}  // namespace
+
+GoLimits parseGoLimits(const std::vector<std::string>& words, std::vector<std::string>& notes) {
     GoLimits limits;
-    std::string word;
-    while (args >> word) {
-        if (word == "perft") {
-            int depth = 0;
-            if (!(args >> depth) || depth < 1 || depth > 20) {
-                say("info string go perft needs a depth from 1 to 20");
-                return;
-            }
-            perft(depth);
-            return;
-        }
-        if (word == "infinite" || word == "ponder") {
+    auto clamp = [&notes](const std::string& word, int64_t value, int64_t low, int64_t high) {
+        const int64_t clamped = std::clamp(value, low, high);
+        if (clamped != value)
+            notes.push_back("go " + word + " " + std::to_string(value) + " taken as " + std::to_string(clamped));
+        return clamped;
+    };
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == "infinite") {
             limits.infinite = true;
             continue;
         }
-        if (word == "searchmoves") break;  // not supported: the whole move list is searched
-        int64_t value = 0;
+        if (word == "ponder") {
+            limits.ponder = true;
+            continue;
+        }
+        if (word == "searchmoves") {
+            // The moves run to the next word that is not one.
+            while (i + 1 < words.size() && words[i + 1].size() >= 4 && words[i + 1].size() <= 5 &&
+                   words[i + 1][0] >= 'a' && words[i + 1][0] <= 'h' && std::isdigit((unsigned char)words[i + 1][1]))
+                limits.searchMoves.push_back(words[++i]);
+            continue;
+        }
         const bool known = word == "wtime" || word == "btime" || word == "winc" || word == "binc" ||
                            word == "movestogo" || word == "movetime" || word == "depth" || word == "nodes" ||
                            word == "mate";
         if (!known) {
-            say("info string go: unknown parameter " + word);
-            return;
+            notes.push_back("go: ignored " + word);
+            limits.refused = true;
+            continue;
         }
-        if (!(args >> value) || value < 0) {
-            say("info string go " + word + " needs a number");
-            return;
+        int64_t value = 0;
+        if (i + 1 >= words.size() || !parseInteger(words[i + 1], value)) {
+            const bool valueGiven = i + 1 < words.size() && !std::isalpha((unsigned char)words[i + 1][0]);
+            notes.push_back("go: ignored " + word + (valueGiven ? " " + words[i + 1] : "") + ", it needs a whole number");
+            if (valueGiven) ++i;
+            limits.refused = true;
+            continue;
         }
-        if (word == "wtime") limits.time[0] = value;
-        else if (word == "btime") limits.time[1] = value;
-        else if (word == "winc") limits.increment[0] = value;
-        else if (word == "binc") limits.increment[1] = value;
-        else if (word == "movestogo") limits.movesToGo = value;
-        else if (word == "movetime") limits.moveTime = value;
-        else if (word == "nodes") limits.nodes = uint64_t(std::max<int64_t>(value, 1));
-        else if (word == "depth") {
-            if (value < 1 || value >= MaxSearchDepth) {
-                say("info string go depth needs a depth from 1 to " + std::to_string(MaxSearchDepth - 1));
-                return;
-            }
-            limits.depth = int(value);
-        }
-        // "mate": an announced mate ends the search anyway.
+        ++i;
+        if (word == "wtime") limits.time[0] = clamp(word, value, 0, MaxTimeValue);
+        else if (word == "btime") limits.time[1] = clamp(word, value, 0, MaxTimeValue);
+        else if (word == "winc") limits.increment[0] = clamp(word, value, 0, MaxTimeValue);
+        else if (word == "binc") limits.increment[1] = clamp(word, value, 0, MaxTimeValue);
+        else if (word == "movestogo") limits.movesToGo = clamp(word, value, 0, MaxTimeValue);
+        else if (word == "movetime") limits.moveTime = clamp(word, value, 0, MaxTimeValue);
+        else if (word == "nodes") limits.nodes = uint64_t(clamp(word, value, 1, MaxTimeValue));
+        else if (word == "depth") limits.depth = int(clamp(word, value, 1, MaxSearchDepth - 1));
+        else if (word == "mate") limits.mate = int(clamp(word, value, 1, MaxSearchDepth));
     }
+    return limits;
+}
+
+void UciEngine::go(std::istringstream& args) {
+    std::vector<std::string> words;
+    for (std::string w; args >> w;) words.push_back(w);
+    if (!words.empty() && words[0] == "perft") {
+        int64_t depth = 0;
+        if (words.size() != 2 || !parseInteger(words[1], depth) || depth < 1 || depth > 20) {
+            say("info string go perft needs a depth from 1 to 20");
+            return;
+        }
+        perft(int(depth));
+        return;
+    }
+    std::vector<std::string> notes;
+    const GoLimits limits = parseGoLimits(words, notes);
+    for (const std::string& note : notes) say("info string " + note);
     startSearch(limits);
 }
 
 void UciEngine::perft(int depth) {
     const auto start = std::chrono::steady_clock::now();
     uint64_t total = 0;
+    std::ostringstream text;
     for (const auto& [move, count] : perftDivide(depth)) {
-        out_ << moveToUci(move, sideToMove()) << ": " << count << '\n';
+        text << moveToUci(move, sideToMove()) << ": " << count << '\n';
         total += count;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    out_ << "\nNodes searched: " << total << '\n';
-    out_ << "info string perft " << depth << " in " << seconds << " s, "
-         << uint64_t(seconds > 0 ? double(total) / seconds : 0) << " nodes/s" << std::endl;
+    text << "\nNodes searched: " << total << '\n';
+    text << "info string perft " << depth << " in " << seconds << " s, "
+         << uint64_t(seconds > 0 ? double(total) / seconds : 0) << " nodes/s";
+    say(text.str());
 }
 
 }  // namespace korvane

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/core.h"
+#include "engine/game_state.h"
 
 namespace korvane {
 
@@ -29,8 +31,17 @@ struct GoLimits {
     int64_t moveTime = -1;
     int depth = 0;        // 0: no depth limit
     uint64_t nodes = 0;   // 0: no node limit
-    bool infinite = false;  // also "ponder": the best move waits for "stop"
+    int mate = 0;         // 0: no mate limit; else stop once a mate in this many moves is proven
+    bool infinite = false;  // the best move waits for "stop"
+    bool ponder = false;    // the best move waits for "stop" or "ponderhit"
+    std::vector<std::string> searchMoves;  // empty: every legal move
+    bool refused = false;  // a word was ignored
 };
+
+// Reads the words of a "go" command after "go" (perft excepted). A word the engine cannot use
+// is ignored (`refused` is set) and a value out of range is taken at its nearest bound; each
+// such case adds a line to `notes`.
+GoLimits parseGoLimits(const std::vector<std::string>& words, std::vector<std::string>& notes);
 
 class UciEngine {
 public:
@@ -48,6 +59,9 @@ public:
 
     int gamePly() const { return gamePly_; }
 
+    // Game moves played on the board for "position" commands since the engine started.
+    uint64_t replayedMoves() const { return replayedMoves_; }
+
 private:
     using Handler = std::function<void(std::istringstream& args)>;
 
@@ -62,14 +76,19 @@ private:
     void evaluation();
     bool ensureTable();  // allocates the table of the Hash size when it is not the current one
 
-    // Sets the engine up with the position of the last "position" command.
+    // Sets the engine up with a game: from the position it holds when the moves extend its
+    // own, else from the start. On an error the engine keeps the game it had.
     std::string setUpGame(const std::string& start, const std::vector<std::string>& moves);
+    // Back to the game of the last valid "position", as it stood before any search or listing.
+    void restoreGame();
     void startSearch(const GoLimits& limits);
     void runSearch();
     void stopSearch();  // asks a running search to stop and waits for its best move
+    void ponderHit();
     void forgetPreviousSearch();
     // Whether the saved line of the previous search fits the game now (see startSearch).
     void carryOverPreviousSearch();
+    // The one writer of every output line: the search thread and the command loop share it.
     void say(const std::string& line);
 
     std::ostream& out_;
@@ -86,10 +105,21 @@ private:
     std::vector<std::string> lastMoves_;
     std::string lastBest_;
     bool fresh_ = true;  // no search since the last new game
+    // Why the last "position" was refused; "go" plays no move until a valid one arrives.
+    std::string positionError_;
+    // The game the engine holds, as set up: the board, the derived state and the record.
+    std::unique_ptr<Core> heldCore_;
+    std::unique_ptr<GameState> heldGame_;
+    bool holding_ = false;
+    uint64_t replayedMoves_ = 0;
+    // When the current command arrived: a search's clock starts with its "go".
+    std::chrono::steady_clock::time_point received_ = std::chrono::steady_clock::now();
 
     std::thread searcher_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> searching_{false};
+    std::atomic<bool> waitForStop_{false};  // infinite or pondering: the best move waits
+    std::atomic<bool> pondering_{false};
     std::unique_ptr<UciSearchHost> host_;
 
     static constexpr int DefaultHashMiB = 64;

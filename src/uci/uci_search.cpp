@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "engine/fen.h"
@@ -127,12 +128,21 @@ uint32_t tableHalfSizeForHash(uint64_t mib) {
     return half;
 }
 
-void UciEngine::forgetPreviousSearch() {
+namespace {
+
+// A search and driver state as at the start, with the null-move option kept.
+void freshSearchState() {
     const uint8_t nullMoveOff = search.NullMoveFlags & 0x80;
     search = SearchState{};
     search.NullMoveFlags = nullMoveOff;
-    search.EngineViewScore = ScoreEqual;
     driver = DriverState{};
+}
+
+}  // namespace
+
+void UciEngine::forgetPreviousSearch() {
+    freshSearchState();
+    search.EngineViewScore = ScoreEqual;
     driver.RootState = RootSearching;
     lastStart_.clear();
     lastMoves_.clear();
@@ -159,36 +169,80 @@ void UciEngine::carryOverPreviousSearch() {
     }
 }
 
-void UciEngine::startSearch(const GoLimits& limits) {
-    if (const std::string error = setUpGame(start_, moves_); !error.empty()) {
-        say("info string " + error);
+namespace {
+
+// The limits of a clocked search for the side to move, or false when the "go" has no clock.
+bool clockTimes(const GoLimits& limits, int64_t moveOverhead, MoveTimes& times) {
+    const int side = core.SideToMove == WhiteToMove ? 0 : 1;
+    if (limits.moveTime >= 0) {
+        // A fixed time per move is the GUI's to keep: its overhead is not taken off.
+        const uint32_t t = uint32_t(std::clamp<int64_t>(limits.moveTime, 1, UINT32_MAX));
+        times = {t, t};
+        return true;
+    }
+    if (limits.time[side] < 0) return false;
+    times = moveTimes({limits.time[side], limits.increment[side], limits.movesToGo, moveOverhead});
+    return true;
+}
+
+}  // namespace
+
+void UciEngine::startSearch(const GoLimits& givenLimits) {
+    if (!positionError_.empty()) {
+        say("info string " + positionError_);
         say("bestmove 0000");
         return;
     }
+    restoreGame();
     ensureTable();
+    GoLimits limits = givenLimits;
+    MoveTimes times{};
+    const bool clock = clockTimes(limits, moveOverhead_, times);
+    if (limits.refused && !clock && !limits.depth && !limits.nodes && !limits.mate && !limits.infinite &&
+        !limits.ponder) {
+        // What was ignored would have ended the search: the GUI still needs its move.
+        say("info string go: nothing left to end the search, searching depth 1");
+        limits.depth = 1;
+    }
+    std::vector<Move> allowed;
+    for (const std::string& text : limits.searchMoves) {
+        if (const Move m = findLegalMove(text)) allowed.push_back(m);
+        else say("info string go searchmoves: ignored " + text + ", not a legal move");
+    }
+    if (!limits.searchMoves.empty() && allowed.empty()) say("info string go searchmoves: searching every move");
     limits_ = limits;
     prepareEngineTurn();
 
-    const int side = core.SideToMove == WhiteToMove ? 0 : 1;
-    const bool clock = limits.moveTime >= 0 || limits.time[side] >= 0;
-    game.TimeMode = clock && !limits.infinite ? 0xFE : 0x20;
-    if (limits.moveTime >= 0) {
-        game.MoveTimeSoft = game.MoveTimeHard = uint32_t(std::max<int64_t>(1, limits.moveTime));
-    } else if (limits.time[side] >= 0) {
-        const MoveTimes t = moveTimes({limits.time[side], limits.increment[side], limits.movesToGo, moveOverhead_});
-        game.MoveTimeSoft = t.soft;
-        game.MoveTimeHard = t.hard;
+    // Pondering is searched without a clock until "ponderhit" starts it.
+    const bool timedNow = clock && !limits.infinite && !limits.ponder;
+    game.TimeMode = timedNow ? 0xFE : 0x20;
+    if (timedNow) {
+        game.MoveTimeSoft = times.soft;
+        game.MoveTimeHard = times.hard;
     }
     // The opening move by chance only in a game played on the clock from the start.
-    game.CustomStart = start_ == "startpos" && game.TimeMode == 0xFE && !limits.depth && !limits.nodes ? 0 : 0x80;
+    game.CustomStart = start_ == "startpos" && timedNow && !limits.depth && !limits.nodes && allowed.empty() ? 0 : 0x80;
     carryOverPreviousSearch();
+    if (!allowed.empty()) game.JustTookBack = 0xFF;  // the saved line may start with a move left out
 
     if (!host_) host_ = std::make_unique<UciSearchHost>(stop_, [this](const std::string& line) { say(line); });
-    host_->begin(limits);
+    host_->begin(limits, received_, timedNow ? &times : nullptr, std::move(allowed));
     installSearchHost(host_.get());
     stop_ = false;
+    waitForStop_ = limits.infinite || limits.ponder;
+    pondering_ = limits.ponder;
     searching_ = true;
     searcher_ = std::thread([this] { runSearch(); });
+}
+
+void UciEngine::ponderHit() {
+    // The GUI's clock runs from now: the search goes on, under the clock of the "go ponder".
+    if (!searching_ || !pondering_) return;
+    MoveTimes times{};
+    if (clockTimes(limits_, moveOverhead_, times)) host_->startClock(received_, times);
+    else if (!limits_.infinite) host_->startClock(received_, {UINT32_MAX, UINT32_MAX});
+    pondering_ = false;
+    if (!limits_.infinite) waitForStop_ = false;
 }
 
 void UciEngine::runSearch() {
@@ -228,12 +282,21 @@ void UciEngine::runSearch() {
     lastMoves_ = moves_;
     lastBest_ = best;
     fresh_ = false;
+    // The move the engine expects in reply: the second of the line, when the line starts with
+    // the move played.
+    std::string ponder;
+    if (host_->reported() && best != "0000") {
+        std::istringstream line(host_->lastPv());
+        std::string first, second;
+        if (line >> first >> second && first == best) ponder = " ponder " + second;
+    }
     // The driver leaves the key of the position after its move; the game stays as the GUI gave it.
-    setUpGame(start_, moves_);
-    while (limits_.infinite && !stop_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    restoreGame();
+    while (waitForStop_.load() && !stop_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     installSearchHost(nullptr);
-    say("bestmove " + best);
     searching_ = false;
+    pondering_ = false;
+    say("bestmove " + best + ponder);
 }
 
 void UciEngine::stopSearch() {
@@ -284,6 +347,9 @@ void UciEngine::setOption(std::istringstream& args) {
             return;
         }
         search.NullMoveFlags = value == "true" ? 0 : 0x80;
+    } else if (lower == "ponder") {
+        // The GUI's permission to send "go ponder"; nothing to set here.
+        if (value != "true" && value != "false") say("info string Ponder needs true or false");
     } else if (lower == "move overhead") {
         if (!number(n) || n < 0 || n > 5000) {
             say("info string Move Overhead needs a time from 0 to 5000 ms");
@@ -299,7 +365,6 @@ uint64_t UciEngine::bench(int depth) {
     const uint32_t userTable = tableHalfSize_;
     tableHalfSize_ = tableHalfSizeForHash(BenchHashMiB);
     ensureTable();
-    const uint8_t nullMoveOff = search.NullMoveFlags & 0x80;
     BenchHost host(depth);
     installSearchHost(&host);
 
@@ -311,9 +376,7 @@ uint64_t UciEngine::bench(int depth) {
         int ply = 0, halfmoveClock = 0;
         loadFen(fen, &ply, &halfmoveClock);
         startGameRecord(ply, halfmoveClock);
-        search = SearchState{};
-        search.NullMoveFlags = nullMoveOff;
-        driver = DriverState{};
+        freshSearchState();
         prepareEngineTurn();
         game.TimeMode = 0x20;
         game.CustomStart = 0x80;
@@ -329,13 +392,11 @@ uint64_t UciEngine::bench(int depth) {
     }
 
     installSearchHost(nullptr);
-    search = SearchState{};
-    search.NullMoveFlags = nullMoveOff;
     forgetPreviousSearch();
     clearTable();
     tableHalfSize_ = userTable;
     ensureTable();
-    setUpGame(start_, moves_);
+    restoreGame();
     say("\nNodes searched: " + std::to_string(totalNodes));
     say("Nodes/second: " + std::to_string(uint64_t(totalSeconds > 0 ? double(totalNodes) / totalSeconds : 0)));
     return totalNodes;

@@ -114,6 +114,10 @@ TEST(Fen, GamePlyFromMoveNumberAndSide) {
     EXPECT_EQ(clock, 7);
     ASSERT_EQ(loadFen("4k3/8/8/8/8/8/8/4K3 w - -", &ply), "");
     EXPECT_EQ(ply, 0);
+    // The largest counters accepted.
+    ASSERT_EQ(loadFen("4k3/8/8/8/8/8/8/4K3 b - - 9999 9999", &ply, &clock), "");
+    EXPECT_EQ(ply, 19997);
+    EXPECT_EQ(clock, 9999);
 }
 
 TEST(Fen, MalformedInputIsRejectedAndLeavesTheModelUnchanged) {
@@ -130,6 +134,11 @@ TEST(Fen, MalformedInputIsRejectedAndLeavesTheModelUnchanged) {
         "rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1",  // no black king
         "Pnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR w - - 0 1",  // pawn on the last rank
         "4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1",                       // side not to move in check
+        "4k3/8/8/8/8/8/8/4K3 w - - 0 1073741825",                // move number beyond any game
+        "4k3/8/8/8/8/8/8/4K3 w - - 0 10000",
+        "4k3/8/8/8/8/8/8/4K3 w - - 0 99999999999",               // beyond an int
+        "4k3/8/8/8/8/8/8/4K3 w - - 10000 1",                     // halfmove clock beyond any game
+        "4k3/8/8/8/8/8/8/4K3 w - - 0 0",
     };
     testing::setUpPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     const Core before = core;

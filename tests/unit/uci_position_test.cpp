@@ -1,7 +1,13 @@
 // The UCI front end's position handling, move listing and perft, in-process.
+#include <cstddef>
+#include <cstring>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "test_support.h"
+#include "engine/game_state.h"
 #include "uci/uci.h"
 
 namespace korvane {
@@ -50,6 +56,81 @@ TEST(UciPosition, BadInputKeepsThePreviousPosition) {
         const std::string answer = s.send(bad);
         EXPECT_EQ(answer.rfind("info string ", 0), 0u) << bad << ": " << answer;
         EXPECT_EQ(s.fen(), before) << bad;
+    }
+}
+
+// What a game set-up leaves for the search: the board and derived state, the record and the
+// counters the draw rules read.
+struct GameSnapshot {
+    std::unique_ptr<Core> core = std::make_unique<Core>(korvane::core);
+    std::unique_ptr<GameState> game = std::make_unique<GameState>(korvane::game);
+};
+
+void expectSameGame(const GameSnapshot& a, const GameSnapshot& b, const std::string& what) {
+    EXPECT_EQ(0, std::memcmp(a.core->Board, b.core->Board, sizeof a.core->Board)) << what;
+    EXPECT_EQ(a.core->PositionKey.low, b.core->PositionKey.low) << what;
+    EXPECT_EQ(a.core->PositionKey.high, b.core->PositionKey.high) << what;
+    EXPECT_EQ(a.core->SideToMove, b.core->SideToMove) << what;
+    EXPECT_EQ(a.core->LastMoveFrom, b.core->LastMoveFrom) << what;
+    EXPECT_EQ(a.core->LastMoveTo, b.core->LastMoveTo) << what;
+    EXPECT_EQ(a.game->GamePly, b.game->GamePly) << what;
+    EXPECT_EQ(a.game->ReversibleMoveCount, b.game->ReversibleMoveCount) << what;
+    ASSERT_EQ(a.game->MoveRecordOffset, b.game->MoveRecordOffset) << what;
+    EXPECT_EQ(0, std::memcmp(a.game->GameRecord, b.game->GameRecord, a.game->MoveRecordOffset)) << what;
+    // Everything else of the engine's position too, apart from the search's scratch plies.
+    EXPECT_EQ(0, std::memcmp(a.core.get(), b.core.get(), offsetof(Core, MoveListArea))) << what;
+}
+
+TEST(UciPosition, OnlyTheMovesAddedToTheGameArePlayed) {
+    // Knight moves to and fro, long enough for the record to drop its oldest lines, with a
+    // pawn move now and then so that the counters start again.
+    std::vector<std::string> game;
+    const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8", "b1c3", "b8c6", "c3b1", "c6b8"};
+    for (int i = 0; i < 640; ++i) game.push_back(cycle[i % 8]);
+    game.insert(game.begin() + 200, {"a2a3", "a7a6"});
+    game.insert(game.begin() + 400, {"h2h3", "h7h6"});
+    auto command = [&game](const std::string& start, size_t n, const std::string& changed = "") {
+        std::string text = "position " + start + " moves";
+        for (size_t i = 0; i < n; ++i) text += ' ' + (i + 1 == n && !changed.empty() ? changed : game[i]);
+        return text;
+    };
+    struct Step {
+        size_t plies;
+        const char* changedLast;  // the last move replaced: another game with the same start
+        uint64_t played;          // moves played for it
+    };
+    const Step steps[] = {
+        {1, "", 1},   {2, "", 1},     {10, "", 8},   {10, "", 0},  {300, "", 290}, {301, "", 1},
+        {299, "", 299},  // taken back: replayed from the start
+        {300, "", 1},
+        {301, "b1c3", 1},  // goes on from the held game
+        {301, "", 301},    // another last move: replayed from the start
+        {642, "", 341},  {643, "", 1},
+    };
+    Session incremental;
+    Session full;
+    for (const Step& step : steps) {
+        const std::string position = command("startpos", step.plies, step.changedLast);
+        const uint64_t before = incremental.engine.replayedMoves();
+        EXPECT_EQ(incremental.send(position), "") << step.plies;
+        EXPECT_EQ(incremental.engine.replayedMoves() - before, step.played) << step.plies;
+        const GameSnapshot got;
+        // A search in between must not change the game the next command goes on from.
+        incremental.send("go depth 1");
+        incremental.engine.waitForSearch();
+
+        full.send("ucinewgame");
+        full.send(position);
+        expectSameGame(got, GameSnapshot{}, std::to_string(step.plies) + " plies " + step.changedLast);
+    }
+    // From a FEN, and back to the start position.
+    const std::string fen = "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1 moves ";
+    for (const std::string& position : {fen + "e1g1", fen + "e1g1 e8c8", fen + "e1g1 e8c8 d5e6", command("startpos", 3)}) {
+        incremental.send(position);
+        const GameSnapshot got;
+        full.send("ucinewgame");
+        full.send(position);
+        expectSameGame(got, GameSnapshot{}, position);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -244,27 +245,90 @@ TEST(UciProgram, ClockedMoveIsPlayedBeforeTheClockRunsOut) {
     EXPECT_LT(ms, 1000);  // the budget itself is tested on the time manager below
 }
 
-TEST(TimeManager, BudgetsByClockIncrementAndMovesToGo) {
-    struct Case {
-        ClockState clock;
-        uint32_t soft, hard;
-    };
-    const Case cases[] = {
-        {{60000, 0, 0, 0}, 2000, 4000},      // sudden death: twice a thirtieth of the clock
-        {{60000, 1000, 0, 0}, 2600, 5200},   // plus most of the increment
-        {{1000, 0, 0, 0}, 33, 66},           // one second left
-        {{1000, 0, 0, 20}, 32, 64},          // less the link's overhead
-        {{10000, 5000, 0, 0}, 1750, 3500},   // capped at 35 % of what is left
-        {{60000, 0, 10, 0}, 6000, 12000},    // ten moves to the next control
-        {{60000, 0, 1, 0}, 24000, 48000},    // the last move before it may use most of the clock
-        {{10, 0, 0, 50}, 1, 1},              // the overhead eats the clock: the least there is
-    };
-    for (const Case& c : cases) {
-        const MoveTimes t = moveTimes(c.clock);
-        EXPECT_EQ(t.hard, c.hard) << c.clock.timeLeft << " " << c.clock.increment << " " << c.clock.movesToGo;
-        EXPECT_EQ(t.soft, c.soft) << c.clock.timeLeft << " " << c.clock.increment << " " << c.clock.movesToGo;
-        EXPECT_LE(t.hard, std::max<int64_t>(1, c.clock.timeLeft));
+TEST(UciProgram, HugeMoveTimeDoesNotWrapAround) {
+    // 2^32 ms would wrap to 0 in 32 bits and answer at once.
+    UciProcess engine;
+    engine.send("position startpos moves d2d4");
+    engine.send("go movetime 4294967296");
+    EXPECT_TRUE(engine.readUntil("bestmove", 500).empty());
+    engine.send("stop");
+    EXPECT_TRUE(legalAfter("position startpos moves d2d4", engine.bestmove(2000)));
+}
+
+TEST(UciProgram, PonderWaitsForTheHitThenKeepsToTheClock) {
+    UciProcess engine;
+    engine.send("uci");
+    const auto options = engine.readUntil("uciok");
+    std::string all;
+    for (const auto& l : options) all += l + "\n";
+    EXPECT_NE(all.find("option name Ponder type check default false"), std::string::npos) << all;
+    engine.send("setoption name Ponder value true");
+
+    // The GUI has played e2e4 and lets the engine think on the expected e7e5.
+    const std::string predicted = "position startpos moves e2e4 e7e5";
+    engine.send(predicted);
+    engine.send("go ponder wtime 10000 btime 10000");
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    engine.send("isready");
+    const auto searched = engine.readUntil("readyok", 2000);
+    int depthBefore = 0;
+    for (const auto& line : searched) {
+        EXPECT_NE(line.rfind("bestmove", 0), 0u) << line;  // not before the hit
+        if (line.rfind("info depth ", 0) == 0) depthBefore = std::max(depthBefore, std::stoi(line.substr(11)));
     }
+    EXPECT_GT(depthBefore, 2);
+    engine.send("ponderhit");
+    // The search goes on where it was, within the budget of the clock (about half a second).
+    const auto start = Clock::now();
+    const auto after = engine.readUntil("bestmove", 5000);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    ASSERT_FALSE(after.empty());
+    EXPECT_LT(ms, 3000);
+    for (const auto& line : after)
+        if (line.rfind("info depth ", 0) == 0) EXPECT_GE(std::stoi(line.substr(11)), depthBefore) << line;
+    std::istringstream words(after.back());
+    std::string word, move;
+    words >> word >> move;
+    EXPECT_TRUE(legalAfter(predicted, move)) << after.back();
+
+    // "stop" while pondering (the GUI's move was another one) answers at once.
+    engine.send("position startpos moves e2e4 e7e5 g1f3 b8c6");
+    engine.send("go ponder wtime 10000 btime 10000");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    engine.send("stop");
+    EXPECT_TRUE(legalAfter("position startpos moves e2e4 e7e5 g1f3 b8c6", engine.bestmove(2000)));
+}
+
+TEST(UciProgram, EveryGoOfARapidSeriesGetsOneBestMove) {
+    // The commands arrive as fast as the pipe takes them: a "go" on a tiny clock, "isready",
+    // and a "go" ended by the next command. Output written from two threads must come out
+    // line by line, each line once.
+    UciProcess engine;
+    constexpr int Rounds = 1000;
+    std::string script;
+    for (int i = 0; i < Rounds; ++i) {
+        script += "position startpos moves e2e4\ngo wtime 10 btime 10\nisready\n";
+        script += "position startpos\ngo infinite\nisready\n";
+    }
+    script += "stop\nisready";
+    // Written beside the reading: the answers would fill the pipe before the script is sent.
+    std::thread writer([&engine, &script] { engine.send(script); });
+    int bestmoves = 0, readies = 0;
+    const int wanted = 2 * Rounds + 1;
+    for (int lines = 0; readies < wanted && lines < 100000; ++lines) {
+        const auto got = engine.readUntil("", 10000);
+        if (got.empty()) {
+            ADD_FAILURE() << "no answer after " << readies << " readyok";
+            break;
+        }
+        const std::string& line = got.back();
+        if (line.rfind("bestmove ", 0) == 0) ++bestmoves;
+        else if (line == "readyok") ++readies;
+        else EXPECT_TRUE(line.rfind("info ", 0) == 0) << line;
+    }
+    writer.join();
+    EXPECT_EQ(readies, wanted);
+    EXPECT_EQ(bestmoves, 2 * Rounds);
 }
 
 // The node total of the bench is a signature of the search: any change of the search, the

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# korvane-uci through PolyGlot in XBoard against Fairy-Max, each XBoard on its own Xvfb
+# display, several at once; counts the games lost on time. A benchmark, not a test.
+#
+#   bench/xboard_match.sh [-e ENGINE] [-o OUTDIR] [-j JOBS] [-d DISPLAY] CONTROL GAMES [CONTROL GAMES ...]
+#
+# CONTROL is SECONDS (sudden death), MIN+INC (minutes and increment in seconds) or
+# MOVES/SECONDS (that many moves in that many seconds, repeating). GAMES per control are
+# split over JOBS XBoard instances per control (default 2), colours alternating. The X
+# displays are numbered from DISPLAY on (default: a random number from 200).
+# Example: bench/xboard_match.sh 10 20 20 20 1+0 20 40/20 20
+# Needs xboard, polyglot, fairymax and xvfb (Debian packages).
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")/.." && pwd)"
+engine="$here/build/korvane-uci"
+out="$here/build/xboard-match"
+jobs=2
+display=$((200 + RANDOM % 300))
+while getopts "e:o:j:d:" opt; do
+    case $opt in
+        e) engine="$(realpath "$OPTARG")" ;;
+        o) out="$OPTARG" ;;
+        j) jobs="$OPTARG" ;;
+        d) display="$OPTARG" ;;
+        *) exit 2 ;;
+    esac
+done
+shift $((OPTIND - 1))
+[ $# -ge 2 ] && [ $(($# % 2)) -eq 0 ] || { sed -n '5,13p' "$0"; exit 2; }
+export PATH="/usr/games:$PATH"
+for tool in xboard polyglot fairymax Xvfb; do
+    command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
+done
+[ -x "$engine" ] || { echo "no engine at $engine" >&2; exit 2; }
+mkdir -p "$out"
+
+# XBoard options of a control.
+control_options() {
+    case $1 in
+        */*) echo "-mps ${1%/*} -tc 0:${1#*/}" ;;
+        *+*) echo "-tc ${1%+*} -inc ${1#*+}" ;;
+        *) echo "-tc 0:$1 -inc 0" ;;
+    esac
+}
+
+# One XBoard with its own display and home; korvane-uci is always the second engine.
+run_job() {
+    local dir=$1 games=$2 control=$3 display=$4
+    mkdir -p "$dir"
+    rm -f "$dir/games.pgn" "$dir/debug.txt"
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+    local xvfb=$!
+    sleep 1
+    # A sudden-death game lasts no longer than both clocks; a repeating control is given five
+    # periods. A hung XBoard does not hold the run up beyond that.
+    local seconds
+    case $control in
+        */*) seconds=$((10 * ${control#*/} + 60)) ;;
+        *+*) seconds=$((120 * ${control%+*} + 400 * ${control#*+} + 60)) ;;
+        *) seconds=$((2 * control + 60)) ;;
+    esac
+    (cd "$dir" && HOME="$dir" DISPLAY=":$display" timeout $((games * seconds)) xboard \
+        -fcp fairymax -scp "polyglot -noini -ec $engine" \
+        -mg "$games" $(control_options "$control") -xponder \
+        -sgf "$dir/games.pgn" -debug -nameOfDebugFile "$dir/debug.txt" \
+        -xexit -saveSettingsOnExit false -popupExitMessage false >"$dir/xboard.log" 2>&1) || true
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+}
+
+pids=()
+while [ $# -gt 0 ]; do
+    control=$1 total=$2
+    shift 2
+    per=$(((total + jobs - 1) / jobs))
+    per=$((per + per % 2))  # even, so both engines have White as often
+    for j in $(seq 1 "$jobs"); do
+        run_job "$out/${control//\//_in_}-$j" "$per" "$control" "$display" &
+        pids+=($!)
+        display=$((display + 1))
+    done
+done
+for p in "${pids[@]}"; do wait "$p"; done
+
+# The figures per control: games, Korvane's score, losses on time, least clock seen.
+printf "%-8s %6s %5s %5s %5s %10s %14s\n" control games won drawn lost time-losses least-clock-s
+for dir in "$out"/*-1; do
+    control=$(basename "${dir%-1}")
+    cat "${dir%-1}"-*/games.pgn 2>/dev/null | awk -v control="${control//_in_//}" '
+        /^\[White "/ { korvaneWhite = ($0 ~ /Korvane/) }
+        /^\[Result "/ {
+            r = $2; gsub(/[]"]/, "", r)
+            games++
+            if (r == "1/2-1/2") drawn++
+            else if ((r == "1-0") == korvaneWhite) won++
+            else if (r == "1-0" || r == "0-1") lost++
+            result = r
+        }
+        # The result comment, e.g. {White wins on time} or {Black'"'"'s flag fell}.
+        /on time\}|flag fell/ {
+            loser = ($0 ~ /White wins on time|Black.s flag fell/) ? "black" : "white"
+            if ((loser == "white") == korvaneWhite) timeLosses++
+        }
+        END { printf "%-8s %6d %5d %5d %5d %10d ", control, games, won, drawn, lost, timeLosses }'
+    # The clock XBoard gave Korvane before each of its moves, in centiseconds.
+    cat "${dir%-1}"-*/debug.txt 2>/dev/null |
+        awk '/>second: time [0-9]+/ { t = $NF + 0; if (min == "" || t < min) min = t }
+             END { if (min == "") print "-"; else printf "%14.2f\n", min / 100 }'
+done
