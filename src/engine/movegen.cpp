@@ -1,11 +1,10 @@
 #include "engine/movegen.h"
 
+#include <array>
 #include <cstring>
 
 #include "engine/attacks.h"
 #include "engine/keys.h"
-#include "search/search_state.h"
-#include "search/ttable.h"
 
 namespace korvane {
 
@@ -274,11 +273,27 @@ inline void bringForward(Move* end, Move m, Move*& f) {
 
 using namespace generation;
 
+namespace {
+
+constexpr auto AllPositive = [] {
+    std::array<int16_t, MaxPly> depth{};
+    depth.fill(1);
+    return depth;
+}();
+constexpr Move NoKillers[MaxPly][2] = {};
+constexpr Move NoLine[MaxPly + 1] = {};
+uint8_t noTableMove() { return 0xFF; }
+
+}  // namespace
+
+const OrderingHints NoOrderingHints = {AllPositive.data(), NoKillers, NoKillers, NoLine, noTableMove};
+OrderingHints orderingHints = NoOrderingHints;
+
 void orderFront(int first, int end, const Move killers[2]) {
     Move* const list = moveList();
     Move* f = list + first;
     Move* const stop = list + end;
-    const uint8_t h = tableMoveDestination();
+    const uint8_t h = orderingHints.tableMoveDestination();
     if (h != 0xFF)
         for (Move* i = f; i < stop; ++i)
             if (moveToByte(*i) == h) {
@@ -288,7 +303,7 @@ void orderFront(int first, int end, const Move killers[2]) {
             }
     bringForward(stop, killers[0], f);
     bringForward(stop, killers[1], f);
-    bringForward(stop, search.PvTable[0][core.Ply], f);
+    bringForward(stop, orderingHints.PvLine[core.Ply], f);
 }
 
 template <Colour C>
@@ -316,8 +331,8 @@ void generateCaptures() {
 
     const int closing = int(w - list);
     core.QuietStart[core.Ply] = uint16_t(closing);
-    *w = search.Depth[core.Ply] > 0 ? GenerateQuiet : EndOfList;
-    orderFront(int(first - list), closing, search.CaptureKillers[core.Ply]);
+    *w = orderingHints.Depth[core.Ply] > 0 ? GenerateQuiet : EndOfList;
+    orderFront(int(first - list), closing, orderingHints.CaptureKillers[core.Ply]);
     core.NullMoveSlot = 0;
 }
 
@@ -343,7 +358,7 @@ void generateQuiet() {
     std::memcpy(w, tail, core.TailSize * sizeof(Move));
     Move* const closing = w + core.TailSize;
     *closing = EndOfList;
-    orderFront(start, int(closing - list), search.QuietKillers[core.Ply]);
+    orderFront(start, int(closing - list), orderingHints.QuietKillers[core.Ply]);
 }
 
 template <Colour C>
@@ -395,7 +410,6 @@ void makeMove(Move m) {
     c.CapturedPiece[p] = c.Board[d];
     c.Board[d] = moving | MovedFlag;
 
-    search.ExtensionCount[p] = search.ExtensionCount[p - 1];
     c.WhitePieceCount[p] = c.WhitePieceCount[p - 1];
     c.BlackPieceCount[p] = c.BlackPieceCount[p - 1];
     c.WhitePawnCount[p] = c.WhitePawnCount[p - 1];

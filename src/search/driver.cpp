@@ -75,6 +75,7 @@ void showInformation() {
 
 // Searches the root move picked last at ply 1 with the child window already set.
 void searchPickedMove() {
+    search.ExtensionCount[1] = search.ExtensionCount[0];
     search.Depth[1] = int16_t(search.Depth[0] - 1);
     searchNode();
     unmakeLastMove();

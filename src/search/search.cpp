@@ -218,6 +218,7 @@ void searchNodeFor() {
     // 10.-11. Move loop.
     const int c = p + 1;
     while (pickMove<C>()) {
+        S.ExtensionCount[c] = S.ExtensionCount[p];
         S.Beta[c] = negate(S.Alpha[p]);
         S.Alpha[c] = negate(S.Beta[p]);
         S.Depth[c] = int16_t(S.Depth[p] - 1);
@@ -287,6 +288,7 @@ Score searchRootMove(int i, int depth, Score beta, Score alpha) {
     core.PickCursor[0] = uint16_t(i);
     search.ExtensionCount[0] = 0;
     pickMoveForSideToMove();
+    search.ExtensionCount[1] = search.ExtensionCount[0];
     search.Alpha[1] = negate(beta);
     search.Beta[1] = negate(alpha);
     search.Depth[1] = int16_t(depth - 1);

@@ -1,5 +1,6 @@
-// The single instances of the search's and the game's state, and the default search host.
-#include "engine/game_state.h"
+// The single instance of the search's state, the ordering hints it gives the generators,
+// and the default search host.
+#include "engine/movegen.h"
 #include "search/host.h"
 #include "search/search_state.h"
 #include "search/ttable.h"
@@ -7,15 +8,20 @@
 namespace korvane {
 
 SearchState search;
-GameState game;
 
 namespace {
-alignas(8) uint8_t placeholderBlock[16];  // one zeroed entry per half until a table is allocated
+
 SearchHost idleHost;
 SearchHost* currentHost = &idleHost;
-}  // namespace
 
-TranspositionTable table = {placeholderBlock, placeholderBlock + 16, 8, 0};
+// Installed before main: whenever the search is linked, generation orders by its hints.
+[[maybe_unused]] const bool hintsInstalled = [] {
+    orderingHints = {search.Depth, search.CaptureKillers, search.QuietKillers, search.PvTable[0],
+                     tableMoveDestination};
+    return true;
+}();
+
+}  // namespace
 
 SearchHost& searchHost() { return *currentHost; }
 void installSearchHost(SearchHost* host) { currentHost = host ? host : &idleHost; }
