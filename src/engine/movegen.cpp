@@ -222,8 +222,9 @@ uint8_t noTableMove() { return 0xFF; }
 
 }  // namespace
 
-const OrderingHints NoOrderingHints = {AllPositive.data(), NoKillers, NoKillers, NoLine, noTableMove};
-OrderingHints orderingHints = NoOrderingHints;
+// Both constant-initialized, so the search's installation at start-up always comes after.
+extern constexpr OrderingHints NoOrderingHints = {AllPositive.data(), NoKillers, NoKillers, NoLine, noTableMove};
+constinit OrderingHints orderingHints = NoOrderingHints;
 
 void orderFront(int first, int end, const Move killers[2]) {
     Move* const list = moveList();

@@ -1,8 +1,7 @@
-// The single instance of the search's state, the ordering hints it gives the generators,
-// and the default search host.
-#include "engine/movegen.h"
-#include "search/host.h"
+// The single instance of the search's state, and the ordering hints it gives the generators.
 #include "search/search_state.h"
+
+#include "engine/movegen.h"
 #include "search/ttable.h"
 
 namespace korvane {
@@ -10,9 +9,6 @@ namespace korvane {
 SearchState search;
 
 namespace {
-
-SearchHost idleHost;
-SearchHost* currentHost = &idleHost;
 
 // Installed before main: whenever the search is linked, generation orders by its hints.
 [[maybe_unused]] const bool hintsInstalled = [] {
@@ -22,8 +18,5 @@ SearchHost* currentHost = &idleHost;
 }();
 
 }  // namespace
-
-SearchHost& searchHost() { return *currentHost; }
-void installSearchHost(SearchHost* host) { currentHost = host ? host : &idleHost; }
 
 }  // namespace korvane
