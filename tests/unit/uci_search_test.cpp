@@ -184,7 +184,9 @@ TEST(UciSearch, GoMateEndsOnceTheMateIsProven) {
         ASSERT_NE(last, std::string::npos) << answer;
         const int n = std::stoi(answer.substr(last + 11));
         EXPECT_TRUE(n >= 1 && n <= c.mate) << c.fen << "\n" << answer;
-        if (*c.best) EXPECT_EQ(bestAndPonder(answer).first, c.best) << answer;
+        if (*c.best) {
+            EXPECT_EQ(bestAndPonder(answer).first, c.best) << answer;
+        }
     }
 }
 

@@ -285,7 +285,9 @@ TEST(UciProgram, PonderWaitsForTheHitThenKeepsToTheClock) {
     ASSERT_FALSE(after.empty());
     EXPECT_LT(ms, 3000);
     for (const auto& line : after)
-        if (line.rfind("info depth ", 0) == 0) EXPECT_GE(std::stoi(line.substr(11)), depthBefore) << line;
+        if (line.rfind("info depth ", 0) == 0) {
+            EXPECT_GE(std::stoi(line.substr(11)), depthBefore) << line;
+        }
     std::istringstream words(after.back());
     std::string word, move;
     words >> word >> move;

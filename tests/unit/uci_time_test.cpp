@@ -90,7 +90,9 @@ TEST(TimeManager, NoMovePlansPastTheClock) {
                     const ClockState clock{time, increment, movesToGo, overhead};
                     const MoveTimes t = moveTimes(clock);
                     EXPECT_GE(t.hard, 1u);
-                    if (time > overhead) EXPECT_LE(int64_t(t.hard) + overhead, time) << describe(clock);
+                    if (time > overhead) {
+                        EXPECT_LE(int64_t(t.hard) + overhead, time) << describe(clock);
+                    }
                 }
 }
 
