@@ -3,11 +3,13 @@
 # display, several at once; counts the games lost on time. A benchmark, not a test.
 #
 #   bench/xboard_match.sh [-e ENGINE] [-o OUTDIR] [-j JOBS] [-d DISPLAY] CONTROL GAMES [CONTROL GAMES ...]
+#   bench/xboard_match.sh -s [-o OUTDIR]     (only the figures of the games in OUTDIR)
 #
 # CONTROL is SECONDS (sudden death), MIN+INC (minutes and increment in seconds) or
 # MOVES/SECONDS (that many moves in that many seconds, repeating). GAMES per control are
 # split over JOBS XBoard instances per control (default 2), colours alternating. The X
-# displays are numbered from DISPLAY on (default: a random number from 200).
+# displays are numbered from DISPLAY on (default: a random number from 200). XBOARD_OPTIONS in
+# the environment adds XBoard options (e.g. -noGUI).
 # Example: bench/xboard_match.sh 10 20 20 20 1+0 20 40/20 20
 # Needs xboard, polyglot, fairymax and xvfb (Debian packages).
 set -euo pipefail
@@ -17,22 +19,27 @@ engine="$here/build/korvane-uci"
 out="$here/build/xboard-match"
 jobs=2
 display=$((200 + RANDOM % 300))
-while getopts "e:o:j:d:" opt; do
+summary_only=0
+while getopts "e:o:j:d:s" opt; do
     case $opt in
         e) engine="$(realpath "$OPTARG")" ;;
         o) out="$OPTARG" ;;
         j) jobs="$OPTARG" ;;
         d) display="$OPTARG" ;;
+        s) summary_only=1 ;;
         *) exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
-[ $# -ge 2 ] && [ $(($# % 2)) -eq 0 ] || { sed -n '5,13p' "$0"; exit 2; }
+if [ $summary_only = 0 ] && { [ $# -lt 2 ] || [ $(($# % 2)) -ne 0 ]; }; then
+    sed -n '5,14p' "$0"
+    exit 2
+fi
 export PATH="/usr/games:$PATH"
-for tool in xboard polyglot fairymax Xvfb; do
+[ $summary_only = 1 ] || for tool in xboard polyglot fairymax Xvfb; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
 done
-[ -x "$engine" ] || { echo "no engine at $engine" >&2; exit 2; }
+[ $summary_only = 1 ] || [ -x "$engine" ] || { echo "no engine at $engine" >&2; exit 2; }
 mkdir -p "$out"
 
 # XBoard options of a control.
@@ -44,7 +51,9 @@ control_options() {
     esac
 }
 
-# One XBoard with its own display and home; korvane-uci is always the second engine.
+# One XBoard with its own display and home. korvane-uci is the first engine (White in the
+# first game): Fairy-Max sometimes never answers a "go" from the start position. XBoard calls
+# the flag itself (-autoflag), as a GUI does for an engine that cannot claim it.
 run_job() {
     local dir=$1 games=$2 control=$3 display=$4
     mkdir -p "$dir"
@@ -61,8 +70,8 @@ run_job() {
         *) seconds=$((2 * control + 60)) ;;
     esac
     (cd "$dir" && HOME="$dir" DISPLAY=":$display" timeout $((games * seconds)) xboard \
-        -fcp fairymax -scp "polyglot -noini -ec $engine" \
-        -mg "$games" $(control_options "$control") -xponder \
+        -fcp "polyglot -noini -ec $engine" -scp fairymax \
+        -mg "$games" $(control_options "$control") -xponder -autoflag ${XBOARD_OPTIONS:-} \
         -sgf "$dir/games.pgn" -debug -nameOfDebugFile "$dir/debug.txt" \
         -xexit -saveSettingsOnExit false -popupExitMessage false >"$dir/xboard.log" 2>&1) || true
     kill "$xvfb" 2>/dev/null || true
@@ -105,6 +114,6 @@ for dir in "$out"/*-1; do
         END { printf "%-8s %6d %5d %5d %5d %10d ", control, games, won, drawn, lost, timeLosses }'
     # The clock XBoard gave Korvane before each of its moves, in centiseconds.
     cat "${dir%-1}"-*/debug.txt 2>/dev/null |
-        awk '/>second: time [0-9]+/ { t = $NF + 0; if (min == "" || t < min) min = t }
+        awk '/>first : time -?[0-9]+/ { t = $NF + 0; if (min == "" || t < min) min = t }
              END { if (min == "") print "-"; else printf "%14.2f\n", min / 100 }'
 done
