@@ -1,7 +1,6 @@
 // korvane: the full-screen chess program. Runs in the folder that holds its pictures and
 // "zufzahl.txt".
 #include "engine/game_state.h"
-#include "platform/keycodes.h"
 #include "platform/platform.h"
 #include "search/ttable.h"
 #include "ui/startup.h"
