@@ -57,7 +57,7 @@ control_options() {
 run_job() {
     local dir=$1 games=$2 control=$3 display=$4
     mkdir -p "$dir"
-    rm -f "$dir/games.pgn" "$dir/debug.txt"
+    rm -f "$dir"/games.pgn "$dir"/debug*.txt "$dir"/xboard*.log
     Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
     local xvfb=$!
     sleep 1
@@ -69,11 +69,19 @@ run_job() {
         *+*) seconds=$((120 * ${control%+*} + 400 * ${control#*+} + 60)) ;;
         *) seconds=$((2 * control + 60)) ;;
     esac
-    (cd "$dir" && HOME="$dir" DISPLAY=":$display" timeout $((games * seconds)) xboard \
-        -fcp "polyglot -noini -ec $engine" -scp fairymax \
-        -mg "$games" $(control_options "$control") -xponder -autoflag ${XBOARD_OPTIONS:-} \
-        -sgf "$dir/games.pgn" -debug -nameOfDebugFile "$dir/debug.txt" \
-        -xexit -saveSettingsOnExit false -popupExitMessage false >"$dir/xboard.log" 2>&1) || true
+    # XBoard ends the match when an engine fails; it starts again for the games still to play.
+    local played=0 attempt
+    for attempt in 1 2 3 4 5 6; do
+        local left=$((games - played))
+        [ $left -gt 0 ] || break
+        left=$((left + left % 2))
+        (cd "$dir" && HOME="$dir" DISPLAY=":$display" timeout $((left * seconds)) xboard \
+            -fcp "polyglot -noini -ec $engine" -scp fairymax \
+            -mg "$left" $(control_options "$control") -xponder -autoflag ${XBOARD_OPTIONS:-} \
+            -sgf "$dir/games.pgn" -debug -nameOfDebugFile "$dir/debug-$attempt.txt" \
+            -xexit -saveSettingsOnExit false -popupExitMessage false >"$dir/xboard-$attempt.log" 2>&1) || true
+        played=$(grep -c '^\[Result ' "$dir/games.pgn" 2>/dev/null || true)
+    done
     kill "$xvfb" 2>/dev/null || true
     wait "$xvfb" 2>/dev/null || true
 }
@@ -93,27 +101,29 @@ done
 for p in "${pids[@]}"; do wait "$p"; done
 
 # The figures per control: games, Korvane's score, losses on time, least clock seen.
-printf "%-8s %6s %5s %5s %5s %10s %14s\n" control games won drawn lost time-losses least-clock-s
+# A loss on time of Fairy-Max within its first two moves is its own hang, not a game.
+printf "%-8s %6s %5s %5s %5s %10s %14s %14s\n" control games won drawn lost time-losses least-clock-s fairymax-hangs
 for dir in "$out"/*-1; do
     control=$(basename "${dir%-1}")
-    cat "${dir%-1}"-*/games.pgn 2>/dev/null | awk -v control="${control//_in_//}" '
-        /^\[White "/ { korvaneWhite = ($0 ~ /Korvane/) }
+    # The clock XBoard gave Korvane before each of its moves, in centiseconds.
+    least=$(cat "${dir%-1}"-*/debug*.txt 2>/dev/null |
+        awk '/>first : time -?[0-9]+/ { t = $NF + 0; if (min == "" || t < min) min = t }
+             END { if (min == "") print "-"; else printf "%.2f", min / 100 }')
+    cat "${dir%-1}"-*/games.pgn 2>/dev/null | awk -v control="${control//_in_//}" -v least="$least" '
+        /^\[White "/ { korvaneWhite = ($0 ~ /Korvane/); moves = 0 }
+        /^[0-9]+\./ { n = split($0, w, " "); for (i = 1; i <= n; i++) if (w[i] ~ /^[0-9]+\.$/) moves = w[i] + 0 }
         /^\[Result "/ {
             r = $2; gsub(/[]"]/, "", r)
             games++
             if (r == "1/2-1/2") drawn++
             else if ((r == "1-0") == korvaneWhite) won++
             else if (r == "1-0" || r == "0-1") lost++
-            result = r
         }
         # The result comment, e.g. {White wins on time} or {Black'"'"'s flag fell}.
         /on time\}|flag fell/ {
             loser = ($0 ~ /White wins on time|Black.s flag fell/) ? "black" : "white"
             if ((loser == "white") == korvaneWhite) timeLosses++
+            else if (moves <= 2) { hangs++; games--; won-- }
         }
-        END { printf "%-8s %6d %5d %5d %5d %10d ", control, games, won, drawn, lost, timeLosses }'
-    # The clock XBoard gave Korvane before each of its moves, in centiseconds.
-    cat "${dir%-1}"-*/debug.txt 2>/dev/null |
-        awk '/>first : time -?[0-9]+/ { t = $NF + 0; if (min == "" || t < min) min = t }
-             END { if (min == "") print "-"; else printf "%14.2f\n", min / 100 }'
+        END { printf "%-8s %6d %5d %5d %5d %10d %14s %14d\n", control, games, won, drawn, lost, timeLosses, least, hangs }'
 done

@@ -93,6 +93,7 @@ void UciEngine::newGame() {
     holding_ = false;
     setUpGame(start_, moves_);
     positionError_.clear();
+    lastClock_ = -1;
     forgetPreviousSearch();
     clearTable();  // a new game starts without the old game's entries
 }

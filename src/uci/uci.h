@@ -128,6 +128,17 @@ private:
     uint32_t tableHalfSize_ = uint32_t(DefaultHashMiB) << 19;
     static constexpr int DefaultMoveOverhead = 20;
     int64_t moveOverhead_ = DefaultMoveOverhead;
+    // What the GUI's clock lost on our last move beyond our own time from "go" to "bestmove"
+    // (its drawing, the adapter, the pipes), watched from move to move; the clock is planned
+    // with it when it is more than Move Overhead.
+    int64_t linkCost_ = 0;
+    int64_t lastClock_ = -1;  // our clock at the last clocked "go"; -1 when nothing to compare
+    int64_t lastIncrement_ = 0;
+    int lastClockPly_ = 0;
+    std::atomic<int64_t> lastThought_{0};  // ms from that "go" to its "bestmove"
+    std::chrono::steady_clock::time_point goReceived_;
+    // The overhead the clock is planned with for a "go" with these limits.
+    int64_t plannedOverhead(const GoLimits& limits);
     GoLimits limits_;
 };
 

@@ -197,7 +197,7 @@ void UciEngine::startSearch(const GoLimits& givenLimits) {
     ensureTable();
     GoLimits limits = givenLimits;
     MoveTimes times{};
-    const bool clock = clockTimes(limits, moveOverhead_, times);
+    const bool clock = clockTimes(limits, plannedOverhead(limits), times);
     if (limits.refused && !clock && !limits.depth && !limits.nodes && !limits.mate && !limits.infinite &&
         !limits.ponder) {
         // What was ignored would have ended the search: the GUI still needs its move.
@@ -226,6 +226,7 @@ void UciEngine::startSearch(const GoLimits& givenLimits) {
     if (!allowed.empty()) game.JustTookBack = 0xFF;  // the saved line may start with a move left out
 
     if (!host_) host_ = std::make_unique<UciSearchHost>(stop_, [this](const std::string& line) { say(line); });
+    goReceived_ = received_;
     host_->begin(limits, received_, timedNow ? &times : nullptr, std::move(allowed));
     installSearchHost(host_.get());
     stop_ = false;
@@ -235,11 +236,35 @@ void UciEngine::startSearch(const GoLimits& givenLimits) {
     searcher_ = std::thread([this] { runSearch(); });
 }
 
+int64_t UciEngine::plannedOverhead(const GoLimits& limits) {
+    const int side = core.SideToMove == WhiteToMove ? 0 : 1;
+    const int64_t clock = limits.time[side];
+    // The clock after our last move, compared with what it was before it: the GUI took off
+    // our time and its own. A new time control (the clock grows) and pondering (the GUI's
+    // clock ran from "ponderhit") tell nothing.
+    if (clock >= 0 && lastClock_ >= 0 && gamePly_ == lastClockPly_ + 2 && limits.moveTime < 0) {
+        const int64_t cost = lastClock_ + lastIncrement_ - clock - lastThought_.load();
+        if (cost > linkCost_ && cost <= 5000) {
+            linkCost_ = cost;
+            if (linkCost_ > moveOverhead_)
+                say("info string the GUI's clock loses " + std::to_string(cost) +
+                    " ms a move beyond the engine's time; the clock is planned with it");
+        } else if (cost >= 0 && cost < linkCost_) {
+            linkCost_ = (3 * linkCost_ + cost) / 4;  // forgets a single slow move slowly
+        }
+    }
+    const bool measurable = clock >= 0 && !limits.ponder && !limits.infinite && limits.moveTime < 0;
+    lastClock_ = measurable ? clock : -1;
+    lastIncrement_ = std::max<int64_t>(0, limits.increment[side]);
+    lastClockPly_ = gamePly_;
+    return std::max(moveOverhead_, linkCost_);
+}
+
 void UciEngine::ponderHit() {
     // The GUI's clock runs from now: the search goes on, under the clock of the "go ponder".
     if (!searching_ || !pondering_) return;
     MoveTimes times{};
-    if (clockTimes(limits_, moveOverhead_, times)) host_->startClock(received_, times);
+    if (clockTimes(limits_, std::max(moveOverhead_, linkCost_), times)) host_->startClock(received_, times);
     else if (!limits_.infinite) host_->startClock(received_, {UINT32_MAX, UINT32_MAX});
     pondering_ = false;
     if (!limits_.infinite) waitForStop_ = false;
@@ -296,6 +321,7 @@ void UciEngine::runSearch() {
     installSearchHost(nullptr);
     searching_ = false;
     pondering_ = false;
+    lastThought_ = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - goReceived_).count();
     say("bestmove " + best + ponder);
 }
 

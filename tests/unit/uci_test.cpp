@@ -245,6 +245,36 @@ TEST(UciProgram, ClockedMoveIsPlayedBeforeTheClockRunsOut) {
     EXPECT_LT(ms, 1000);  // the budget itself is tested on the time manager below
 }
 
+TEST(UciProgram, TheGuisOwnCostPerMoveIsPlannedFor) {
+    // A GUI whose clock loses 400 ms a move beyond the engine's own time (drawing, an
+    // adapter): the engine sees it from the clock it is given next and plans with it.
+    UciProcess engine;
+    std::string moves = "e2e4";
+    int64_t clock = 5000;
+    const char* ours[] = {"g1f3", "f1c4", "b1c3"};
+    std::vector<std::string> notes;
+    for (const char* reply : ours) {
+        engine.send("position startpos moves " + moves);
+        const auto start = Clock::now();
+        engine.send("go wtime 5000 btime " + std::to_string(clock));
+        const auto lines = engine.readUntil("bestmove");
+        ASSERT_FALSE(lines.empty());
+        clock -= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() + 400;
+        for (const auto& line : lines)
+            if (line.rfind("info string ", 0) == 0) notes.push_back(line);
+        std::istringstream words(lines.back());
+        std::string word, best;
+        words >> word >> best;
+        moves += " " + best + " " + reply;
+    }
+    ASSERT_FALSE(notes.empty());
+    const std::string prefix = "info string the GUI's clock loses ";
+    ASSERT_EQ(notes.front().rfind(prefix, 0), 0u) << notes.front();
+    const int cost = std::stoi(notes.front().substr(prefix.size()));
+    EXPECT_GE(cost, 400) << notes.front();
+    EXPECT_LT(cost, 1000) << notes.front();
+}
+
 TEST(UciProgram, HugeMoveTimeDoesNotWrapAround) {
     // 2^32 ms would wrap to 0 in 32 bits and answer at once.
     UciProcess engine;
