@@ -31,7 +31,8 @@ constexpr int64_t PlannedMovesToGo = 40;
 // A movestogo beyond this is taken as sudden death.
 constexpr int64_t MaxMovesToGo = 1000;
 
-// The part of the clock that is never planned: one twentieth.
+// The part of the clock that is never planned: one twentieth, and at least one more overhead,
+// so that a move on which the link is twice as slow as usual still does not lose on time.
 constexpr int64_t ReserveDivisor = 20;
 
 // The moves the clock has to last: those to the next control, or the sudden-death horizon.
@@ -44,7 +45,7 @@ inline MoveTimes moveTimes(const ClockState& c) {
     const int64_t overhead = std::max<int64_t>(0, c.overhead);
     const int64_t increment = std::max<int64_t>(0, c.increment);
     const int64_t moves = plannedMoves(c);
-    const int64_t reserve = left / ReserveDivisor;
+    const int64_t reserve = std::max(left / ReserveDivisor, overhead);
 
     // What this move may think at most: the clock less the reserve, the link's cost of this
     // move, and that of every later move as far as its increment does not pay for it. The
@@ -58,8 +59,8 @@ inline MoveTimes moveTimes(const ClockState& c) {
     }
     const int64_t target = (bound + std::max<int64_t>(0, increment - overhead) * (moves - 1)) / moves;
     // One move may think up to two and a half even shares, but with moves still to come
-    // never more than half the bound, and before the control the whole of it.
-    const int64_t cap = moves == 1 ? bound : bound / 2;
+    // never more than half the bound, and before the control three quarters of it.
+    const int64_t cap = moves == 1 ? bound * 3 / 4 : bound / 2;
     const int64_t hard = std::max<int64_t>(1, std::min(target * 5 / 2, cap));
     // An iteration started late would rarely finish before the hard limit.
     const int64_t soft = std::max<int64_t>(1, std::min(target * 7 / 10, hard));
