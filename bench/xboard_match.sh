@@ -75,11 +75,21 @@ run_job() {
         local left=$((games - played))
         [ $left -gt 0 ] || break
         left=$((left + left % 2))
-        (cd "$dir" && HOME="$dir" DISPLAY=":$display" timeout $((left * seconds)) xboard \
+        (cd "$dir" && HOME="$dir" DISPLAY=":$display" exec timeout $((left * seconds)) xboard \
             -fcp "polyglot -noini -ec $engine" -scp fairymax \
             -mg "$left" $(control_options "$control") -xponder -autoflag ${XBOARD_OPTIONS:-} \
             -sgf "$dir/games.pgn" -debug -nameOfDebugFile "$dir/debug-$attempt.txt" \
-            -xexit -saveSettingsOnExit false -popupExitMessage false >"$dir/xboard-$attempt.log" 2>&1) || true
+            -xexit -saveSettingsOnExit false -popupExitMessage false >"$dir/xboard-$attempt.log" 2>&1) &
+        local xboard=$!
+        # An XBoard that has written nothing for two minutes hangs (after an engine failed).
+        while kill -0 $xboard 2>/dev/null; do
+            sleep 5
+            local log="$dir/debug-$attempt.txt"
+            if [ -f "$log" ] && [ $(($(date +%s) - $(stat -c %Y "$log"))) -gt 120 ]; then
+                kill $xboard 2>/dev/null || true
+            fi
+        done
+        wait $xboard 2>/dev/null || true
         played=$(grep -c '^\[Result ' "$dir/games.pgn" 2>/dev/null || true)
     done
     kill "$xvfb" 2>/dev/null || true

@@ -26,8 +26,9 @@ struct ClockState {
 };
 
 // Sudden death is planned as if this many moves were still to come; the clock then shrinks by
-// a share of what is left on every move and never reaches zero by thinking alone.
-constexpr int64_t PlannedMovesToGo = 40;
+// a share of what is left on every move and never reaches zero by thinking alone. Long games
+// are common in fast play, and every one of their moves pays the link's overhead.
+constexpr int64_t PlannedMovesToGo = 60;
 // A movestogo beyond this is taken as sudden death.
 constexpr int64_t MaxMovesToGo = 1000;
 

@@ -20,11 +20,11 @@ TEST(TimeManager, BudgetsByClockIncrementAndMovesToGo) {
         uint32_t soft, hard;
     };
     const Case cases[] = {
-        // Sudden death: forty moves planned, a twentieth kept, the overhead of every move paid.
-        {{60000, 0, 0, 0}, 997, 3562},
-        {{60000, 0, 0, 20}, 983, 3512},
-        {{10000, 0, 0, 20}, 151, 542},
-        {{60000, 1000, 0, 20}, 1666, 5950},   // the increment comes back after every move
+        // Sudden death: sixty moves planned, a twentieth kept, the overhead of every move paid.
+        {{60000, 0, 0, 0}, 665, 2375},
+        {{60000, 0, 0, 20}, 651, 2325},
+        {{10000, 0, 0, 20}, 96, 345},
+        {{60000, 1000, 0, 20}, 1339, 4782},   // the increment comes back after every move
         {{1000, 2000, 0, 20}, 465, 465},      // ... but a move never plans past what is left
         {{60000, 0, 40, 20}, 983, 3512},      // forty moves to the next control
         {{60000, 0, 10, 20}, 3976, 14200},
