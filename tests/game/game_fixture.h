@@ -1,0 +1,182 @@
+// The real korvane on the headless backend: start-up and the game's steps, driven by a
+// script of mouse phases on the virtual clock, ended by ESC once the test has seen enough.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core.h"
+#include "engine/game_state.h"
+#include "engine/keys.h"
+#include "game/frame.h"
+#include "game/game_control.h"
+#include "game/loop.h"
+#include "platform/headless.h"
+#include "platform/keycodes.h"
+#include "platform/platform.h"
+#include "search/driver.h"
+#include "search/search_state.h"
+#include "search/ttable.h"
+#include "ui/presentation.h"
+#include "ui/startup.h"
+
+namespace korvane::testing {
+
+using headless::MouseState;
+using headless::TextRecord;
+
+// The pointer position (top-left corner of the pointer picture) over a square's middle, in
+// White's view: file 1..8, rank 1..8.
+inline MouseState over(int file, int rank, int buttons = 0) {
+    return {45 + 64 * (file - 1), 145 + 61 * (8 - rank), buttons};
+}
+inline MouseState over(const char* square, int buttons = 0) { return over(square[0] - 'a' + 1, square[1] - '0', buttons); }
+
+// A drag of the left button from one square to another, and the release.
+inline std::vector<MouseState> drag(const char* from, const char* to, int steps = 4) {
+    const MouseState a = over(from, headless::LeftButton), b = over(to, headless::LeftButton);
+    std::vector<MouseState> path;
+    for (int i = 0; i <= steps; ++i)
+        path.push_back({a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps, headless::LeftButton});
+    path.push_back({b.x, b.y, 0});
+    return path;
+}
+
+inline std::string panelLine(int k) {
+    return std::string(reinterpret_cast<const char*>(presentation.MovePanel[k]), PanelLineSize);
+}
+
+inline std::string blanks(int n) { return std::string(size_t(n), ' '); }
+
+inline Square squareOf(const char* name) { return squareAt(name[0] - 'a' + 1, name[1] - '0'); }
+
+inline bool keyMatchesScratch() {
+    const KeyPair kept = core.PositionKey;
+    computePositionKey();
+    const bool same = kept == core.PositionKey;
+    core.PositionKey = kept;
+    return same;
+}
+
+// The newest logged text at (x, y), or an empty string.
+inline std::string lastText(int x, int y) {
+    const TextRecord* r = headless::lastTextAt(x, y);
+    return r ? r->text : std::string();
+}
+
+class GameRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::reset();
+        old_ = std::filesystem::current_path();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("korvane-game-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+        std::filesystem::current_path(dir_);
+        headless::setFreeMemory(24'000'000);
+        headless::setClockStep(1);
+        headless::setTimeOfDay(10, 0, 0);
+        core = Core{};
+        search = SearchState{};
+        game = GameState{};
+        driver = DriverState{};
+        presentation = Presentation{};
+        control = GameControl{};
+        setMenuOpener(nullptr);
+        menuAction_ = {};
+    }
+    void TearDown() override {
+        installSearchHost(nullptr);
+        setMenuOpener(nullptr);
+        releaseTable();
+        std::filesystem::current_path(old_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    // A phase of the script: once `ready` holds at a mouse reading, `action` runs and the
+    // mouse readings follow.
+    void then(std::function<bool()> ready, std::vector<MouseState> states, std::function<void()> action = {}) {
+        phases_.push_back({std::move(ready), std::move(states), std::move(action)});
+    }
+    void then(std::vector<MouseState> states) {
+        then([] { return true; }, std::move(states));
+    }
+    // Once every phase has run and `done` holds, ESC is pressed.
+    void endWhen(std::function<bool()> done) { done_ = std::move(done); }
+    // Runs at every mouse reading (a frame or the promotion chooser).
+    void watch(std::function<void()> w) { watch_ = std::move(w); }
+
+    // The right button as the menu would see it: `action` runs inside the frame step, as the
+    // menu's items will (it may continue with a step).
+    void onRightButton(std::function<void()> action) {
+        menuAction_ = std::move(action);
+        current_ = this;
+        setMenuOpener([] {
+            if (current_ && current_->menuAction_) current_->menuAction_();
+        });
+    }
+    static MouseState rightClick(int x = 300, int y = 300) { return {x, y, headless::RightButton}; }
+
+    // Start-up, then the game; the exit code of the program.
+    int run(std::function<void()> afterStartUp = {}, uint64_t frameGuard = 40000) {
+        headless::setMouseFeeder([this](MouseState& s) { return feed(s); });
+        headless::setKeyboardFeeder([this](std::vector<int>& keys) {
+            if (next_ < phases_.size() || pending_.size() || !done_ || !done_()) return false;
+            keys = {KeyEscape};
+            return true;
+        });
+        headless::pressEscapeAfter(frameGuard);
+        try {
+            startUp();
+            if (afterStartUp) afterStartUp();
+            runKorvane();
+        } catch (const ProgramExit& e) {
+            return e.code;
+        }
+        return -1;
+    }
+
+    bool scriptFinished() const { return next_ == phases_.size() && pending_.empty(); }
+    bool guardHit() const { return headless::keyboardReadings() >= 40000; }
+
+private:
+    struct Phase {
+        std::function<bool()> ready;
+        std::vector<MouseState> states;
+        std::function<void()> action;
+    };
+    bool feed(MouseState& s) {
+        if (watch_) watch_();
+        while (pending_.empty() && next_ < phases_.size() && phases_[next_].ready()) {
+            Phase& p = phases_[next_++];
+            if (p.action) p.action();
+            pending_.insert(pending_.end(), p.states.begin(), p.states.end());
+        }
+        if (pending_.empty()) return false;
+        s = pending_.front();
+        pending_.pop_front();
+        return true;
+    }
+
+    std::vector<Phase> phases_;
+    size_t next_ = 0;
+    std::deque<MouseState> pending_;
+    std::function<bool()> done_;
+    std::function<void()> watch_;
+    std::function<void()> menuAction_;
+    inline static GameRun* current_ = nullptr;
+    std::filesystem::path old_, dir_;
+};
+
+inline bool humanToMove() { return game.HumanTurn != 0; }
+inline bool engineIdle() { return game.EngineIdle == 0xFF; }
+
+}  // namespace korvane::testing
