@@ -4,10 +4,14 @@
 
 #include "engine/core.h"
 #include "engine/game_state.h"
-#include "game/menu_pending.h"
+#include "game/frame.h"
+#include "game/game_control.h"
+#include "game/loop.h"
+#include "game/move_entry.h"
 #include "game/options.h"
 #include "game/setup_editor.h"
 #include "game/test_positions.h"
+#include "game/text_input.h"
 #include "search/driver.h"
 #include "search/ttable.h"
 #include "ui/board_view.h"
@@ -71,7 +75,7 @@ Close carryOut(MenuItem item) {
         case MenuItem::MoveNow:
             // On the human's turn, and after the game has ended, there is no engine move to
             // play: the root list may belong to an earlier position.
-            if (game.HumanTurn == 0x80 || game.EngineIdle == 0xFF) return Close::Stay;
+            if (game.HumanTurn == 0x80 || game.EngineIdle == 0xFF || control.GameOver) return Close::Stay;
             game.MenuAction = MenuMoveNow;
             return Close::Normal;
         case MenuItem::Exit:
@@ -178,7 +182,7 @@ MenuItem menuItemAt(int x, int y) {
 }
 
 void putBoardPointerBack() {
-    BoardPointer& p = boardPointer;
+    GameControl& p = control;
     grabSprite(p.PointerBackground, p.PointerX, p.PointerY, 64, 55);
     flipBuffers();
     setMousePosition(p.PointerX, p.PointerY);
@@ -196,13 +200,32 @@ void closeMenuShort() {
 }
 
 void closeMenuNormally() {
-    BoardPointer& p = boardPointer;
+    GameControl& p = control;
     flipBuffers();
     displayTransparentSprite(menu.MenuBackground, menu.MenuOldX, menu.MenuOldY);
     setMousePosition(p.PointerOldX, p.PointerOldY);
     grabSprite(p.PointerBackground, p.PointerOldX, p.PointerOldY, 64, 55);
     displayTransparentSprite(CursorSpriteNumber, p.PointerOldX, p.PointerOldY);
     closeMenuShort();
+}
+
+void openMenuAndCarryOut() {
+    switch (runMenu()) {
+        case MenuMoveNow: continueWith({moveNowStep});
+        case MenuNewGame: continueWith({startNewGame});
+        case MenuThink: continueWith({startThinkingStep});
+        case MenuTestPosition:
+            showTestId();
+            continueWith({startFromBoard});
+        case MenuSetUp: continueWith({startFromBoard});
+        case MenuTookBack: continueWith({continueAfterTakeBack});
+        default: return;
+    }
+}
+
+void installMenu() {
+    fillKeyMap();
+    setMenuOpener(openMenuAndCarryOut);
 }
 
 uint8_t runMenu() {

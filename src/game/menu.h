@@ -40,6 +40,13 @@ MenuItem menuItemAt(int x, int y);
 // setting keep it open; exit ends the program from here.
 uint8_t runMenu();
 
+// The right button's menu inside a frame step: runs the menu and carries out its result by
+// continuing with the step that follows (inside a search, the search is abandoned).
+void openMenuAndCarryOut();
+
+// Start-up's part for the menu: the key table for typing names, and the right button.
+void installMenu();
+
 // Closing: the normal way takes the menu pointer off and puts the board pointer back, then
 // the short way paints over the strip and redraws the header line.
 void closeMenuNormally();

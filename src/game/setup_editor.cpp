@@ -5,7 +5,9 @@
 
 #include "engine/core.h"
 #include "engine/game_state.h"
-#include "game/menu_pending.h"
+#include "game/game_control.h"
+#include "game/loop.h"
+#include "game/move_entry.h"
 #include "search/driver.h"
 #include "search/search_state.h"
 #include "ui/board_view.h"
@@ -66,8 +68,8 @@ void moveEditorPointer() {
 
 void dropPiece() {
     EditorState& e = editor;
-    const Square s = pointerSquare(e.EditX, e.EditY);
-    const uint8_t piece = boardPointer.HeldPiece;
+    const Square s = squareAtPointer(e.EditX, e.EditY);
+    const uint8_t piece = control.HeldPiece;
     presentation.DisplayBoard[s] = piece;
     core.Board[s] = uint8_t((core.Board[s] & DarkSquareFlag) | piece);
     flipBuffers();
@@ -79,7 +81,7 @@ void dropPiece() {
 }
 
 void finish() {
-    BoardPointer& p = boardPointer;
+    GameControl& p = control;
     displayTransparentSprite(SetUpBackSprite, 0, 660);
     flipBuffers();
     displayTransparentSprite(SetUpBackSprite, 0, 660);
@@ -135,7 +137,7 @@ void runSetupEditor() {
             if (c.action == PaletteAction::Clear) clearBoard();
             if (c.action == PaletteAction::Piece) {
                 game.CursorSprite = uint8_t(c.sprite);
-                boardPointer.HeldPiece = c.piece;
+                control.HeldPiece = c.piece;
             }
         }
         if (!left && !right && !middle && carrying && e.EditY < 580) dropPiece();

@@ -16,7 +16,9 @@
 #include "engine/game_state.h"
 #include "engine/keys.h"
 #include "game/menu.h"
-#include "game/menu_pending.h"
+#include "game/game_control.h"
+#include "game/loop.h"
+#include "game/move_entry.h"
 #include "game/setup_editor.h"
 #include "game/test_positions.h"
 #include "game/text_input.h"
@@ -130,7 +132,7 @@ protected:
         editor = EditorState{};
         textInput = TextInputState{};
         testPositions = TestPositionState{};
-        boardPointer = BoardPointer{};
+        control = GameControl{};
         static ScreenSearchHost screenHost;
         installSearchHost(&screenHost);
         fillKeyMap();

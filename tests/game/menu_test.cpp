@@ -77,8 +77,8 @@ TEST_F(MenuTest, EngineColourItems) {
     EXPECT_EQ(runMenuOn({at(40, 35, Left)}), -1);
     EXPECT_EQ(game.EngineColour, 0x80);
 
-    boardPointer.PointerX = 300;
-    boardPointer.PointerY = 400;
+    control.PointerX = 300;
+    control.PointerY = 400;
     headless::clearSpriteLog();
     EXPECT_EQ(runMenuOn({at(39, 35, Left)}), MenuThink);
     EXPECT_EQ(game.EngineColour, 0);
@@ -98,8 +98,8 @@ TEST_F(MenuTest, EngineColourItems) {
 }
 
 TEST_F(MenuTest, ClosingRedrawsTheHeaderLineInBothBuffers) {
-    boardPointer.PointerOldX = 250;
-    boardPointer.PointerOldY = 300;
+    control.PointerOldX = 250;
+    control.PointerOldY = 300;
     EXPECT_EQ(runMenuOn({at(50, 20, Left)}), MenuReturn);
     const TextRecord header = drawnTwice(40, 8);
     EXPECT_EQ(header.text, "Beenden mit ESC          Zum Men\xFC: Rechte Maustaste               "

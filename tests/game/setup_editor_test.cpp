@@ -85,7 +85,7 @@ TEST_F(SetupEditorTest, OpeningShowsThePaletteAndItsPointer) {
 TEST_F(SetupEditorTest, APieceIsDroppedOnlyOnceThePointerIsAboveY580) {
     const auto stillCarried = [] {
         EXPECT_EQ(game.CursorSprite, KingWhiteSprite);
-        EXPECT_EQ(boardPointer.HeldPiece, 0x16);
+        EXPECT_EQ(control.HeldPiece, 0x16);
         EXPECT_EQ(core.Board[96], StartBoard[96]);
     };
     EXPECT_FALSE(editOn({{at(380, 680, Left)}, {at(380, 680), stillCarried}, {at(380, 600), stillCarried},
