@@ -3,8 +3,11 @@
 #include "game/setup_editor.h"
 
 #include <functional>
+#include <random>
 
+#include "engine/game_record.h"
 #include "menu_fixture.h"
+#include "search/ttable.h"
 
 namespace korvane::testing {
 namespace {
@@ -141,6 +144,143 @@ TEST_F(SetupEditorTest, ClearAndFinish) {
     // Side to move and the game counters are the menu's to change.
     EXPECT_EQ(core.SideToMove, BlackToMove);
     EXPECT_EQ(game.GamePly, 9);
+}
+
+}  // namespace
+}  // namespace korvane::testing
+
+namespace korvane::testing {
+namespace {
+
+// A short search with a guard: iterations up to depth 4, and abandoned after many polls.
+class ShortSearch : public SearchHost {
+public:
+    long polls = 0;
+    void poll() override {
+        if (++polls > 300'000) throw SearchAbandoned{};
+    }
+    bool iterationLimitReached(int depth) override { return depth > 4; }
+};
+
+// The faults the random placements found, one position each: a side without a king, and a
+// pawn on its last rank with the border ahead.
+TEST(EditorPositions, MissingKingsAndPawnsOnTheirLastRankStayOnTheBoard) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Square, uint8_t>> pieces;
+        uint8_t side;
+    };
+    const Case cases[] = {
+        {"no kings, White to move", {{64, 0x15}, {33, 0x85}}, WhiteToMove},
+        {"no kings, Black to move", {{64, 0x15}, {33, 0x85}}, BlackToMove},
+        {"black pawn on a1", {{91, 0x81}, {25, 0x86}, {98, 0x16}}, BlackToMove},
+        {"white pawn on h8", {{28, 0x11}, {21, 0x86}, {95, 0x16}}, WhiteToMove},
+    };
+    for (const Case& c : cases) {
+        core = Core{};
+        search = SearchState{};
+        std::memcpy(core.Board, EmptyBoard.data(), 120);
+        for (const auto& [s, piece] : c.pieces) core.Board[s] = uint8_t((core.Board[s] & DarkSquareFlag) | piece);
+        core.SideToMove = c.side;
+        recomputePositionState();
+        if (std::string(c.name).starts_with("no kings")) {
+            EXPECT_EQ(core.WhiteKingSquare, 95);
+            EXPECT_EQ(core.BlackKingSquare, 25);
+        }
+        buildRootList();
+        for (int i = 0; i < driver.RootMoveCount; ++i) {
+            const Move m = core.MoveListArea[i];
+            const DecodedTo to = decodeToByte(moveFrom(m), moveToByte(m), c.side == WhiteToMove ? Colour::White : Colour::Black);
+            EXPECT_TRUE(isPlayingSquare(moveFrom(m)) && isPlayingSquare(to.destination)) << c.name << ": move " << m;
+        }
+        for (int s = 0; s < 120; ++s)
+            if (!isPlayingSquare(s)) {
+                EXPECT_EQ(core.Board[s], EmptyBoard[s]) << c.name << ": " << s;
+            }
+    }
+}
+
+// Random placements of the editor's palette pieces, as the editor leaves them on the board
+// (only the dark-square bit kept), with either side to move: no king, three kings, thirty
+// queens, pawns on the first and last ranks. The engine takes them unchecked; it may play
+// nonsense but must neither crash, hang nor touch memory outside its arrays (the sanitizer
+// build checks). Up to four half-moves are played on each.
+TEST(EditorPositions, TheEngineSearchesRandomPlacementsWithoutFault) {
+    headless::reset();
+    ASSERT_TRUE(allocateTable(1u << 16));
+    ShortSearch host;
+    installSearchHost(&host);
+    generateRandomTable();
+    std::mt19937 random(5150);
+    constexpr uint8_t Palette[12] = {0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86};
+    const auto anySquare = [&] { return Square(21 + 10 * (random() % 8) + random() % 8); };
+    const auto place = [&](Square s, uint8_t piece) { core.Board[s] = uint8_t((core.Board[s] & DarkSquareFlag) | piece); };
+    int played = 0, ended = 0;
+    for (int n = 0; n < 2000; ++n) {
+        core = Core{};
+        search = SearchState{};
+        game = GameState{};
+        driver = DriverState{};
+        std::memcpy(core.Board, EmptyBoard.data(), 120);
+        const int kind = n % 5;
+        const int pieces = kind == 2 ? 30 : int(random() % 24);
+        for (int i = 0; i < pieces; ++i) {
+            uint8_t piece = Palette[random() % 12];
+            if (kind == 2) piece = random() % 2 ? 0x15 : 0x85;
+            if (kind == 0 && (piece & 7) == King) piece = uint8_t(piece - 1);
+            place(anySquare(), piece);
+        }
+        if (kind == 1) {
+            place(anySquare(), 0x16), place(anySquare(), 0x86), place(anySquare(), random() % 2 ? 0x16 : 0x86);
+        }
+        if (kind == 3) {
+            for (int i = 0; i < 6; ++i) place(Square((random() % 2 ? 21 : 91) + random() % 8), random() % 2 ? 0x11 : 0x81);
+            place(anySquare(), 0x16), place(anySquare(), 0x86);
+        }
+        core.SideToMove = random() % 2 ? BlackToMove : WhiteToMove;
+        game.GamePly = core.SideToMove == BlackToMove;
+        game.EngineColour = core.SideToMove;
+        game.HumanTurn = random() % 4 == 0 ? 0x80 : 0;  // mostly the engine's turn, which plays
+        game.TimeMode = 0x20;
+        game.CustomStart = 0x80;
+        core.WhiteCastled = core.BlackCastled = 99;
+        recomputePositionState();
+        computePositionKey();
+        clearTable();
+        const uint8_t blank[PanelLineSize] = {};
+        startRecord(blank);
+
+        for (int half = 0; half < 4; ++half) {
+            host.polls = 0;
+            ThinkResult r{ThinkEnd::Idle};
+            try {
+                r = startThinking();
+            } catch (const SearchAbandoned&) {
+                unwindSearch();
+                break;
+            }
+            ASSERT_EQ(core.ListBase, 0) << "position " << n;
+            if (r.end != ThinkEnd::MovePlayed) {
+                ++ended;
+                break;
+            }
+            ++played;
+            playGameMove(game.GameMoveFrom, game.GameMoveTo, core.PromotionPiece);
+            game.GamePly = uint16_t(game.GamePly + 1);
+            recordHalfMove(core.LastMoveFrom, core.LastMoveTo, blank);
+            core.SideToMove = uint8_t(core.SideToMove + 0x80);
+            game.EngineColour = core.SideToMove;
+            recomputePositionState();
+            for (int s = 0; s < 120; ++s)
+                if (!isPlayingSquare(s)) {
+                    ASSERT_EQ(core.Board[s] & OffBoard, EmptyBoard[s] & OffBoard) << s << " position " << n;
+                }
+        }
+    }
+    EXPECT_GT(played, 1000);
+    EXPECT_GT(ended, 100);
+    installSearchHost(nullptr);
+    releaseTable();
 }
 
 }  // namespace
