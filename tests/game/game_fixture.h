@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "engine/core.h"
+#include "engine/fen.h"
+#include "engine/game_move.h"
+#include "engine/game_record.h"
 #include "engine/game_state.h"
 #include "engine/keys.h"
 #include "game/frame.h"
@@ -71,6 +74,20 @@ inline std::string lastText(int x, int y) {
     return r ? r->text : std::string();
 }
 
+// The game's own host, with the test's eyes at the start of every search and at every poll.
+class WatchingHost : public GameSearchHost {
+public:
+    std::function<void()> onSearchStart, onPoll;
+    void searchStarted() override {
+        if (onSearchStart) onSearchStart();
+        GameSearchHost::searchStarted();
+    }
+    void poll() override {
+        if (onPoll) onPoll();
+        GameSearchHost::poll();
+    }
+};
+
 class GameRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -92,9 +109,12 @@ protected:
         control = GameControl{};
         setMenuOpener(nullptr);
         menuAction_ = {};
+        host_.onSearchStart = {};
+        host_.onPoll = {};
     }
     void TearDown() override {
         installSearchHost(nullptr);
+        useGameSearchHost(nullptr);
         setMenuOpener(nullptr);
         releaseTable();
         std::filesystem::current_path(old_);
@@ -104,7 +124,11 @@ protected:
     // A phase of the script: once `ready` holds at a mouse reading, `action` runs and the
     // mouse readings follow.
     void then(std::function<bool()> ready, std::vector<MouseState> states, std::function<void()> action = {}) {
-        phases_.push_back({std::move(ready), std::move(states), std::move(action)});
+        phases_.push_back({std::move(ready), [states] { return states; }, std::move(action)});
+    }
+    // The readings made when the phase begins (a move read off the game as it stands then).
+    void thenMake(std::function<bool()> ready, std::function<std::vector<MouseState>()> make) {
+        phases_.push_back({std::move(ready), std::move(make), {}});
     }
     void then(std::vector<MouseState> states) {
         then([] { return true; }, std::move(states));
@@ -137,12 +161,14 @@ protected:
         try {
             startUp();
             if (afterStartUp) afterStartUp();
-            runKorvane();
+            runKorvane(&host_);
         } catch (const ProgramExit& e) {
             return e.code;
         }
         return -1;
     }
+
+    WatchingHost host_;
 
     bool scriptFinished() const { return next_ == phases_.size() && pending_.empty(); }
     bool guardHit() const { return headless::keyboardReadings() >= 40000; }
@@ -150,7 +176,7 @@ protected:
 private:
     struct Phase {
         std::function<bool()> ready;
-        std::vector<MouseState> states;
+        std::function<std::vector<MouseState>()> states;
         std::function<void()> action;
     };
     bool feed(MouseState& s) {
@@ -158,7 +184,8 @@ private:
         while (pending_.empty() && next_ < phases_.size() && phases_[next_].ready()) {
             Phase& p = phases_[next_++];
             if (p.action) p.action();
-            pending_.insert(pending_.end(), p.states.begin(), p.states.end());
+            const std::vector<MouseState> states = p.states();
+            pending_.insert(pending_.end(), states.begin(), states.end());
         }
         if (pending_.empty()) return false;
         s = pending_.front();
@@ -175,6 +202,23 @@ private:
     inline static GameRun* current_ = nullptr;
     std::filesystem::path old_, dir_;
 };
+
+// A game from a set-up position, as the set-up editor leaves it (run after start-up).
+inline void setUpBoard(const char* fen) {
+    ASSERT_EQ(loadFen(fen), "") << fen;
+    game.GamePly = core.SideToMove == BlackToMove ? 1 : 0;
+    game.HumanTurn = uint8_t(game.EngineColour ^ core.SideToMove);
+    game.CustomStart = 0x80;
+    for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = core.Board[s] & ~DarkSquareFlag;
+}
+
+// The human's drag of a root-list move of the position as it stands.
+inline std::vector<MouseState> dragMove(Square from, Square to) {
+    const auto name = [](Square s) {
+        return std::string{char('a' + fileOf(s) - 1), char('0' + rankOf(s))};
+    };
+    return drag(name(from).c_str(), name(to).c_str());
+}
 
 inline bool humanToMove() { return game.HumanTurn != 0; }
 inline bool engineIdle() { return game.EngineIdle == 0xFF; }
