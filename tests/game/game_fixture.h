@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "search/driver.h"
 #include "search/search_state.h"
 #include "search/ttable.h"
+#include "ui/board_view.h"
 #include "ui/presentation.h"
 #include "ui/startup.h"
 
@@ -133,8 +135,12 @@ protected:
     void then(std::vector<MouseState> states) {
         then([] { return true; }, std::move(states));
     }
-    // Once every phase has run and `done` holds, ESC is pressed.
-    void endWhen(std::function<bool()> done) { done_ = std::move(done); }
+    // Once every phase has run (or at once, without `afterScript`) and `done` holds, ESC is
+    // pressed.
+    void endWhen(std::function<bool()> done, bool afterScript = true) {
+        done_ = std::move(done);
+        afterScript_ = afterScript;
+    }
     // Runs at every mouse reading (a frame or the promotion chooser).
     void watch(std::function<void()> w) { watch_ = std::move(w); }
 
@@ -153,7 +159,7 @@ protected:
     int run(std::function<void()> afterStartUp = {}, uint64_t frameGuard = 40000) {
         headless::setMouseFeeder([this](MouseState& s) { return feed(s); });
         headless::setKeyboardFeeder([this](std::vector<int>& keys) {
-            if (next_ < phases_.size() || pending_.size() || !done_ || !done_()) return false;
+            if ((afterScript_ && (next_ < phases_.size() || pending_.size())) || !done_ || !done_()) return false;
             keys = {KeyEscape};
             return true;
         });
@@ -197,6 +203,7 @@ private:
     size_t next_ = 0;
     std::deque<MouseState> pending_;
     std::function<bool()> done_;
+    bool afterScript_ = true;
     std::function<void()> watch_;
     std::function<void()> menuAction_;
     inline static GameRun* current_ = nullptr;
@@ -218,6 +225,18 @@ inline std::vector<MouseState> dragMove(Square from, Square to) {
         return std::string{char('a' + fileOf(s) - 1), char('0' + rankOf(s))};
     };
     return drag(name(from).c_str(), name(to).c_str());
+}
+
+// A half-move entered into the game directly (a shortcut to a position deep in a game): the
+// key, the game board, the counters and the record line, and the turn passed.
+inline void playIntoGame(Square from, Square to) {
+    updateKeyForGameMove(from, to, core.Board[from]);
+    playGameMove(from, to, 0);
+    game.EnPassantDone = 0;
+    game.GamePly = uint16_t(game.GamePly + 1);
+    recordHalfMove(from, to, presentation.MovePanel[0]);
+    core.SideToMove ^= BlackToMove;
+    game.HumanTurn ^= 0x80;
 }
 
 inline bool humanToMove() { return game.HumanTurn != 0; }
