@@ -26,6 +26,7 @@ namespace {
 void (*menuOpener)() = nullptr;
 
 GameSearchHost theHost;
+GameSearchHost* activeHost = &theHost;
 
 void drawStatistics() {
     const TextStyle arial{0, BlackColour, GreyColour, "Arial", 12};
@@ -127,6 +128,8 @@ void GameSearchHost::showSearchLine(const Move* pv, bool bestMoveChanged) {
     ScreenSearchHost::showSearchLine(pv, bestMoveChanged);
 }
 
-GameSearchHost& gameSearchHost() { return theHost; }
+GameSearchHost& gameSearchHost() { return *activeHost; }
+
+void useGameSearchHost(GameSearchHost* host) { activeHost = host ? host : &theHost; }
 
 }  // namespace korvane

@@ -42,6 +42,9 @@ private:
     bool lineSaved_ = false;
 };
 
+// The host the game runs with; a test may put a derived one in its place (nullptr: the
+// program's own).
 GameSearchHost& gameSearchHost();
+void useGameSearchHost(GameSearchHost* host);
 
 }  // namespace korvane

@@ -107,7 +107,8 @@ void runGame(Step first) {
     }
 }
 
-void runKorvane() {
+void runKorvane(GameSearchHost* host) {
+    useGameSearchHost(host);
     installSearchHost(&gameSearchHost());
     runGame({startFromBoard});
 }

@@ -27,9 +27,11 @@ struct StepAbandoned : SearchAbandoned {
 // program ends through endProgram (ESC, the menu's exit) otherwise.
 void runGame(Step first);
 
-// korvane after its start-up: installs the game's search host and runs the steps from
-// startFromBoard. Ends through endProgram.
-void runKorvane();
+class GameSearchHost;
+
+// korvane after its start-up: installs the game's search host (or `host`, derived from it)
+// and runs the steps from startFromBoard. Ends through endProgram.
+void runKorvane(GameSearchHost* host = nullptr);
 
 // --- steps ------------------------------------------------------------------------------
 // New game from the start position (the menu's new game, after setting CustomStart := 0).

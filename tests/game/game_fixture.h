@@ -9,10 +9,14 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core.h"
+#include "engine/fen.h"
+#include "engine/game_move.h"
+#include "engine/game_record.h"
 #include "engine/game_state.h"
 #include "engine/keys.h"
 #include "game/frame.h"
@@ -24,6 +28,7 @@
 #include "search/driver.h"
 #include "search/search_state.h"
 #include "search/ttable.h"
+#include "ui/board_view.h"
 #include "ui/presentation.h"
 #include "ui/startup.h"
 
@@ -71,6 +76,20 @@ inline std::string lastText(int x, int y) {
     return r ? r->text : std::string();
 }
 
+// The game's own host, with the test's eyes at the start of every search and at every poll.
+class WatchingHost : public GameSearchHost {
+public:
+    std::function<void()> onSearchStart, onPoll;
+    void searchStarted() override {
+        if (onSearchStart) onSearchStart();
+        GameSearchHost::searchStarted();
+    }
+    void poll() override {
+        if (onPoll) onPoll();
+        GameSearchHost::poll();
+    }
+};
+
 class GameRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -92,9 +111,12 @@ protected:
         control = GameControl{};
         setMenuOpener(nullptr);
         menuAction_ = {};
+        host_.onSearchStart = {};
+        host_.onPoll = {};
     }
     void TearDown() override {
         installSearchHost(nullptr);
+        useGameSearchHost(nullptr);
         setMenuOpener(nullptr);
         releaseTable();
         std::filesystem::current_path(old_);
@@ -104,13 +126,21 @@ protected:
     // A phase of the script: once `ready` holds at a mouse reading, `action` runs and the
     // mouse readings follow.
     void then(std::function<bool()> ready, std::vector<MouseState> states, std::function<void()> action = {}) {
-        phases_.push_back({std::move(ready), std::move(states), std::move(action)});
+        phases_.push_back({std::move(ready), [states] { return states; }, std::move(action)});
+    }
+    // The readings made when the phase begins (a move read off the game as it stands then).
+    void thenMake(std::function<bool()> ready, std::function<std::vector<MouseState>()> make) {
+        phases_.push_back({std::move(ready), std::move(make), {}});
     }
     void then(std::vector<MouseState> states) {
         then([] { return true; }, std::move(states));
     }
-    // Once every phase has run and `done` holds, ESC is pressed.
-    void endWhen(std::function<bool()> done) { done_ = std::move(done); }
+    // Once every phase has run (or at once, without `afterScript`) and `done` holds, ESC is
+    // pressed.
+    void endWhen(std::function<bool()> done, bool afterScript = true) {
+        done_ = std::move(done);
+        afterScript_ = afterScript;
+    }
     // Runs at every mouse reading (a frame or the promotion chooser).
     void watch(std::function<void()> w) { watch_ = std::move(w); }
 
@@ -129,7 +159,7 @@ protected:
     int run(std::function<void()> afterStartUp = {}, uint64_t frameGuard = 40000) {
         headless::setMouseFeeder([this](MouseState& s) { return feed(s); });
         headless::setKeyboardFeeder([this](std::vector<int>& keys) {
-            if (next_ < phases_.size() || pending_.size() || !done_ || !done_()) return false;
+            if ((afterScript_ && (next_ < phases_.size() || pending_.size())) || !done_ || !done_()) return false;
             keys = {KeyEscape};
             return true;
         });
@@ -137,12 +167,14 @@ protected:
         try {
             startUp();
             if (afterStartUp) afterStartUp();
-            runKorvane();
+            runKorvane(&host_);
         } catch (const ProgramExit& e) {
             return e.code;
         }
         return -1;
     }
+
+    WatchingHost host_;
 
     bool scriptFinished() const { return next_ == phases_.size() && pending_.empty(); }
     bool guardHit() const { return headless::keyboardReadings() >= 40000; }
@@ -150,7 +182,7 @@ protected:
 private:
     struct Phase {
         std::function<bool()> ready;
-        std::vector<MouseState> states;
+        std::function<std::vector<MouseState>()> states;
         std::function<void()> action;
     };
     bool feed(MouseState& s) {
@@ -158,7 +190,8 @@ private:
         while (pending_.empty() && next_ < phases_.size() && phases_[next_].ready()) {
             Phase& p = phases_[next_++];
             if (p.action) p.action();
-            pending_.insert(pending_.end(), p.states.begin(), p.states.end());
+            const std::vector<MouseState> states = p.states();
+            pending_.insert(pending_.end(), states.begin(), states.end());
         }
         if (pending_.empty()) return false;
         s = pending_.front();
@@ -170,11 +203,41 @@ private:
     size_t next_ = 0;
     std::deque<MouseState> pending_;
     std::function<bool()> done_;
+    bool afterScript_ = true;
     std::function<void()> watch_;
     std::function<void()> menuAction_;
     inline static GameRun* current_ = nullptr;
     std::filesystem::path old_, dir_;
 };
+
+// A game from a set-up position, as the set-up editor leaves it (run after start-up).
+inline void setUpBoard(const char* fen) {
+    ASSERT_EQ(loadFen(fen), "") << fen;
+    game.GamePly = core.SideToMove == BlackToMove ? 1 : 0;
+    game.HumanTurn = uint8_t(game.EngineColour ^ core.SideToMove);
+    game.CustomStart = 0x80;
+    for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = core.Board[s] & ~DarkSquareFlag;
+}
+
+// The human's drag of a root-list move of the position as it stands.
+inline std::vector<MouseState> dragMove(Square from, Square to) {
+    const auto name = [](Square s) {
+        return std::string{char('a' + fileOf(s) - 1), char('0' + rankOf(s))};
+    };
+    return drag(name(from).c_str(), name(to).c_str());
+}
+
+// A half-move entered into the game directly (a shortcut to a position deep in a game): the
+// key, the game board, the counters and the record line, and the turn passed.
+inline void playIntoGame(Square from, Square to) {
+    updateKeyForGameMove(from, to, core.Board[from]);
+    playGameMove(from, to, 0);
+    game.EnPassantDone = 0;
+    game.GamePly = uint16_t(game.GamePly + 1);
+    recordHalfMove(from, to, presentation.MovePanel[0]);
+    core.SideToMove ^= BlackToMove;
+    game.HumanTurn ^= 0x80;
+}
 
 inline bool humanToMove() { return game.HumanTurn != 0; }
 inline bool engineIdle() { return game.EngineIdle == 0xFF; }
