@@ -224,3 +224,47 @@ TEST_F(MenuScenario, InfoOffKeepsTheListOffTheScreenAndInfoOnShowsIt) {
 
 }  // namespace
 }  // namespace korvane::testing
+
+namespace korvane::testing {
+namespace {
+
+// The human's fifth Sg1-f3 repeats the position a third time and ends the game, while the
+// search on the human's turn had left a mate score in Alpha[0]. Info off and on must neither
+// show that score nor wake the engine.
+TEST_F(MenuScenario, InfoOnAfterARepetitionDrawKeepsTheGameOver) {
+    onRightButton([] {
+        unwindSearch();
+        for (int i = 0; i < 2; ++i) {
+            playIntoGame(97, 76);
+            playIntoGame(27, 46);
+            playIntoGame(76, 97);
+            playIntoGame(46, 27);
+        }
+        recomputePositionState();
+        refreshBoard();
+        installMenu();  // the next right click opens the real menu
+        continueWith({startThinkingStep});
+    });
+    then([] { return humanToMove(); }, {rightClick(), {300, 300, 0}});
+    std::vector<MouseState> path = drag("g1", "f3");
+    const MouseState release = path.back();
+    path.pop_back();
+    then([] { return humanToMove() && game.GamePly == 8; }, path);
+    then([] { return true; }, {release}, [] { search.EngineViewScore = ScoreEqual; });
+    std::string scoreBefore;
+    then([] { return engineIdle() && control.GameOver; }, openAndClick({{460, 40}, {436, 40}, {50, 20}}), [&] {
+        search.Alpha[0] = search.NodeScore[0] = Score(ScorePlusInfinity - 5);
+        scoreBefore = lastText(10, 750);
+    });
+    endWhen([] { return true; });
+    ASSERT_EQ(run(), 0);
+    ASSERT_FALSE(guardHit());
+    EXPECT_EQ(lastText(100, 750), "Remis 3x            ");
+    EXPECT_EQ(game.InfoOff, 0);
+    EXPECT_EQ(game.EngineIdle, 0xFF);
+    EXPECT_EQ(lastText(10, 750), scoreBefore);
+    EXPECT_EQ(scoreBefore, " 000.00      ");
+}
+
+}  // namespace
+}  // namespace korvane::testing
