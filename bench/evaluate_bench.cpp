@@ -7,6 +7,7 @@
 #include "engine/core.h"
 #include "engine/fen.h"
 #include "engine/game_state.h"
+#include "search/draw.h"
 #include "search/evaluate.h"
 #include "search/search_state.h"
 

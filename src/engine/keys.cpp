@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/side.h"
+
 namespace korvane {
 
 void generateRandomTable() {
@@ -64,7 +66,7 @@ void updateKeyForMove() {
     const int moved = core.MovedPiece[p] & PieceTypeMask;
     const bool promotion = moved == Pawn && (to <= 28 || to >= 91);
     const int placed = promotion ? core.PromotionPiece & PieceTypeMask : moved;
-    xorMoveKey(C == Colour::White ? 0 : 1, core.MoveFrom[p], to, moved, placed, core.CapturedPiece[p], core.EnPassantFlag != 0);
+    xorMoveKey(Side<C>::Index, core.MoveFrom[p], to, moved, placed, core.CapturedPiece[p], core.EnPassantFlag != 0);
 }
 
 template void updateKeyForMove<Colour::White>();

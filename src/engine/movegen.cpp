@@ -1,81 +1,16 @@
 #include "engine/movegen.h"
 
+#include <array>
 #include <cstring>
 
 #include "engine/attacks.h"
 #include "engine/keys.h"
-#include "search/search_state.h"
-#include "search/ttable.h"
+#include "engine/side.h"
 
 namespace korvane {
 
 // Named rather than anonymous: the exported generators' lambdas hold these types.
 namespace generation {
-
-// What mirrors between the colours. Where the two differ in more than a constant, the code
-// below asks `IsWhite`.
-template <Colour C>
-struct Side;
-
-template <>
-struct Side<Colour::White> {
-    static constexpr bool IsWhite = true;
-    static constexpr uint8_t Own = WhiteFlag;
-    static constexpr uint8_t Enemy = BlackFlag;
-    static constexpr uint8_t OwnOrBorder = 0x18;
-    static constexpr int Forward = -10;
-    static constexpr int CaptureLeft = -9, CaptureRight = -11;  // first and second capture tried
-    static constexpr uint8_t SideAfterMove = BlackToMove;
-    static constexpr int KeyColour = 0;
-    static constexpr uint8_t KingStart = 95, KingStartByte = 0x56;
-    static constexpr uint8_t ShortRook = 98, ShortRookByte = 0x14;
-    static constexpr uint8_t LongRook = 91, LongRookByte = 0x54;
-    // Safety groups: own attack bits, enemy attack bits, enemy pawn bit of the AttackMap.
-    static constexpr uint8_t OwnAttack = 0x0F, EnemyAttack = 0xF0, EnemyPawnAttack = 0x10;
-
-    static bool onSeventhRank(int s) { return s <= 38; }
-    static bool onStartRank(int s) { return s >= 81; }
-    static bool isPromotionSquare(int d) { return d <= 28; }
-    static uint16_t* pieceCount() { return core.WhitePieceCount; }
-    static uint16_t* pawnCount() { return core.WhitePawnCount; }
-    static uint16_t* material() { return core.WhiteMaterial; }
-    static uint8_t* pawnMap() { return core.WhitePawnMap; }
-    static uint8_t* pawnsOnFile() { return core.WhitePawnsOnFile; }
-    static Square& kingSquare() { return core.WhiteKingSquare; }
-    static uint8_t& kingFile() { return core.WhiteKingFile; }
-    static uint8_t& castled() { return core.WhiteCastled; }
-};
-
-template <>
-struct Side<Colour::Black> {
-    static constexpr bool IsWhite = false;
-    static constexpr uint8_t Own = BlackFlag;
-    static constexpr uint8_t Enemy = WhiteFlag;
-    static constexpr uint8_t OwnOrBorder = 0x88;
-    static constexpr int Forward = 10;
-    static constexpr int CaptureLeft = 9, CaptureRight = 11;
-    static constexpr uint8_t SideAfterMove = WhiteToMove;
-    static constexpr int KeyColour = 1;
-    static constexpr uint8_t KingStart = 25, KingStartByte = 0x86;
-    static constexpr uint8_t ShortRook = 28, ShortRookByte = 0xC4;
-    static constexpr uint8_t LongRook = 21, LongRookByte = 0x84;
-    static constexpr uint8_t OwnAttack = 0xF0, EnemyAttack = 0x0F, EnemyPawnAttack = 0x01;
-
-    static bool onSeventhRank(int s) { return s >= 81; }
-    static bool onStartRank(int s) { return s <= 38; }
-    static bool isPromotionSquare(int d) { return d >= 91; }
-    static uint16_t* pieceCount() { return core.BlackPieceCount; }
-    static uint16_t* pawnCount() { return core.BlackPawnCount; }
-    static uint16_t* material() { return core.BlackMaterial; }
-    static uint8_t* pawnMap() { return core.BlackPawnMap; }
-    static uint8_t* pawnsOnFile() { return core.BlackPawnsOnFile; }
-    static Square& kingSquare() { return core.BlackKingSquare; }
-    static uint8_t& kingFile() { return core.BlackKingFile; }
-    static uint8_t& castled() { return core.BlackCastled; }
-};
-
-template <Colour C>
-constexpr Colour Other = C == Colour::White ? Colour::Black : Colour::White;
 
 constexpr int KnightDirections[8] = {-21, -19, -8, -12, 8, 12, 19, 21};
 constexpr int BishopDirections[4] = {-11, 9, 11, -9};
@@ -98,7 +33,7 @@ template <Colour C>
 inline void togglePawn(int s, int delta) {
     using S = Side<C>;
     uint8_t* map = S::pawnMap();
-    map[s] ^= S::IsWhite ? 0x10 : 0x80;
+    map[s] ^= S::PawnBit;
     map[s + S::CaptureLeft] += delta;
     map[s + S::CaptureRight] += delta;
 }
@@ -276,11 +211,28 @@ inline void bringForward(Move* end, Move m, Move*& f) {
 
 using namespace generation;
 
+namespace {
+
+constexpr auto AllPositive = [] {
+    std::array<int16_t, MaxPly> depth{};
+    depth.fill(1);
+    return depth;
+}();
+constexpr Move NoKillers[MaxPly][2] = {};
+constexpr Move NoLine[MaxPly + 1] = {};
+uint8_t noTableMove() { return 0xFF; }
+
+}  // namespace
+
+// Both constant-initialized, so the search's installation at start-up always comes after.
+extern constexpr OrderingHints NoOrderingHints = {AllPositive.data(), NoKillers, NoKillers, NoLine, noTableMove};
+constinit OrderingHints orderingHints = NoOrderingHints;
+
 void orderFront(int first, int end, const Move killers[2]) {
     Move* const list = moveList();
     Move* f = list + first;
     Move* const stop = list + end;
-    const uint8_t h = tableMoveDestination();
+    const uint8_t h = orderingHints.tableMoveDestination();
     if (h != 0xFF)
         for (Move* i = f; i < stop; ++i)
             if (moveToByte(*i) == h) {
@@ -290,7 +242,7 @@ void orderFront(int first, int end, const Move killers[2]) {
             }
     bringForward(stop, killers[0], f);
     bringForward(stop, killers[1], f);
-    bringForward(stop, search.PvTable[0][core.Ply], f);
+    bringForward(stop, orderingHints.PvLine[core.Ply], f);
 }
 
 template <Colour C>
@@ -318,8 +270,8 @@ void generateCaptures() {
 
     const int closing = int(w - list);
     core.QuietStart[core.Ply] = uint16_t(closing);
-    *w = search.Depth[core.Ply] > 0 ? GenerateQuiet : EndOfList;
-    orderFront(int(first - list), closing, search.CaptureKillers[core.Ply]);
+    *w = orderingHints.Depth[core.Ply] > 0 ? GenerateQuiet : EndOfList;
+    orderFront(int(first - list), closing, orderingHints.CaptureKillers[core.Ply]);
     core.NullMoveSlot = 0;
 }
 
@@ -345,7 +297,7 @@ void generateQuiet() {
     std::memcpy(w, tail, core.TailSize * sizeof(Move));
     Move* const closing = w + core.TailSize;
     *closing = EndOfList;
-    orderFront(start, int(closing - list), search.QuietKillers[core.Ply]);
+    orderFront(start, int(closing - list), orderingHints.QuietKillers[core.Ply]);
 }
 
 template <Colour C>
@@ -397,7 +349,6 @@ void makeMove(Move m) {
     c.CapturedPiece[p] = c.Board[d];
     c.Board[d] = moving | MovedFlag;
 
-    search.ExtensionCount[p] = search.ExtensionCount[p - 1];
     c.WhitePieceCount[p] = c.WhitePieceCount[p - 1];
     c.BlackPieceCount[p] = c.BlackPieceCount[p - 1];
     c.WhitePawnCount[p] = c.WhitePawnCount[p - 1];
@@ -456,10 +407,10 @@ void makeMove(Move m) {
             const int rookTo = kingSide ? f + 1 : f - 1;
             c.Board[rookFrom] = 0;
             c.Board[rookTo] = S::Own | Rook;  // the king carries the moved flag
-            xorPieceKey(Square(f), S::KeyColour, King);
-            xorPieceKey(Square(d), S::KeyColour, King);
-            xorPieceKey(Square(rookFrom), S::KeyColour, Rook);
-            xorPieceKey(Square(rookTo), S::KeyColour, Rook);
+            xorPieceKey(Square(f), S::Index, King);
+            xorPieceKey(Square(d), S::Index, King);
+            xorPieceKey(Square(rookFrom), S::Index, Rook);
+            xorPieceKey(Square(rookTo), S::Index, Rook);
             S::castled() = uint8_t(d);
             return;
         }

@@ -12,6 +12,25 @@ void generateCaptures();
 template <Colour C>
 void generateQuiet();
 
+// Where generation finds the search's ordering hints: the remaining depth per ply (positive:
+// the quiet stage follows the captures), the capture and quiet killer pairs per ply, the
+// principal variation (one move per ply) and the table's destination for the current
+// position (0xFF when none). The search installs its own; without it, and during perft,
+// both stages run and nothing is brought forward. The table is asked when each stage
+// orders, as its entry may change while the captures are searched.
+struct OrderingHints {
+    const int16_t* Depth;
+    const Move (*CaptureKillers)[2];
+    const Move (*QuietKillers)[2];
+    const Move* PvLine;
+    uint8_t (*tableMoveDestination)();
+};
+
+extern OrderingHints orderingHints;
+
+// The hints of a generation without a search: both stages, nothing brought forward.
+extern const OrderingHints NoOrderingHints;
+
 // Brings the table move, the two killers and the PV move to the front of entries [first, end).
 void orderFront(int first, int end, const Move killers[2]);
 

@@ -8,7 +8,6 @@
 #include "game/game_control.h"
 #include "game/loop.h"
 #include "game/move_entry.h"
-#include "platform/keycodes.h"
 #include "platform/platform.h"
 #include "search/search_state.h"
 #include "search/ttable.h"

@@ -173,7 +173,9 @@ Step startThinkingStep() {
 
 Step moveNowStep() {
     unwindSearch();
-    if (control.GameOver || driver.RootMoveCount == 0 || game.HumanTurn != 0) return {idleLoop};
+    // After the game's end the root list may belong to an earlier position (or be empty).
+    if (control.GameOver || driver.RootMoveCount == 0) return {idleLoop};
+    if (game.HumanTurn != 0) return {startThinkingStep};  // no engine move to play: think on
     return afterThinking(playBestRootMove());
 }
 

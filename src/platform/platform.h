@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/keycodes.h"
+
 namespace korvane {
 
 using RgbColour = std::uint32_t;  // 0xBBGGRR

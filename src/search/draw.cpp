@@ -9,11 +9,7 @@ Score drawTestsMinorPieces(uint16_t material) {
     if (core.WhitePieceCount[p] == core.BlackPieceCount[p]) return 0;  // one minor piece each
 
     if (material == MaterialKnightAndBishop) {
-        for (Square s = 21; s <= 98; ++s)
-            if ((core.Board[s] & (PieceTypeMask | OffBoard)) == Bishop) {
-                search.KbnFlag = uint8_t(squareColour(s) + uint8_t(core.WhitePieceCount[p]));
-                break;
-            }
+        search.KbnFlag = kbnFlagForPosition();
         return ScoreEqual;
     }
 
@@ -23,6 +19,16 @@ Score drawTestsMinorPieces(uint16_t material) {
     for (Square s = 21; s <= 98 && found < 2; ++s)
         if ((core.Board[s] & (PieceTypeMask | OffBoard)) == Bishop) colours[found++] = squareColour(s);
     return found == 2 && colours[0] == colours[1] ? 0 : ScoreEqual;
+}
+
+uint8_t kbnFlagForPosition() {
+    const int p = core.Ply;
+    if (core.WhiteMaterial[p] + core.BlackMaterial[p] != MaterialKnightAndBishop) return 0xFF;
+    if (core.WhitePieceCount[p] == core.BlackPieceCount[p]) return 0xFF;  // one minor piece each
+    for (Square s = 21; s <= 98; ++s)
+        if ((core.Board[s] & (PieceTypeMask | OffBoard)) == Bishop)
+            return uint8_t(squareColour(s) + uint8_t(core.WhitePieceCount[p]));
+    return 0xFF;
 }
 
 RootRepetition rootRepetitionTest(uint16_t legalRootMoves) {

@@ -8,15 +8,16 @@
 
 namespace korvane {
 
-// 0x40 on dark squares (a1, c1, ..., b8), 0 on light ones.
-constexpr uint8_t squareColour(Square s) { return ((s % 10) + (10 - s / 10)) % 2 == 0 ? DarkSquareFlag : 0; }
-
 // Material sums that decide the draw test (pawns 100, knight 325, bishop 326).
 constexpr uint16_t MaterialKnightAndBishop = 651;
 constexpr uint16_t MaterialTwoBishops = 652;
 
 // The rare material cases: two bishops, knight and bishop (sets KbnFlag). 0 = draw.
 Score drawTestsMinorPieces(uint16_t material);
+
+// The KbnFlag for the current position: in king, bishop and knight against king the bishop's
+// square colour (0x40 dark) plus the low byte of WhitePieceCount, else 0xFF.
+uint8_t kbnFlagForPosition();
 
 // 0 = draw (material or a repetition on the search path), else 0x8000 (go on).
 inline Score drawTests() {

@@ -75,6 +75,7 @@ void showInformation() {
 
 // Searches the root move picked last at ply 1 with the child window already set.
 void searchPickedMove() {
+    search.ExtensionCount[1] = search.ExtensionCount[0];
     search.Depth[1] = int16_t(search.Depth[0] - 1);
     searchNode();
     unmakeLastMove();
@@ -135,10 +136,10 @@ ThinkResult becomeIdle(ThinkEnd end, Move m = 0) {
     return {end, m};
 }
 
-// Reuse of the previous search (start step 7). Returns true when the instant reply has
+// Reuse of the previous search when the game went on along its line. Returns true when the instant reply has
 // been played into `result`.
 bool reusePreviousSearch(ThinkResult& result) {
-    // a. The expected move goes first.
+    // The expected move goes first.
     if (driver.SavedPv[1] != 0) {
         const int i = findRootMove(driver.SavedPv[1]);
         if (i >= 0) {
@@ -147,7 +148,7 @@ bool reusePreviousSearch(ThinkResult& result) {
             searchHost().drawMoveList(rootMoves());
         }
     }
-    // b. The saved line one ply on, and the killers with it.
+    // The saved line one ply on, and the killers with it.
     int n = 0;
     while (n < SavedPlies - 1) {
         const Move m = driver.SavedPv[n + 1];
@@ -161,7 +162,7 @@ bool reusePreviousSearch(ThinkResult& result) {
             search.CaptureKillers[i][slot] = driver.SavedCaptureKillers[i + 1][slot];
             search.QuietKillers[i][slot] = driver.SavedQuietKillers[i + 1][slot];
         }
-    // c. The depth start, and before it on the engine's turn the instant reply.
+    // The depth start, and before it on the engine's turn the instant reply.
     if (game.TimeMode == 0xFF && driver.RootState == RootSearching && driver.LastRootScore >= LowestChildAlpha) {
         bool start = !engineToMove();
         if (engineToMove() && makeMoveWord(core.LastMoveFrom, core.LastMoveTo) == driver.SavedPv[0]) {
@@ -184,7 +185,7 @@ bool reusePreviousSearch(ThinkResult& result) {
             saveRootLine();
         }
     }
-    // d.
+    // The expected reply of the human's turn is used up.
     game.PvStableMove = 0;
     game.PvStableSeconds = 0;
     driver.InstantReply = 0;
@@ -194,7 +195,7 @@ bool reusePreviousSearch(ThinkResult& result) {
 ThinkResult iterativeDeepening() {
     SearchHost& host = searchHost();
     for (;;) {
-        // 1, 2: the next depth, unless a stop rule ends the search.
+        // The next depth, unless a stop rule ends the search.
         search.Depth[0] += 1;
         const int depth = search.Depth[0];
         if (depth >= MaxSearchDepth || host.iterationLimitReached(depth)) {
@@ -204,7 +205,7 @@ ThinkResult iterativeDeepening() {
         if (game.TimeMode >= 0xFE && engineToMove() && host.thinkTime() >= game.MoveTimeSoft)
             return playBestRootMove();
 
-        // 3. The window.
+        // The window: full at depth 1, then an aspiration window around the last score.
         core.PickCursor[0] = 0;
         if (depth == 1) {
             search.Alpha[0] = ScoreMinusInfinity;
@@ -219,7 +220,7 @@ ThinkResult iterativeDeepening() {
             driver.AspirationWidth = uint16_t(search.Beta[0] - search.Alpha[0]);
         }
 
-        // 4. The root moves.
+        // The root moves, each searched at ply 1.
         for (;;) {
             if (game.EngineIdle != 0 && engineToMove()) return playBestRootMove();
             showWindow();
@@ -262,7 +263,7 @@ ThinkResult iterativeDeepening() {
             search.NodeScore[0] = v;
             search.ExtensionCount[0] = 0;
 
-            // g. A lost move goes behind the live ones and is not searched again.
+            // A lost move goes behind the live ones and is not searched again.
             if (v <= LostRootScore && driver.RootLiveCount != 1) {
                 const int last = driver.RootLiveCount - 1;
                 relocateRootMove(place - 1, last);
@@ -272,7 +273,7 @@ ThinkResult iterativeDeepening() {
                 continue;
             }
 
-            // h. The first move sets the window of the others.
+            // The first move sets the window of the others.
             if (place == 1) {
                 if (v < search.Alpha[0]) {
                     search.Alpha[0] = ScoreMinusInfinity;
@@ -293,7 +294,7 @@ ThinkResult iterativeDeepening() {
                 continue;
             }
 
-            // i. A later move that beats the first is the new best.
+            // A later move that beats the first is the new best.
             if (v <= search.Alpha[0]) continue;
             search.Alpha[0] = v;
             search.Beta[0] = ScorePlusInfinity;
@@ -472,7 +473,7 @@ void unwindSearch() {
 ThinkResult startThinking() {
     SearchHost& host = searchHost();
 
-    // 1.
+    // A fresh root: no null move active, ply 0, the clock of this search at zero.
     core.NullMoveSlot = 0;
     search.NullMoveFlags &= 0x80;
     core.Ply = 0;
@@ -485,37 +486,37 @@ ThinkResult startThinking() {
     driver.LastShownBestMove = 0;
     host.searchStarted();
 
-    // 2.
+    // Material that cannot win is a draw before anything is searched.
     if (drawTests() == 0) {
         showScore(ScoreEqual);
         host.showDrawMessage(MaterialDrawText, MaterialDrawColour);
         return becomeIdle(ThinkEnd::MaterialDraw);
     }
 
-    // 3.
+    // The legal root moves, in their order, and the attack map of the root position.
     search.NodeCount = 0;
     buildRootList();
     rebuildAttackMap();
 
-    // 4.
+    // No legal move: checkmate or stalemate.
     const bool inCheck = core.SideToMove == WhiteToMove ? isAttackedByBlack(core.WhiteKingSquare) != 0
                                                         : isAttackedByWhite(core.BlackKingSquare) != 0;
     if (inCheck) host.markCheck();
     if (driver.RootMoveCount == 0) return {inCheck ? ThinkEnd::Checkmate : ThinkEnd::Stalemate};
 
-    // 5.
+    // The root list on screen; a single legal move is played without a search.
     host.drawMoveList(rootMoves());
     if (engineToMove() && driver.RootMoveCount == 1) return playBestRootMove();
 
-    // 6.
+    // The engine's first move of a game from the start position: one of the opening moves.
     if (game.CustomStart == 0 && engineToMove() && game.GamePly == 0) {
         const uint8_t b = host.randomByte();
         const int pick = b < OpeningBounds[0] ? 0 : b < OpeningBounds[1] ? 1 : b < OpeningBounds[2] ? 2 : 3;
         if (findRootMove(OpeningMoves[pick]) >= 0) return handOver(OpeningMoves[pick]);
     }
 
-    // 7.
-    // The take-back mark is consumed by this search whether or not it reuses anything.
+    // The line of the previous search, when the game went on along it. The take-back mark
+    // is consumed by this search whether or not it reuses anything.
     const uint8_t tookBack = game.JustTookBack;
     game.JustTookBack = 0;
     if (game.GamePly != 0 && driver.ReusePv == 1 && tookBack != 0xFF) {
@@ -523,22 +524,8 @@ ThinkResult startThinking() {
         if (reusePreviousSearch(reply)) return reply;
     }
 
-    // 8.
+    // Otherwise iterative deepening from the first depth.
     return iterativeDeepening();
-}
-
-CounterText moveCounterText(int place, int count) {
-    CounterText t{};
-    std::snprintf(t.text, sizeof t.text, "%s%d / %d   ", place < 10 ? "  " : "", place, count);
-    return t;
-}
-
-WindowText windowBoundText(char name, Score bound) {
-    WindowText t{};
-    const int distance = std::abs(int(bound) - int(ScoreEqual));
-    std::snprintf(t.text, sizeof t.text, "%c = %d         ", name, distance);
-    t.colour = bound >= ScoreEqual ? 0 : 0x0000FF;
-    return t;
 }
 
 }  // namespace korvane

@@ -127,16 +127,4 @@ void reallocateMoveTime();
 // reply played).
 void advanceSavedLine();
 
-// Texts of the driver's displays.
-struct CounterText {
-    char text[16];
-};
-CounterText moveCounterText(int place, int count);  // "  7 / 30   "
-constexpr const char* NewBestCounterText = " 1 ";
-struct WindowText {
-    char text[24];
-    uint32_t colour;  // 0 when the bound is at least equal, else 0x0000FF
-};
-WindowText windowBoundText(char name, Score bound);  // "a = 15         "
-
 }  // namespace korvane

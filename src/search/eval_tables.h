@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/core.h"
+
 namespace korvane {
 
 template <typename T>
@@ -20,13 +22,6 @@ namespace evaltables {
 template <typename T>
 using Grid = T[8][8];  // rank 8 first, files a..h
 
-constexpr int squareFile(int s) { return s % 10; }
-constexpr int squareRank(int s) { return 10 - s / 10; }
-constexpr bool onBoard(int s) {
-    return s >= 21 && s <= 98 && squareFile(s) >= 1 && squareFile(s) <= 8;
-}
-// Rank r goes to rank 9 - r, the file stays.
-constexpr int mirrorSquare(int s) { return (11 - s / 10) * 10 + s % 10; }
 
 template <typename T>
 constexpr SquareTable<T> fromGrid(const Grid<T>& g) {
@@ -40,7 +35,7 @@ template <typename T>
 constexpr SquareTable<T> mirrorRanks(const SquareTable<T>& w) {
     SquareTable<T> t{};
     for (int s = 0; s < 120; ++s)
-        if (onBoard(s)) t[s] = w[mirrorSquare(s)];
+        if (isPlayingSquare(s)) t[s] = w[mirrorSquare(Square(s))];
     return t;
 }
 
@@ -51,10 +46,10 @@ constexpr ColourTables<T> bothColours(const Grid<T>& white) {
 }
 
 template <typename T>
-constexpr SquareTable<T> perSquare(T (*f)(int)) {
+constexpr SquareTable<T> perSquare(T (*f)(Square)) {
     SquareTable<T> t{};
     for (int s = 0; s < 120; ++s)
-        if (onBoard(s)) t[s] = f(s);
+        if (isPlayingSquare(s)) t[s] = f(Square(s));
     return t;
 }
 
@@ -159,22 +154,15 @@ constexpr uint8_t KnightOutpost[8][8] = {
     {0, 0, 0, 0, 0, 0, 0, 0},
 };
 
-// a1 is dark: file + rank even.
-constexpr uint8_t squareColour(int s) {
-    return (squareFile(s) + squareRank(s)) % 2 == 0 ? 0x40 : 0x00;
-}
-constexpr uint8_t fileNumber(int s) { return uint8_t(squareFile(s)); }
-constexpr uint8_t rankNumber(int s) { return uint8_t(squareRank(s)); }
-
 }  // namespace evaltables
 
 // 0x40 on dark squares (a1, c1, ..., b8, d8, ...), 0 on light squares and the border. The
 // search does not keep the dark-square bit on the Board, so square colours are read here.
-inline constexpr SquareTable<uint8_t> SquareColourTable = evaltables::perSquare(evaltables::squareColour);
+inline constexpr SquareTable<uint8_t> SquareColourTable = evaltables::perSquare(squareColour);
 
 // File and rank 1..8 of each playing square (0 on the border).
-inline constexpr SquareTable<uint8_t> FileOfSquare = evaltables::perSquare(evaltables::fileNumber);
-inline constexpr SquareTable<uint8_t> RankOfSquare = evaltables::perSquare(evaltables::rankNumber);
+inline constexpr SquareTable<uint8_t> FileOfSquare = evaltables::perSquare(fileOf);
+inline constexpr SquareTable<uint8_t> RankOfSquare = evaltables::perSquare(rankOf);
 
 inline constexpr ColourTables<int16_t> KingMiddlegameTable = evaltables::bothColours(evaltables::KingMiddlegame);
 inline constexpr ColourTables<int16_t> KingEndgameTable = evaltables::bothColours(evaltables::KingEndgame);

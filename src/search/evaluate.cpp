@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "engine/game_state.h"
+#include "engine/side.h"
+#include "search/draw.h"
 #include "search/eval_tables.h"
 #include "search/search_state.h"
 
@@ -21,54 +23,6 @@ constexpr Score wrap(int v) { return Score(uint16_t(v)); }
 constexpr Score plus(Score a, int d) { return wrap(int(a) + d); }
 
 constexpr uint8_t ColourTypeMask = WhiteFlag | BlackFlag | PieceTypeMask;
-
-template <Colour C>
-struct Side;
-
-template <>
-struct Side<Colour::White> {
-    static constexpr int Index = 0;
-    static constexpr int Sign = 1;
-    static constexpr int Forward = -10;
-    static constexpr uint8_t Own = WhiteFlag, Enemy = BlackFlag;
-    static constexpr uint8_t OwnPawnBit = 0x10, EnemyPawnBit = 0x80;  // pawn-map presence
-    static constexpr uint8_t EnemyToMove = BlackToMove;
-    static const uint8_t* ownPawnMap() { return core.WhitePawnMap; }
-    static const uint8_t* enemyPawnMap() { return core.BlackPawnMap; }
-    static const uint8_t* ownPawnsOnFile() { return core.WhitePawnsOnFile; }
-    static const uint8_t* enemyPawnsOnFile() { return core.BlackPawnsOnFile; }
-    static Square ownKing() { return core.WhiteKingSquare; }
-    static Square enemyKing() { return core.BlackKingSquare; }
-    static uint8_t ownKingFile() { return core.WhiteKingFile; }
-    static uint8_t enemyKingFile() { return core.BlackKingFile; }
-    static uint8_t castled() { return core.WhiteCastled; }
-    // Squares up to the enemy's second rank (rank 7): the last square a passed pawn must clear.
-    static constexpr bool beforeLastRank(int s) { return s > 30; }
-    static constexpr Square rel(Square whiteSquare) { return whiteSquare; }
-    static constexpr int relativeRank(Square s) { return RankOfSquare[s]; }
-};
-
-template <>
-struct Side<Colour::Black> {
-    static constexpr int Index = 1;
-    static constexpr int Sign = -1;
-    static constexpr int Forward = 10;
-    static constexpr uint8_t Own = BlackFlag, Enemy = WhiteFlag;
-    static constexpr uint8_t OwnPawnBit = 0x80, EnemyPawnBit = 0x10;
-    static constexpr uint8_t EnemyToMove = WhiteToMove;
-    static const uint8_t* ownPawnMap() { return core.BlackPawnMap; }
-    static const uint8_t* enemyPawnMap() { return core.WhitePawnMap; }
-    static const uint8_t* ownPawnsOnFile() { return core.BlackPawnsOnFile; }
-    static const uint8_t* enemyPawnsOnFile() { return core.WhitePawnsOnFile; }
-    static Square ownKing() { return core.BlackKingSquare; }
-    static Square enemyKing() { return core.WhiteKingSquare; }
-    static uint8_t ownKingFile() { return core.BlackKingFile; }
-    static uint8_t enemyKingFile() { return core.WhiteKingFile; }
-    static uint8_t castled() { return core.BlackCastled; }
-    static constexpr bool beforeLastRank(int s) { return s < 90; }
-    static constexpr Square rel(Square whiteSquare) { return Square(evaltables::mirrorSquare(whiteSquare)); }
-    static constexpr int relativeRank(Square s) { return 9 - RankOfSquare[s]; }
-};
 
 constexpr Square D1 = 94, D2 = 84, E2 = 85, D3 = 74, E3 = 75, D6 = 44, E6 = 45, D7 = 34, E7 = 35;
 
@@ -101,7 +55,7 @@ inline constexpr std::array<uint8_t, 256> BucketOf = [] {
     return t;
 }();
 
-inline constexpr SquareTable<uint8_t> BitOfSquare = evaltables::perSquare<uint8_t>([](int s) { return uint8_t(bitOfSquare(s)); });
+inline constexpr SquareTable<uint8_t> BitOfSquare = evaltables::perSquare<uint8_t>([](Square s) { return uint8_t(bitOfSquare(s)); });
 
 // Per square (by bit): the squares a knight reaches, the squares on its diagonals and on its
 // rank and file, and those on the two diagonals toward the enemy's side for White and Black.
@@ -194,11 +148,10 @@ uint64_t stepAttacks(const PieceSets& p) {
 // point attack tests. The sliders, which need a look along their lines, come last.
 template <Colour C>
 uint64_t hanging(const PieceSets& p, uint64_t squares) {
-    constexpr Colour E = C == Colour::White ? Colour::Black : Colour::White;
     constexpr int Own = bucket<C>(NoPiece), Enemy = enemyBucket<C>(NoPiece);
     uint64_t candidates = squares & ~stepAttacks<C>(p);
     if (candidates == 0) return 0;
-    const uint64_t attacked = stepAttacks<E>(p);
+    const uint64_t attacked = stepAttacks<Other<C>>(p);
     uint64_t lost = 0;
     for (; candidates; candidates &= candidates - 1) {
         const unsigned i = unsigned(std::countr_zero(candidates));
@@ -241,7 +194,7 @@ int pawnShield(Square k) {
 template <Colour C>
 int kingMiddlegame(const PieceSets& p) {
     using S = Side<C>;
-    const Square k = S::ownKing();
+    const Square k = S::kingSquare();
     int t = KingMiddlegameTable[S::Index][k] - diagonalPressure<C>(p, k);
     bool shield = true;
     if (S::castled() == 0) {
@@ -256,8 +209,8 @@ int kingMiddlegame(const PieceSets& p) {
     // Black's shield counts even after a castling-state penalty; White's does not.
     if (shield || C == Colour::Black) t += pawnShield<C>(k);
 
-    const uint8_t* pawns = S::ownPawnsOnFile();
-    const int f = S::ownKingFile();
+    const uint8_t* pawns = S::pawnsOnFile();
+    const int f = S::kingFile();
     if (pawns[f] == 0) t -= 37;
     if (f > 1 && pawns[f - 1] == 0) t -= 32;
     if (f < 8 && pawns[f + 1] == 0) t -= 32;
@@ -311,9 +264,10 @@ bool clearPath(const PieceSets& p, Square s, int ahead) {
 template <Colour C>
 bool noEnemyPawnAhead(int s) {
     using S = Side<C>;
-    const uint8_t* enemy = S::enemyPawnMap();
+    using O = Side<Other<C>>;
+    const uint8_t* enemy = O::pawnMap();
     for (; S::beforeLastRank(s); s += S::Forward)
-        if (enemy[s] & S::EnemyPawnBit) return false;
+        if (enemy[s] & O::PawnBit) return false;
     return true;
 }
 
@@ -322,8 +276,9 @@ bool noEnemyPawnAhead(int s) {
 template <Colour C, bool Endgame>
 void pawnTerm(Scratch& x, const PieceSets& p, Square s) {
     using S = Side<C>;
-    const uint8_t* own = S::ownPawnMap();
-    const uint8_t* enemy = S::enemyPawnMap();
+    using O = Side<Other<C>>;
+    const uint8_t* own = S::pawnMap();
+    const uint8_t* enemy = O::pawnMap();
     const PieceCode* board = core.Board;
     const Square front = Square(s + S::Forward);
 
@@ -337,8 +292,8 @@ void pawnTerm(Scratch& x, const PieceSets& p, Square s) {
     const int file = FileOfSquare[s];
 
     if (!Endgame) {
-        if (own[front] & S::OwnPawnBit) t -= 5;  // doubled
-        if (enemy[front] & (S::EnemyPawnBit | 3)) {
+        if (own[front] & S::PawnBit) t -= 5;  // doubled
+        if (enemy[front] & (O::PawnBit | 3)) {
             if (frontThreat > frontCover) {
                 t -= 10;
                 x.fileMarks[S::Index] |= uint16_t(1 << file);
@@ -360,8 +315,8 @@ void pawnTerm(Scratch& x, const PieceSets& p, Square s) {
                 // The rule of the square, by the file distance of the enemy king.
                 int q = s;
                 if (r == 2) q += S::Forward;
-                if (x.sideToMove == S::EnemyToMove) q -= S::Forward;
-                const Square k = S::enemyKing();
+                if (x.sideToMove == S::SideAfterMove) q -= S::Forward;
+                const Square k = O::kingSquare();
                 const int rq = S::relativeRank(Square(q));
                 const int rk = S::relativeRank(k);
                 if (rq > rk || 9 - rq <= std::abs(int(FileOfSquare[k]) - int(FileOfSquare[q])))
@@ -392,29 +347,31 @@ void pawnTerm(Scratch& x, const PieceSets& p, Square s) {
 template <Colour C>
 bool blocksOwnCentrePawn(Square s) {
     using S = Side<C>;
-    const uint8_t* own = S::ownPawnMap();
-    return (s == S::rel(D3) && (own[S::rel(D2)] & S::OwnPawnBit)) ||
-           (s == S::rel(E3) && (own[S::rel(E2)] & S::OwnPawnBit));
+    const uint8_t* own = S::pawnMap();
+    return (s == S::rel(D3) && (own[S::rel(D2)] & S::PawnBit)) ||
+           (s == S::rel(E3) && (own[S::rel(E2)] & S::PawnBit));
 }
 
 // A knight or bishop in front of the enemy's d- or e-pawn on its second rank.
 template <Colour C>
 bool blocksEnemyCentrePawn(Square s) {
     using S = Side<C>;
-    const uint8_t* enemy = S::enemyPawnMap();
-    return (s == S::rel(D6) && (enemy[S::rel(D7)] & S::EnemyPawnBit)) ||
-           (s == S::rel(E6) && (enemy[S::rel(E7)] & S::EnemyPawnBit));
+    using O = Side<Other<C>>;
+    const uint8_t* enemy = O::pawnMap();
+    return (s == S::rel(D6) && (enemy[S::rel(D7)] & O::PawnBit)) ||
+           (s == S::rel(E6) && (enemy[S::rel(E7)] & O::PawnBit));
 }
 
 template <Colour C>
 void knightTerm(Scratch& x, Square s) {
     using S = Side<C>;
+    using O = Side<Other<C>>;
     int t = KnightTable[S::Index][s];
     if (blocksOwnCentrePawn<C>(s)) t -= 12;
     const int outpost = KnightOutpostTable[S::Index][s];
-    if (outpost && pawnAttackers(S::enemyPawnMap()[s]) == 0) {
+    if (outpost && pawnAttackers(O::pawnMap()[s]) == 0) {
         if (blocksEnemyCentrePawn<C>(s)) t += 12;
-        const int defenders = pawnAttackers(S::ownPawnMap()[s]);
+        const int defenders = pawnAttackers(S::pawnMap()[s]);
         const int ahead = s + 2 * S::Forward;
         if (defenders && noEnemyPawnAhead<C>(ahead + 1) && noEnemyPawnAhead<C>(ahead - 1)) {
             t += outpost;
@@ -428,9 +385,10 @@ void knightTerm(Scratch& x, Square s) {
 template <Colour C>
 void bishopTerm(Scratch& x, Square s) {
     using S = Side<C>;
+    using O = Side<Other<C>>;
     int t = BishopTable[S::Index][s];
     if (blocksOwnCentrePawn<C>(s)) t -= 12;
-    else if (pawnAttackers(S::enemyPawnMap()[s]) == 0 && blocksEnemyCentrePawn<C>(s)) t += 12;
+    else if (pawnAttackers(O::pawnMap()[s]) == 0 && blocksEnemyCentrePawn<C>(s)) t += 12;
     x.bishopColours[S::Index] |= colourBit(s);
     x.v += S::Sign * t;
 }
@@ -444,9 +402,10 @@ bool enemyBishopAhead(const PieceSets& p, Square s) {
 template <Colour C>
 void queenTerm(Scratch& x, const PieceSets& p, Square s) {
     using S = Side<C>;
+    using O = Side<Other<C>>;
     int t = QueenTable[S::Index][s];
     if (enemyBishopAhead<C>(p, s)) t -= 16;
-    const Square k = S::enemyKing();
+    const Square k = O::kingSquare();
     t -= 2 * (std::abs(int(FileOfSquare[s]) - int(FileOfSquare[k])) +
               std::abs(int(RankOfSquare[s]) - int(RankOfSquare[k])));
     if (game.GamePly <= 12 && s != S::rel(D1)) t -= 16;
@@ -522,7 +481,7 @@ void pieceTerms(Scratch& x, const PieceSets& p) {
         forEachBit(pawns, [&](Square s) { pawnTerm<C, true>(x, p, s); });
     } else {
         // In the middlegame a pawn the opponent, to move, takes for nothing counts as lost.
-        if (x.sideToMove == Side<C>::EnemyToMove) {
+        if (x.sideToMove == Side<C>::SideAfterMove) {
             const uint64_t lost = hanging<C>(p, pawns);
             forEachBit(lost, [&](Square) { x.v -= Side<C>::Sign * 100; });
             pawns &= ~lost;
@@ -557,7 +516,7 @@ inline unsigned fileBits(uint64_t w) {
 // Isolated and doubled pawns of one side, and doubled pawns on the rook files.
 template <Colour C>
 int pawnFiles() {
-    const uint8_t* own = Side<C>::ownPawnsOnFile();
+    const uint8_t* own = Side<C>::pawnsOnFile();
     const uint64_t here = fileWord(own);
     const uint64_t occupied = zeroBytes(here) ^ bytesOf(0x80);
     const uint64_t isolated = occupied & zeroBytes(fileWord(own, -1)) & zeroBytes(fileWord(own, 1));
@@ -571,9 +530,10 @@ int pawnFiles() {
 template <Colour C>
 int rookFiles(unsigned rookFileBits, unsigned doubledRookBits, unsigned ownMarks, unsigned enemyMarks) {
     using S = Side<C>;
-    const uint8_t* own = S::ownPawnsOnFile();
-    const uint8_t* enemy = S::enemyPawnsOnFile();
-    const int enemyKingFile = S::enemyKingFile();
+    using O = Side<Other<C>>;
+    const uint8_t* own = S::pawnsOnFile();
+    const uint8_t* enemy = O::pawnsOnFile();
+    const int enemyKingFile = O::kingFile();
     int t = 0;
     for (unsigned files = rookFileBits; files; files &= files - 1) {
         const int f = std::countr_zero(files);
@@ -698,16 +658,6 @@ Score evaluate() {
     const bool pawnEnding = whitePieces - 1 == whitePawns && blackPieces - 1 == blackPawns;
     const Score v = plus(material, search.KbnFlag != 0xFF ? kbnCorner(search.KbnFlag) : positional(endgame, pawnEnding));
     return whiteToMove ? v : negate(v);
-}
-
-uint8_t kbnFlagForPosition() {
-    const int ply = core.Ply;
-    if (core.WhiteMaterial[ply] + core.BlackMaterial[ply] != 651) return 0xFF;
-    if (core.WhitePieceCount[ply] == core.BlackPieceCount[ply]) return 0xFF;
-    for (int s = 21; s <= 98; ++s)
-        if ((core.Board[s] & PieceTypeMask) == Bishop)
-            return uint8_t(SquareColourTable[s] + (core.WhitePieceCount[ply] & 0xFF));
-    return 0xFF;
 }
 
 bool isHanging(Square s, Colour owner) {

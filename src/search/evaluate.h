@@ -19,10 +19,6 @@ Score evaluate();
 // its own, by the same rules as isAttackedByWhite/Black.
 bool isHanging(Square s, Colour owner);
 
-// The KbnFlag node entry sets for the current position: 0xFF, or the bishop's square colour
-// (0x40 dark) plus the low byte of WhitePieceCount in king, bishop and knight against king.
-uint8_t kbnFlagForPosition();
-
 // For tools and tests: the position at ply 0 evaluated as the root of a search sees it
 // (RootMoveBonus 0x8000, full window, KbnFlag from the material), in White's view.
 // search.EndgameFlag tells the phase afterwards.

@@ -2,6 +2,7 @@
 
 #include "engine/attacks.h"
 #include "engine/movegen.h"
+#include "engine/side.h"
 #include "search/draw.h"
 #include "search/evaluate.h"
 #include "search/host.h"
@@ -21,9 +22,6 @@ constexpr uint16_t RecaptureLimit[2] = {0x400, 0x300};
 constexpr uint16_t WholePly = 0x100;
 constexpr uint8_t CheckSixteenths = 16, RecaptureSixteenths = 8, PawnPushSixteenths = 4;
 constexpr int LastCheckExtensionPly = 19;
-
-template <Colour C>
-constexpr Colour Opponent = C == Colour::White ? Colour::Black : Colour::White;
 
 inline bool capturedNothing(int ply) {
     // Before the last game move nothing is recorded: count it as quiet.
@@ -45,10 +43,10 @@ inline void extendNode(int p, AttackResult check) {
             rebuildAttackMap();
             const Square q = Square(check & 0xFF);
             const uint8_t a = core.AttackMap[q];
-            constexpr uint8_t Own = C == Colour::White ? 0x0F : 0xF0;
-            constexpr uint8_t Enemy = C == Colour::White ? 0xF0 : 0x0F;
+            constexpr uint8_t Own = Side<C>::OwnAttack;
+            constexpr uint8_t Enemy = Side<C>::EnemyAttack;
             constexpr uint8_t OwnKing = C == Colour::White ? 0x08 : 0x80;
-            const Square king = C == Colour::White ? core.WhiteKingSquare : core.BlackKingSquare;
+            const Square king = Side<C>::kingSquare();
             bool extend;
             if ((a & Enemy) || a == OwnKing) extend = true;   // defended checker, or only the king takes
             else if (a & Own) extend = false;                 // another piece can take the checker
@@ -117,7 +115,7 @@ void searchNodeFor() {
     // fetching it while the entry tests run.
     __builtin_prefetch(currentTableEntry());
 
-    // 1. Entry: illegal positions, draws, the ply limit.
+    // Entry: illegal positions, draws, the ply limit.
     S.PvTable[p][0] = 0;
     const Score entry = nodeEntry<C>();
     const AttackResult check = core.AttackWord;
@@ -135,7 +133,7 @@ void searchNodeFor() {
         return;
     }
 
-    // 2. Extensions; 3. table probe; 4. static score.
+    // Extensions, the table probe, the static score.
     Score e = 0;
     bool haveStatic = false;
     if (S.Depth[p] >= 0) {
@@ -165,13 +163,13 @@ void searchNodeFor() {
     }
     if (!haveStatic) e = evaluate();
 
-    // 5. Quiescence floor, deeper at higher plies.
+    // Quiescence floor, deeper at higher plies.
     if (S.Depth[p] < -6 + p / 8) {
         S.NodeScore[p] = e;
         return;
     }
 
-    // 6.-8. Static pruning and the null move, not in check.
+    // Static pruning and the null move, not in check.
     if (!check) {
         const uint16_t whiteOthers = uint16_t(core.WhitePieceCount[p] - 1);
         const uint16_t blackOthers = uint16_t(core.BlackPieceCount[p] - 1);
@@ -210,18 +208,19 @@ void searchNodeFor() {
         }
     }
 
-    // 9. Generation; the host's frame runs at White-to-move nodes and may abandon the search.
+    // Generation; the host's frame runs at White-to-move nodes and may abandon the search.
     if constexpr (White) searchHost().poll();
     generateCaptures<C>();
     S.BestScore[p] = S.Depth[p] > 0 ? ScoreMinusInfinity : e;
 
-    // 10.-11. Move loop.
+    // The move loop.
     const int c = p + 1;
     while (pickMove<C>()) {
+        S.ExtensionCount[c] = S.ExtensionCount[p];
         S.Beta[c] = negate(S.Alpha[p]);
         S.Alpha[c] = negate(S.Beta[p]);
         S.Depth[c] = int16_t(S.Depth[p] - 1);
-        searchNodeFor<Opponent<C>>();
+        searchNodeFor<Other<C>>();
         unmakeMove<C>();
         const Score v = negate(S.NodeScore[c]);
 
@@ -256,7 +255,7 @@ void searchNodeFor() {
         S.Alpha[p] = v;
     }
 
-    // 12. No legal move without check is stalemate; with check BestScore is already the mate.
+    // No legal move without check is stalemate; with check BestScore is already the mate.
     const Score best = S.BestScore[p];
     S.NodeScore[p] = (best == Score(MatedAtPlyZero + p) && !check) ? ScoreEqual : best;
 }
@@ -287,6 +286,7 @@ Score searchRootMove(int i, int depth, Score beta, Score alpha) {
     core.PickCursor[0] = uint16_t(i);
     search.ExtensionCount[0] = 0;
     pickMoveForSideToMove();
+    search.ExtensionCount[1] = search.ExtensionCount[0];
     search.Alpha[1] = negate(beta);
     search.Beta[1] = negate(alpha);
     search.Depth[1] = int16_t(depth - 1);

@@ -10,7 +10,7 @@
 namespace korvane {
 
 // Searches the position at Ply p >= 1 with Alpha[p], Beta[p], Depth[p] and ExtensionCount[p]
-// set (makeMove copies the count from the parent). The result is left in NodeScore[p], the
+// set (the caller copies the count from the parent ply after the pick). The result is left in NodeScore[p], the
 // line in PvTable row p; the position is restored. At a White-to-move node the search host's
 // poll runs before move generation and may throw; the made moves are then left for the
 // driver's unwind.

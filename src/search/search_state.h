@@ -1,5 +1,5 @@
 // The search's own per-ply arrays and globals. The move generators read Depth, the killers
-// and PvTable row 0; makeMove copies ExtensionCount from the parent ply.
+// and PvTable row 0 through the ordering hints the search installs (engine/movegen.h).
 #pragma once
 
 #include "engine/core.h"

@@ -13,7 +13,7 @@ namespace korvane {
 
 namespace {
 
-// One entry per half, for the table after its block has been given back.
+// One entry per half, for the table before a block is allocated and after it is given back.
 alignas(8) uint8_t BuiltInBlock[16];
 uint8_t* AllocatedBlock = nullptr;
 size_t AllocatedSize = 0;
@@ -72,6 +72,8 @@ constexpr Tier Tiers[] = {
 };
 
 }  // namespace
+
+TranspositionTable table = {BuiltInBlock, BuiltInBlock + sizeof BuiltInBlock, sizeof BuiltInBlock / 2, 0};
 
 uint32_t tableHalfSizeForFreeMemory(uint64_t freeBytes) {
     const uint32_t free32 = freeBytes > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(freeBytes);

@@ -4,7 +4,7 @@
 
 #include "search/driver.h"
 #include "uci/uci.h"
-#include "bench/bench_positions.h"
+#include "uci/bench_positions.h"
 
 // korvane-uci speaks UCI on stdin and stdout; "korvane-uci bench [depth]" runs the benchmark.
 int main(int argc, char** argv) {

@@ -17,7 +17,7 @@
 #include "search/ttable.h"
 #include "uci/replay.h"
 #include "uci/uci_host.h"
-#include "bench/bench_positions.h"
+#include "uci/bench_positions.h"
 
 namespace korvane {
 

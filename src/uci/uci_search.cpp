@@ -22,7 +22,7 @@
 #include "uci/uci_host.h"
 #include "uci/replay.h"
 #include "uci/uci.h"
-#include "bench/bench_positions.h"
+#include "uci/bench_positions.h"
 
 namespace korvane {
 

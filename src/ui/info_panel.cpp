@@ -21,17 +21,6 @@ constexpr int ShownMoves = 75;
 
 std::string bytes(const uint8_t* b, int n) { return textFromBytes(b, n); }
 
-// The destination of a to-byte as the move list shows it: a promotion code gives back the
-// square in front of the pawn (or beside it) that it encodes.
-Square listedDestination(Square from, uint8_t toByte, bool whiteToMove) {
-    if (toByte <= 98) return toByte;
-    const Square base = Square(whiteToMove ? from - 10 : from + 10);
-    const uint8_t t = uint8_t(toByte - 100 - base);
-    if (t % 4 == 0) return base;
-    if (uint8_t(t - 1) % 4 == 0) return Square(base + 1);
-    return Square(base - 1);
-}
-
 // A square name, or two blanks for a byte that names no playing square.
 void writeName(uint8_t* out, Square s) {
     if (s < 120) writeSquareName(out, s);
@@ -57,14 +46,14 @@ void redrawMoveList() {
 void drawMoveList(const Move* rootMoves) {
     if (game.InfoOff) return;
     std::memset(presentation.MoveListText, ' ', MoveListSize);
-    const bool whiteToMove = core.SideToMove == WhiteToMove;
+    const Colour mover = core.SideToMove == WhiteToMove ? Colour::White : Colour::Black;
     int p = 0;
     for (int i = 0; i < ListSize; ++i) {
         const Move m = rootMoves[i];
         const Square from = moveFrom(m);
         if (from == 0xFF) break;
         writeName(presentation.MoveListText + p, from);
-        writeName(presentation.MoveListText + p + 2, listedDestination(from, moveToByte(m), whiteToMove));
+        writeName(presentation.MoveListText + p + 2, decodeToByte(from, moveToByte(m), mover).destination);
         p += 5;
         if (p >= 372) break;
     }
@@ -82,7 +71,8 @@ void showSearchLine(const Move* pv, bool bestMoveChanged) {
         const Move m = pv[i];
         const Square from = moveFrom(m);
         writeName(text + p, from);
-        writeName(text + p + 2, listedDestination(from, moveToByte(m), from / 10 == 3));
+        // The line holds decoded destinations: no promotion code to take apart.
+        writeName(text + p + 2, moveToByte(m));
         p += 4;
         if (++moves == 25) {
             full = true;

@@ -94,6 +94,7 @@ TEST_F(GameRun, FiveHundredHalfMovesWithTakeBacksRunInConstantStack) {
     ASSERT_EQ(run([] {
                   game.MoveTimeHard = 1;
                   game.MoveTimeSoft = 1;
+                  game.InfoOff = 0x80;  // the search's texts cost most of the time here
               }),
               0);
     ASSERT_FALSE(guardHit());

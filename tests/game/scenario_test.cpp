@@ -1,5 +1,7 @@
 // Whole games on the headless backend: the human's drags, the engine's answers, the panel and
 // the game's ends.
+#include <algorithm>
+
 #include "game_fixture.h"
 
 namespace korvane::testing {
@@ -179,6 +181,37 @@ TEST_F(Scenario, ADropAfterADrawnEndingIsRefused) {
     EXPECT_EQ(core.Board[28] & 0x97, BlackFlag | Knight) << "the knight stays on h8";
     EXPECT_EQ(game.GamePly, 2);
     EXPECT_EQ(headless::beeps().size(), 2u) << "the engine's move and the refused drop";
+}
+
+TEST_F(Scenario, ANewGameStartsFromTheStartPositionWithAClearedTable) {
+    bool newGame = false;
+    onRightButton([&] {
+        newGame = true;
+        game.CustomStart = 0;
+        continueWith({startNewGame});
+    });
+    then([] { return humanToMove(); }, drag("g1", "f3"));
+    then([] { return humanToMove() && game.GamePly == 2; }, {rightClick(), {300, 300, 0}});
+    int searchesInNewGame = 0;
+    bool tableClear = false;
+    host_.onSearchStart = [&] {
+        if (newGame && searchesInNewGame++ == 0) {
+            tableClear = std::all_of(table.TTBase, table.TTEnd, [](uint8_t b) { return b == 0; });
+        }
+    };
+    endWhen([&] { return searchesInNewGame > 0; });
+    ASSERT_EQ(run(), 0);
+    EXPECT_TRUE(tableClear);
+    EXPECT_EQ(game.GamePly, 0);
+    EXPECT_EQ(game.MoveRecordOffset, RecordLineSize);
+    EXPECT_EQ(recordLine(0)[0], 0);
+    EXPECT_EQ(panelLine(0), "  1." + blanks(16) + "..." + blanks(15));
+    EXPECT_EQ(panelLine(1), blanks(38));
+    EXPECT_EQ(std::string(game.HumanClockText, 8), "00:00:00");
+    unwindSearch();
+    for (int sq = 21; sq <= 98; ++sq) EXPECT_EQ(core.Board[sq], StartBoard[sq]) << "square " << sq;
+    EXPECT_TRUE(keyMatchesScratch());
+    EXPECT_EQ(presentation.DisplayBoard[76], 0) << "the knight is drawn back on g1";
 }
 
 TEST_F(Scenario, EscDuringASearchEndsTheProgram) {

@@ -13,6 +13,7 @@
 #include "engine/core.h"
 #include "engine/fen.h"
 #include "engine/game_state.h"
+#include "search/draw.h"
 #include "search/eval_tables.h"
 #include "search/evaluate.h"
 #include "search/search_state.h"
@@ -35,12 +36,13 @@ void load(const std::string& fen, Extras extras = {}) {
     game.GamePly = extras.gamePly;
 }
 
-// The side-to-move score with the given window, as a search node would compute it.
+// The side-to-move score with the given window, as a search node would compute it: node
+// entry's draw tests set KbnFlag first.
 Score evalWindow(Score alpha, Score beta, Score bonus = ScoreEqual) {
     search.RootMoveBonus = bonus;
     search.Alpha[core.Ply] = alpha;
     search.Beta[core.Ply] = beta;
-    search.KbnFlag = kbnFlagForPosition();
+    nodeEntry();
     return evaluate();
 }
 
@@ -111,7 +113,7 @@ std::string mirrorFen(const std::string& fen) {
 }
 
 uint8_t mirrorCastled(uint8_t square) {
-    return square ? uint8_t(evaltables::mirrorSquare(square)) : 0;
+    return square ? mirrorSquare(square) : 0;
 }
 
 // ---- Frame ---------------------------------------------------------------------------------
@@ -216,8 +218,8 @@ TEST(Evaluate, KbnDrivesTheBareKingToTheBishopsCorner) {
     };
     for (const Case& c : cases) {
         load(c.fen);
-        EXPECT_EQ(kbnFlagForPosition(), c.flag) << c.fen;
         EXPECT_EQ(int16_t(evalWindow(ScoreMinusInfinity, ScorePlusInfinity) - ScoreEqual), c.score) << c.fen;
+        EXPECT_EQ(search.KbnFlag, c.flag) << c.fen;
     }
 }
 
@@ -225,7 +227,8 @@ TEST(Evaluate, KbnFlagOnlyForBishopAndKnightAgainstBareKing) {
     for (const char* fen : {"kb6/8/8/8/8/8/8/KN6 w - - 0 1", "k7/8/8/8/8/8/8/KBB5 w - - 0 1",
                             "k7/p7/8/8/8/8/8/KBN5 w - - 0 1", StartFen}) {
         load(fen);
-        EXPECT_EQ(kbnFlagForPosition(), 0xFF) << fen;
+        evalWindow(ScoreMinusInfinity, ScorePlusInfinity);
+        EXPECT_EQ(search.KbnFlag, 0xFF) << fen;
     }
 }
 
@@ -325,7 +328,7 @@ TEST(Evaluate, HangingMeansWhatThePointAttackTestsSay) {
                             "N3k2n/1q4Q1/8/7N/n7/8/1Q4q1/n3K2N w - - 0 1"}) {
         load(fen);
         for (int s = 21; s <= 98; ++s) {
-            if (!evaltables::onBoard(s)) continue;
+            if (!isPlayingSquare(s)) continue;
             const bool white = isAttackedByWhite(Square(s)) != 0, black = isAttackedByBlack(Square(s)) != 0;
             EXPECT_EQ(isHanging(Square(s), Colour::White), black && !white) << fen << " square " << s;
             EXPECT_EQ(isHanging(Square(s), Colour::Black), white && !black) << fen << " square " << s;

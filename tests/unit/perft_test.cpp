@@ -1,5 +1,7 @@
+#include "engine/movegen.h"
 #include "engine/perft.h"
 #include "perft_cases.h"
+#include "search/search_state.h"
 #include "test_support.h"
 
 namespace korvane {
@@ -18,6 +20,29 @@ TEST(Perft, MatchesKnownCountsOfEveryListedPosition) {
             EXPECT_EQ(perft(int(depth)), c.counts[depth - 1]) << c.fen << " depth " << depth;
         }
     }
+}
+
+// Perft sets the search's ordering hints aside: a search state that would end every list
+// after the captures (depth 0) and bring odd moves forward changes neither the counts nor the
+// hints the search finds afterwards.
+TEST(Perft, IgnoresTheSearchsOrderingHints) {
+    search = SearchState{};
+    for (int p = 0; p < MaxPly; ++p) {
+        search.Depth[p] = 0;
+        search.QuietKillers[p][0] = makeMoveWord(82, 72);    // b2-b3
+        search.CaptureKillers[p][1] = makeMoveWord(85, 65);  // e2-e4
+        search.PvTable[0][p] = makeMoveWord(92, 73);         // b1-c3
+    }
+    const OrderingHints before = orderingHints;
+    testing::setUpPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    EXPECT_EQ(perft(3), 97862u);
+    uint64_t divided = 0;
+    for (const auto& [move, count] : perftDivide(2)) divided += count;
+    EXPECT_EQ(divided, 2039u);
+    EXPECT_EQ(orderingHints.Depth, before.Depth);
+    EXPECT_EQ(orderingHints.PvLine, before.PvLine);
+    EXPECT_EQ(orderingHints.tableMoveDestination, before.tableMoveDestination);
+    search = SearchState{};
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+// The single instance of the search's state, and the ordering hints it gives the generators.
+#include "search/search_state.h"
+
+#include "engine/movegen.h"
+#include "search/ttable.h"
+
+namespace korvane {
+
+SearchState search;
+
+namespace {
+
+// Installed before main: whenever the search is linked, generation orders by its hints.
+[[maybe_unused]] const bool hintsInstalled = [] {
+    orderingHints = {search.Depth, search.CaptureKillers, search.QuietKillers, search.PvTable[0],
+                     tableMoveDestination};
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace korvane
