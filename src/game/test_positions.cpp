@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/game_state.h"
+#include "game/options.h"
 #include "game/text_input.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
@@ -146,10 +147,10 @@ bool loadTestPosition() {
     std::memset(presentation.TextWorkBuffer, ' ', size_t(t.IdLength) + 1);
     std::memcpy(presentation.TextWorkBuffer, parsed.id, size_t(parsed.idLength));
 
-    game.TimeMode = 0x20;
     for (int s = 21; s <= 98; ++s) presentation.DisplayBoard[s] = core.Board[s] & ~DarkSquareFlag;
     drawPlayerLabels();
-    drawTextTwice(880, 580, "Analyse  ", PromptStyle);
+    // The menu item's label, whose blanks cover the longer "60Min.Partie  " and "5Min.Blitz    ".
+    chooseAnalysis();
     return true;
 }
 

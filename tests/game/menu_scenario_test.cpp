@@ -139,7 +139,7 @@ TEST_F(MenuScenario, TestPositionIsAnalysedWithTheEngineToMove) {
     EXPECT_EQ(presentation.BoardFlipped, 0x80);
     EXPECT_EQ(game.TimeMode, 0x20);
     EXPECT_EQ(game.CustomStart, 0x80);
-    EXPECT_EQ(lastText(880, 580), "Analyse  ");
+    EXPECT_EQ(lastText(880, 580), "Analyse       ");
     EXPECT_EQ(lastText(10, 35).substr(0, 4), "abc ");
     EXPECT_EQ(lastText(600, 615), "KORVANE") << "the engine is drawn at the bottom";
 }

@@ -159,7 +159,7 @@ TEST_F(LoadTestPositionTest, StartPositionWithWhiteToMove) {
     EXPECT_EQ(game.CustomStart, 0x80);
     EXPECT_EQ(game.TimeMode, 0x20);
     EXPECT_EQ(core.WhiteCastled, 99);
-    EXPECT_EQ(drawnTwice(880, 580).text, "Analyse  ");
+    EXPECT_EQ(drawnTwice(880, 580).text, "Analyse       ");
     // The engine plays White, drawn at the bottom: its label at (600, 615).
     EXPECT_EQ(drawnTwice(600, 615).text, "KORVANE");
     EXPECT_TRUE(testPositions.TestName.empty());
