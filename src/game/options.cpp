@@ -3,6 +3,7 @@
 #include "engine/game_state.h"
 #include "platform/platform.h"
 #include "search/driver.h"
+#include "search/host.h"
 #include "search/search_state.h"
 #include "ui/draw.h"
 #include "ui/info_panel.h"
@@ -64,8 +65,8 @@ void chooseGameTime(uint16_t totalSeconds) {
     drawOptionText(880, 580, totalSeconds == 300 ? "5Min.Blitz    " : "60Min.Partie  ");
 }
 
-void beepIfSoundOn() {
-    if (game.SoundOff == 0) Beep(1500, 250);
-}
+// One beep for the whole program: the screen host's, which the engine's move and the illegal
+// drop already use.
+void beepIfSoundOn() { searchHost().beepIfSoundOn(); }
 
 }  // namespace korvane
