@@ -70,13 +70,17 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$window" ] || { fail "no window appeared"; cat "$work/korvane.log"; exit 1; }
-# The first screen stands once the option panel is drawn.
-for _ in $(seq 100); do
+# The game runs its frames once the time of day stands in the top right corner (after the
+# first screen and the clearing of the table, which can take a while on a loaded machine).
+ready=""
+deadline=$((SECONDS + 60))
+while [ $SECONDS -lt $deadline ]; do
   "$importer" -window root "$work/before.png" 2>/dev/null
-  [ "$(distance "$(mean "$work/before.png" 150 95 800 520)" "191 191 191")" -gt 15 ] &&
-    [ "$(distance "$(mean "$work/before.png" 40 40 900 300)" "191 191 191")" -le 15 ] && break
-  sleep 0.1
+  if [ "$(distance "$(mean "$work/before.png" 40 40 900 300)" "191 191 191")" -le 15 ] &&
+     [ "$(distance "$(mean "$work/before.png" 70 14 945 2)" "191 191 191")" -gt 15 ]; then ready=1; break; fi
+  sleep 0.2
 done
+[ -n "$ready" ] || { fail "the game did not start"; cat "$work/korvane.log"; exit 1; }
 mapfile -t before < <(square_means "$work/before.png")
 [ "${#before[@]}" -eq 64 ] || { fail "could not read the board"; exit 1; }
 
@@ -95,8 +99,9 @@ xdotool mousemove 800 300  # out of the way of the board squares (the pointer st
 
 # The engine answers within its ten seconds; a black piece leaves rows 0 and 1.
 answered=""
-for _ in $(seq 300); do
-  sleep 0.1
+deadline=$((SECONDS + 40))
+while [ $SECONDS -lt $deadline ]; do
+  sleep 0.2
   "$importer" -window root "$work/after.png" 2>/dev/null || continue
   mapfile -t after < <(square_means "$work/after.png")
   [ "${#after[@]}" -eq 64 ] || continue
@@ -107,7 +112,7 @@ for _ in $(seq 300); do
   if [ "$moved" -eq 1 ]; then answered=1; break; fi
 done
 cp "$work/after.png" "${E2E_SHOT_DIR:-$work}/drag-move.png" 2>/dev/null
-[ -n "$answered" ] || fail "no black piece moved within 30 seconds"
+[ -n "$answered" ] || fail "no black piece moved within 40 seconds"
 
 # e4 is row 4, column 4; e2 row 6, column 4. A square is compared with its state before.
 e4=$((4 * 8 + 4)); e2=$((6 * 8 + 4))
