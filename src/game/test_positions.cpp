@@ -6,7 +6,6 @@
 #include "engine/game_state.h"
 #include "game/options.h"
 #include "game/text_input.h"
-#include "platform/keycodes.h"
 #include "platform/platform.h"
 #include "search/driver.h"
 #include "ui/board_view.h"

@@ -1,6 +1,5 @@
 #include "game/text_input.h"
 
-#include "platform/keycodes.h"
 #include "platform/platform.h"
 
 namespace korvane {

@@ -23,7 +23,6 @@
 #include "game/test_positions.h"
 #include "game/text_input.h"
 #include "platform/headless.h"
-#include "platform/keycodes.h"
 #include "platform/platform.h"
 #include "search/driver.h"
 #include "search/search_state.h"
