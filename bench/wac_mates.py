@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Runs korvane-uci 'go depth N' on the WAC positions that carry 'dm 2' or 'dm 3' and prints,
 per position, the first iteration that reports the mate, the reported distance and whether
-the best move is the suite's."""
+the best move is the suite's.
+
+usage: wac_mates.py KORVANE_UCI [EPD] [DEPTH]   (EPD defaults to the repository's data/wac.epd)"""
+import os
 import re
 import subprocess
 import sys
@@ -32,7 +35,10 @@ def matches_san(fen, uci, san):
     return not promo or uci[4:5] == promo.lower()
 
 def main():
-    binary, epd, depth = sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 8
+    default_epd = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data', 'wac.epd')
+    binary = sys.argv[1]
+    epd = sys.argv[2] if len(sys.argv) > 2 else default_epd
+    depth = int(sys.argv[3]) if len(sys.argv) > 3 else 8
     cases = []
     for line in open(epd):
         m = re.search(r'dm (\d+);', line)

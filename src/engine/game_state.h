@@ -1,4 +1,4 @@
-// The game's own counters and record, shared by the engine-move driver (draw claims, the
+// The game's own counters and record, read by the engine-move driver (draw claims, the
 // root repetition test), the notation and the game control, which owns them.
 #pragma once
 

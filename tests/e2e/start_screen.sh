@@ -39,10 +39,6 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 n=$(head -n 1 "$work/display")
 if [ -z "$n" ]; then echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; fi
 export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
-# In a sanitizer build: SDL_Quit unloads the X libraries SDL opened, and what they kept is
-# then reported as leaks of unnamed modules that no suppression can match. Our own code is
-# checked for leaks by the headless tests.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

@@ -118,6 +118,33 @@ TEST_F(Images, DamagedPicturesAreRefused) {
     EXPECT_TRUE(sprite(0).empty());
 }
 
+// A header may claim any size: a claim the file cannot fill, or one far beyond any picture
+// of ours, is refused before the pixels are allocated (the sprite keeps no capacity).
+TEST_F(Images, BmpsClaimingMoreThanTheirDataAreRefusedBeforeAllocating) {
+    struct Case {
+        const char* what;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"16384 x 16384 in 54 bytes", bmp(16384, 16384, 24, 0, {}, {})},
+        {"4096 x 4096 with one row of data", bmp(4096, 4096, 24, 0, {}, Bytes(4096 * 3, 0x80))},
+        {"4097 wide, all its data there", bmp(4097, 1, 8, 0, ThreeColours, Bytes(4100, 1))},
+        {"run-length 4096 x 4096 cut off after two rows", bmp(4096, 4096, 8, 1, ThreeColours, {255, 1, 0, 0, 255, 2, 0, 0})},
+        {"run-length with its literal run cut off", bmp(2, 2, 8, 1, ThreeColours, {0, 4, 1, 2})},
+        {"run-length with its jump cut off", bmp(2, 2, 8, 1, ThreeColours, {1, 1, 0, 2, 1})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sprite s;
+        EXPECT_FALSE(detail::decodeBmp(c.file, s));
+        EXPECT_EQ(s.pixels.capacity(), 0u);
+    }
+    // A run-length picture may end early with its end mark: the rest stays black.
+    Sprite s;
+    ASSERT_TRUE(detail::decodeBmp(bmp(2, 2, 8, 1, ThreeColours, {2, 1, 0, 1}), s));
+    EXPECT_EQ(s.pixels, (std::vector<Pixel>{toPixel(0), toPixel(0), toPixel(0x0000FF), toPixel(0x0000FF)}));
+}
+
 // Pictures come from files anyone can replace: no damage may make the decoders read or
 // write outside their buffers (the sanitizer build watches this).
 TEST_F(Images, RandomlyDamagedPicturesAreDecodedSafely) {
@@ -214,6 +241,57 @@ TEST_F(Images, JpegPicturesLoadWithTheirColours) {
     // The content decides the decoder, not the name.
     std::filesystem::copy_file(file, path("Board.bmp"));
     EXPECT_TRUE(loadSprite(2, path("Board.bmp")));
+}
+
+// libjpeg fills a file cut short with grey and only warns; a picture it reports as damaged in
+// any way leaves its slot empty, as a missing file does.
+TEST_F(Images, DamagedJpegsLeaveTheirSlotEmpty) {
+    const std::string good = path("good.jpg");
+    writeJpeg(good, 64, 48);
+    Bytes bytes;
+    ASSERT_TRUE(detail::readWholeFile(good, bytes));
+    ASSERT_EQ(bytes[bytes.size() - 2], 0xFF);
+    ASSERT_EQ(bytes[bytes.size() - 1], 0xD9);
+    auto segment = [&](std::uint8_t marker) {  // where the header segment with this marker starts
+        std::size_t at = 2;
+        while (at + 4 <= bytes.size() && bytes[at] == 0xFF && bytes[at + 1] != marker)
+            at += 2 + (bytes[at + 2] << 8 | bytes[at + 3]);
+        return at + 4 <= bytes.size() && bytes[at] == 0xFF ? at : bytes.size();
+    };
+    const std::size_t frame = segment(0xC0), scan = segment(0xDA);  // baseline frame, scan header
+    ASSERT_LT(frame, scan);
+    ASSERT_LT(scan, bytes.size());
+    const std::size_t scanData = scan + 2 + (bytes[scan + 2] << 8 | bytes[scan + 3]);
+    const std::size_t halfway = (scanData + bytes.size()) / 2;  // inside the coded pixels
+    auto cut = [&](std::size_t keep) { return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep)); };
+    auto claiming = [&](unsigned side) {  // frame header: length, precision, height, width
+        Bytes b = cut(halfway);
+        b[frame + 5] = b[frame + 7] = static_cast<std::uint8_t>(side >> 8);
+        b[frame + 6] = b[frame + 8] = static_cast<std::uint8_t>(side & 0xFF);
+        return b;
+    };
+    Bytes stray = bytes;
+    stray.insert(stray.begin() + static_cast<std::ptrdiff_t>(frame), {0x12, 0x34, 0x56});
+
+    struct Case {
+        const char* what;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"cut off inside the coded pixels", cut(halfway)},
+        {"end mark missing", cut(bytes.size() - 2)},
+        {"stray bytes before the frame header", stray},
+        {"frame of 16384 x 16384, cut off", claiming(16384)},
+        {"frame of 4096 x 4096, cut off", claiming(4096)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = path("damaged.jpg");
+        write(file, c.file);
+        ASSERT_TRUE(loadSprite(5, good));
+        EXPECT_FALSE(loadSprite(5, file));
+        EXPECT_TRUE(sprite(5).empty());
+    }
 }
 
 TEST_F(Images, PictureNamesIgnoreLetterCaseAndWindowsSeparators) {

@@ -168,8 +168,8 @@ TEST_F(DrawTest, SearchPathRepetitionComparesEveryOtherPlyOnTheHighHalf) {
 }
 
 TEST_F(DrawTest, NodeEntryRejectsIllegalPositionsAndRecordsCheck) {
-    // White to move while the black king stands in check from the rook: Black's last move
-    // was illegal.
+    // White to move and neither king attacked: the node is counted, the draw tests let the
+    // search go on (ScoreEqual: the rooks can still win) and no check is recorded.
     load("4k3/8/8/8/8/8/8/R3K2R w - - 0 1");
     core.Ply = 0;
     search.NodeCount = 0;
@@ -177,8 +177,11 @@ TEST_F(DrawTest, NodeEntryRejectsIllegalPositionsAndRecordsCheck) {
     EXPECT_EQ(core.AttackWord, 0);
     EXPECT_EQ(search.NodeCount, 1u);
 
+    // White to move while the black king stands in check from the rook on e1: Black's last
+    // move was illegal, and the node scores ScorePlusInfinity - Ply (Ply 0 here), which
+    // refuses that move.
     load("4k3/8/8/8/8/8/8/4RK2 b - - 0 1");
-    core.SideToMove = WhiteToMove;  // as after a black move that left the king in check
+    core.SideToMove = WhiteToMove;
     EXPECT_EQ(nodeEntry(), ScorePlusInfinity - 0);
 
     load("4k3/8/8/8/8/8/8/4rK2 w - - 0 1");  // White in check from the rook on e1

@@ -70,21 +70,45 @@ TEST(PositionKey, SinglePieceUsesItsPair) {
     EXPECT_EQ(core.PositionKey.high ^ kings.high, core.RandomTable[681]);
 }
 
-TEST(PositionKey, EveryPieceCountsTheA8RookToo) {
+TEST(PositionKey, PlacementAloneDecides) {
+    // Side to move, castling rights, en-passant square and clocks are not part of the key.
+    testing::setUpPosition("r3k2r/8/8/3pP3/8/8/8/R3K2R w KQkq d6 0 1");
+    const KeyPair key = core.PositionKey;
+    testing::setUpPosition("r3k2r/8/8/3pP3/8/8/8/R3K2R b - - 17 40");
+    EXPECT_EQ(core.PositionKey, key);
+    // The same pieces on other squares: a different key.
+    testing::setUpPosition("r3k2r/8/8/4P3/3p4/8/8/R3K2R b KQkq - 0 1");
+    EXPECT_NE(core.PositionKey.high, key.high);
+}
+
+TEST(PositionKey, EveryPieceOfTheStartPositionCounts) {
     testing::setUpPosition();
     const KeyPair full = core.PositionKey;
-    KeyPair expected;
-    for (int s = 21; s <= 98; ++s)
-        if (core.Board[s] & 0x97) {
-            const int colour = (core.Board[s] & BlackFlag) ? 1 : 0, type = core.Board[s] & 7;
-            expected.low ^= core.RandomTable[32 * s + 16 * colour + type];
-            expected.high ^= core.RandomTable[32 * s + 16 * colour + 8 + type];
-        }
-    EXPECT_EQ(full, expected);
-    core.Board[21] = 0;
-    computePositionKey();
-    EXPECT_NE(core.PositionKey.low, full.low);
-    EXPECT_NE(core.PositionKey.high, full.high);
+    // Each piece changes both halves, the corner squares 21 and 98 included, and the key of
+    // the whole board is the exclusive-or of the keys of its two armies.
+    int pieces = 0;
+    for (int s = 21; s <= 98; ++s) {
+        const PieceCode piece = core.Board[s];
+        if (!(piece & (WhiteFlag | BlackFlag))) continue;
+        ++pieces;
+        core.Board[s] = piece & DarkSquareFlag;
+        computePositionKey();
+        EXPECT_NE(core.PositionKey.low, full.low) << "square " << s;
+        EXPECT_NE(core.PositionKey.high, full.high) << "square " << s;
+        core.Board[s] = piece;
+    }
+    EXPECT_EQ(pieces, 32);
+    auto armyKey = [](uint8_t colour) {
+        testing::setUpPosition();
+        for (int s = 21; s <= 98; ++s)
+            if ((core.Board[s] & (WhiteFlag | BlackFlag)) && !(core.Board[s] & colour)) core.Board[s] &= DarkSquareFlag;
+        computePositionKey();
+        return core.PositionKey;
+    };
+    const KeyPair white = armyKey(WhiteFlag), black = armyKey(BlackFlag);
+    EXPECT_EQ(full.low, white.low ^ black.low);
+    EXPECT_EQ(full.high, white.high ^ black.high);
+    EXPECT_NE(white, black);
 }
 
 }  // namespace

@@ -209,6 +209,14 @@ TEST(MakeUnmake, EnPassantCaptureAndTakeBack) {
     EXPECT_EQ(core.BlackPieceCount[0], blackPieces);
 }
 
+// The captures generated at the current ply, in UCI form, the null move left out.
+std::vector<std::string> generatedCaptures(Colour mover) {
+    std::vector<std::string> out;
+    for (int i = core.ListBase; core.MoveListArea[i] != GenerateQuiet && core.MoveListArea[i] != EndOfList; ++i)
+        if (core.MoveListArea[i] != NullMove) out.push_back(moveToUci(core.MoveListArea[i], mover));
+    return out;
+}
+
 TEST(MakeUnmake, NullMoveTouchesOnlyTheScratchCell) {
     testing::setUpPosition("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
     const Restorable before = Restorable::take();
@@ -217,15 +225,26 @@ TEST(MakeUnmake, NullMoveTouchesOnlyTheScratchCell) {
     generateCaptures<Colour::White>();
     EXPECT_EQ(core.MoveListArea[0], NullMove);
     EXPECT_EQ(core.NullMoveSlot, 0);
+    EXPECT_EQ(generatedCaptures(Colour::White), std::vector<std::string>{"e5d6"});
     ASSERT_TRUE(pickMove<Colour::White>());
     EXPECT_EQ(core.Ply, 1);
     EXPECT_EQ(core.SideToMove, BlackToMove);
     EXPECT_EQ(core.PositionKey, before.key);
     EXPECT_EQ(core.LastMoveTo, NullSquare);
     EXPECT_EQ(0, std::memcmp(core.Board, before.board, 120));
-    // White to move again two plies on: no en-passant capture after the null move.
+    // Black passes too (the search allows two null moves on a line): White to move again on
+    // the same board, but d7-d5 is no longer the last move, so e5xd6 is gone.
+    core.NullMoveSlot = 0xFF;
     search.Depth[1] = 1;
     generateCaptures<Colour::Black>();
+    ASSERT_EQ(core.MoveListArea[core.ListBase], NullMove);
+    ASSERT_TRUE(pickMove<Colour::Black>());
+    EXPECT_EQ(core.Ply, 2);
+    EXPECT_EQ(core.SideToMove, WhiteToMove);
+    search.Depth[2] = 1;
+    generateCaptures<Colour::White>();
+    EXPECT_EQ(generatedCaptures(Colour::White), std::vector<std::string>{});
+    unmakeMove<Colour::Black>();
     unmakeMove<Colour::White>();
     EXPECT_TRUE(sameState(Restorable::take(), before, false));
 }

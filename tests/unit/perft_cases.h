@@ -1,4 +1,4 @@
-// The well-known perft positions and their counts, read from the shared data file.
+// The well-known perft positions and their counts, read from data/perft.txt.
 #pragma once
 
 #include <cstdint>

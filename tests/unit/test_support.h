@@ -1,4 +1,4 @@
-// Shared helpers of the engine tests.
+// Helpers common to the engine tests.
 #pragma once
 
 #include <gtest/gtest.h>

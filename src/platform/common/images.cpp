@@ -9,7 +9,9 @@
 namespace korvane::detail {
 namespace {
 
-constexpr int MaxSide = 16384;
+// The program's pictures are at most 1024 x 768; anything past this is no picture of ours,
+// and a header may claim any size.
+constexpr int MaxSide = 4096;
 
 struct Reader {
     const std::vector<std::uint8_t>& b;
@@ -39,6 +41,34 @@ struct Channel {
         return (out >> (((8 + bits - 1) / bits) * bits - 8)) & 0xFF;
     }
 };
+
+// Whether a run-length stream from `at` describes the whole picture: it ends with its
+// end-of-picture mark or fills every row, and no run or jump is cut off by the end of the
+// file. Walked before the pixels are allocated, so a short file claiming a big picture
+// costs nothing.
+bool rleComplete(const Reader& r, std::size_t at, int h, bool four) {
+    long long row = 0;
+    while (row < h) {
+        if (!r.has(at, 2)) return false;
+        const unsigned count = r.b[at], value = r.b[at + 1];
+        at += 2;
+        if (count > 0) continue;
+        if (value == 0) {
+            ++row;
+        } else if (value == 1) {
+            return true;
+        } else if (value == 2) {
+            if (!r.has(at, 2)) return false;
+            row += r.b[at + 1];
+            at += 2;
+        } else {
+            const std::size_t n = four ? (value + 1) / 2 : value;
+            if (!r.has(at, n)) return false;
+            at += (n + 1) & ~std::size_t{1};
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -82,7 +112,7 @@ bool decodeBmp(const std::vector<std::uint8_t>& bytes, Sprite& out) {
     if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return false;
 
     const bool rle = compression == 1 || compression == 2;
-    if (rle && (bpp != (compression == 1 ? 8u : 4u))) return false;
+    if (rle && (bpp != (compression == 1 ? 8u : 4u) || topDown)) return false;  // run-length: bottom-up only
     if (!rle && compression != 0 && compression != 3 && compression != 6) return false;
     if (compression == 3 || compression == 6) {
         if (bpp != 16 && bpp != 32) return false;
@@ -109,6 +139,10 @@ bool decodeBmp(const std::vector<std::uint8_t>& bytes, Sprite& out) {
     }
 
     const int w = static_cast<int>(width), h = static_cast<int>(height);
+    const std::size_t stride = ((static_cast<std::size_t>(w) * bpp + 31) / 32) * 4;
+    if (rle ? !rleComplete(r, dataOffset, h, compression == 2)
+            : !r.has(dataOffset, stride * (h - 1) + (static_cast<std::size_t>(w) * bpp + 7) / 8))
+        return false;
     out.width = w;
     out.height = h;
     out.keyed = false;
@@ -152,12 +186,9 @@ bool decodeBmp(const std::vector<std::uint8_t>& bytes, Sprite& out) {
                 at += (n + 1) & ~std::size_t{1};
             }
         }
-        if (topDown) return false;  // run-length pictures are always bottom-up
         return true;
     }
 
-    const std::size_t stride = ((static_cast<std::size_t>(w) * bpp + 31) / 32) * 4;
-    if (!r.has(dataOffset, stride * (h - 1) + (static_cast<std::size_t>(w) * bpp + 7) / 8)) return false;
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
     for (int row = 0; row < h; ++row) {
         const std::uint8_t* line = bytes.data() + dataOffset + stride * row;
@@ -197,7 +228,11 @@ void onJpegError(j_common_ptr info) {
     std::longjmp(e->jump, 1);
 }
 
-void quietJpegMessage(j_common_ptr) {}
+// libjpeg only warns about damage it can paper over (a file cut short is filled up with
+// grey); such a picture is refused like any unreadable one.
+void onJpegMessage(j_common_ptr info, int level) {
+    if (level < 0) onJpegError(info);
+}
 
 // The buffers live in the caller's frame: after a longjmp only memory reached through
 // pointers fixed before setjmp is trustworthy.
@@ -211,7 +246,7 @@ bool runJpeg(const std::uint8_t* data, std::size_t size, JpegWork* const work) {
     JpegError error;
     info.err = jpeg_std_error(&error.mgr);
     error.mgr.error_exit = onJpegError;
-    error.mgr.output_message = quietJpegMessage;
+    error.mgr.emit_message = onJpegMessage;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -222,10 +257,18 @@ bool runJpeg(const std::uint8_t* data, std::size_t size, JpegWork* const work) {
         jpeg_destroy_decompress(&info);
         return false;
     }
+    // The claimed size is checked before libjpeg allocates for it. Huffman coding spends at
+    // least one bit on every 8 x 8 block of the full-resolution component.
+    const std::size_t blocks = ((info.image_width + 7) / 8) * static_cast<std::size_t>((info.image_height + 7) / 8);
+    if (info.image_width == 0 || info.image_height == 0 || info.image_width > MaxSide ||
+        info.image_height > MaxSide || (!info.arith_code && size < blocks / 8)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
-    if (info.output_width == 0 || info.output_height == 0 || info.output_width > MaxSide ||
-        info.output_height > MaxSide || info.output_components != 3) {
+    if (info.output_width != info.image_width || info.output_height != info.image_height ||
+        info.output_components != 3) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -237,7 +280,10 @@ bool runJpeg(const std::uint8_t* data, std::size_t size, JpegWork* const work) {
     while (info.output_scanline < info.output_height) {
         JSAMPROW rows[1] = {work->row.data()};
         const int y = static_cast<int>(info.output_scanline);
-        if (jpeg_read_scanlines(&info, rows, 1) != 1) break;
+        if (jpeg_read_scanlines(&info, rows, 1) != 1) {
+            jpeg_destroy_decompress(&info);
+            return false;
+        }
         const std::uint8_t* from = work->row.data();
         Pixel* to = &d.pixels[static_cast<std::size_t>(y) * d.width];
         for (int x = 0; x < d.width; ++x) to[x] = packPixel(from[3 * x], from[3 * x + 1], from[3 * x + 2]);

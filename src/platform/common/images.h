@@ -10,7 +10,9 @@
 namespace korvane::detail {
 
 // Decodes a BMP (uncompressed 1, 4, 8, 16, 24 or 32 bits, or 8/4-bit run-length coded) or a
-// JPEG picture, told apart by its first bytes. False on anything it cannot read.
+// JPEG picture, told apart by its first bytes. False on anything it cannot read, on a file
+// too short for the size its header claims, on more than 4096 pixels a side, and on a JPEG
+// that libjpeg reports as damaged (a picture it would complete with grey).
 bool decodeImage(const std::vector<std::uint8_t>& bytes, Sprite& out);
 bool decodeBmp(const std::vector<std::uint8_t>& bytes, Sprite& out);
 bool decodeJpeg(const std::vector<std::uint8_t>& bytes, Sprite& out);

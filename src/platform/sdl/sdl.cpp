@@ -3,6 +3,11 @@
 #include <SDL.h>
 #include <sys/sysinfo.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -151,6 +156,26 @@ std::uint64_t systemFreeMemory() {
     return 0;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Closing the display unloads libraries SDL opened (the GL driver among them) together with
+// the globals that still point at their allocations; the leak check at exit would report
+// those as lost in modules it cannot name, out of reach of any suppression. Kept loaded,
+// their memory stays reachable and the check sees our own code as before.
+void keepOpenedLibraries() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* list) {
+            if (info->dlpi_name && info->dlpi_name[0])
+                static_cast<std::vector<std::string>*>(list)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#else
+void keepOpenedLibraries() {}
+#endif
+
 }  // namespace
 
 // ---- Start-up and end ----------------------------------------------------------------
@@ -218,6 +243,7 @@ bool openScreen(int width, int height, int, std::string_view title) {
 
 void closeScreen() {
     Sdl& s = sdl();
+    keepOpenedLibraries();
     if (s.window) SDL_SetWindowGrab(s.window, SDL_FALSE);
     if (s.texture) SDL_DestroyTexture(s.texture);
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
@@ -237,6 +263,7 @@ void shutdownPlatform() {
 }
 
 [[noreturn]] void exitProcess(int code) {
+    keepOpenedLibraries();
     SDL_Quit();
     std::fflush(nullptr);
     std::exit(code);
