@@ -66,6 +66,34 @@ TEST_F(Scenario, AnIllegalDragWithTheSoundOffIsSilent) {
     EXPECT_TRUE(headless::beeps().empty());
 }
 
+TEST_F(Scenario, APieceDroppedOnItsOwnSquareIsNoMoveAndSilent) {
+    bool dropped = false;
+    std::vector<MouseState> path = {over("g1", headless::LeftButton), over("g2", headless::LeftButton),
+                                    over("g1", headless::LeftButton), over("g1")};
+    then([] { return humanToMove(); }, path);
+    then([] { return true; }, {over("h4")}, [&] { dropped = true; });
+    endWhen([&] { return dropped; });
+    ASSERT_EQ(run([] { game.SoundOff = 0; }), 0);
+    EXPECT_TRUE(headless::beeps().empty());
+    EXPECT_EQ(game.GamePly, 0);
+    EXPECT_EQ(presentation.DisplayBoard[97] & 0x97, WhiteFlag | Knight);
+    EXPECT_EQ(game.CursorSprite, CursorSpriteNumber);
+}
+
+TEST_F(Scenario, OnTheEnginesTurnTheLeftButtonPicksNothingUp) {
+    int carried = 0;
+    watch([&] {
+        if (game.CursorSprite != CursorSpriteNumber) ++carried;
+    });
+    then([] { return humanToMove(); }, drag("e2", "e4"));
+    then([] { return game.GamePly == 1 && !humanToMove(); }, drag("d2", "d4"));
+    endWhen([] { return true; });
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(game.GamePly, 1) << "the engine's search was not abandoned";
+    EXPECT_EQ(presentation.DisplayBoard[84] & 0x97, WhiteFlag | Pawn);
+    EXPECT_LE(carried, 6) << "only the pawn of e2-e4 was carried";
+}
+
 struct PromotionCase {
     const char* to;
     int x, y;  // the click inside the promotion picture on b8 or a8
