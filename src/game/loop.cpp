@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "engine/game_move.h"
 #include "engine/game_record.h"
 #include "engine/game_state.h"
 #include "engine/keys.h"
@@ -15,10 +14,8 @@
 #include "search/ttable.h"
 #include "ui/board_view.h"
 #include "ui/draw.h"
-#include "ui/info_panel.h"
 #include "ui/notation.h"
 #include "ui/presentation.h"
-#include "ui/startup.h"
 
 namespace korvane {
 
