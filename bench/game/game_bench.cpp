@@ -99,8 +99,9 @@ int frameGaps(int seconds, bool engineBlack) {
     std::vector<double> sorted = gaps;
     std::sort(sorted.begin(), sorted.end());
     const auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))]; };
-    std::printf("engine plays %s; search of %d s: %zu frames, %llu nodes, %ld polls, %.0f ms inside frame steps\n", engineBlack ? "Black" : "White",
-                seconds, frames.size(), static_cast<unsigned long long>(host.nodes), host.polls, host.inFrames);
+    std::printf("engine plays %s; search of %d s: %zu frames, %llu nodes, %ld polls, %.0f ms inside frame steps\n",
+                engineBlack ? "Black" : "White", seconds, frames.size(), static_cast<unsigned long long>(host.nodes),
+                host.polls, host.inFrames);
     std::printf("frame gap  p50 %.2f ms  p99 %.2f ms  worst %.2f ms\n", at(0.50), at(0.99), sorted.back());
     return 0;
 }
