@@ -1,5 +1,5 @@
 // korvane's responsiveness on the headless backend with its clock following real time:
-//   frame-gaps [seconds]  the gaps between working frame steps during an engine search in a
+//   frame-gaps [seconds [black]]  the gaps between working frame steps during an engine search in a
 //                         middlegame (the pointer moving all the time), p50, p99 and worst;
 //   start-up              start-up to the first screen with a 1 GiB table, and the first
 //                         clearTable of that table.
@@ -40,16 +40,17 @@ public:
         headless::setClock(uint32_t(msSince(epoch)));
         const Clock::time_point t = Clock::now();
         ++polls;
-        if (game.GamePly == 0) nodes = search.NodeCount;
+        if (game.GamePly == startPly) nodes = search.NodeCount;
         GameSearchHost::poll();
         inFrames += msSince(t);
     }
     double inFrames = 0;
     long polls = 0;
     uint64_t nodes = 0;
+    uint16_t startPly = 0;
 };
 
-int frameGaps(int seconds) {
+int frameGaps(int seconds, bool engineBlack) {
     headless::reset();
     headless::setFreeMemory(1'300'000'000ull);
     headless::setClockStep(0);
@@ -63,19 +64,22 @@ int frameGaps(int seconds) {
         s = {270 + (reading * 7) % 200, 300 + (reading * 5) % 200, 0};
         return true;
     });
-    headless::setKeyboardFeeder([](std::vector<int>& keys) {
-        if (game.GamePly == 0) return false;
+    const uint16_t startPly = engineBlack ? 1 : 0;
+    headless::setKeyboardFeeder([startPly](std::vector<int>& keys) {
+        if (game.GamePly == startPly) return false;
         keys = {KeyEscape};
         return true;
     });
     RealTimeHost host;
+    host.startPly = engineBlack ? 1 : 0;
     try {
         startUp();
-        // A middlegame with the engine to move (White), ten seconds or the given time.
-        loadFen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 9");
-        game.EngineColour = WhiteToMove;
+        // A middlegame with the engine to move, ten seconds or the given time.
+        loadFen(engineBlack ? "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R b KQ - 0 9"
+                            : "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 9");
+        game.EngineColour = core.SideToMove;
         game.HumanTurn = 0;
-        game.GamePly = 0;
+        game.GamePly = engineBlack ? 1 : 0;
         game.CustomStart = 0x80;
         game.MoveTimeHard = game.MoveTimeSoft = uint32_t(seconds);
         for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = core.Board[s] & ~DarkSquareFlag;
@@ -95,8 +99,9 @@ int frameGaps(int seconds) {
     std::vector<double> sorted = gaps;
     std::sort(sorted.begin(), sorted.end());
     const auto at = [&](double q) { return sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))]; };
-    std::printf("search of %d s: %zu frames, %llu nodes, %ld polls, %.0f ms inside frame steps\n", seconds,
-                frames.size(), static_cast<unsigned long long>(host.nodes), host.polls, host.inFrames);
+    std::printf("engine plays %s; search of %d s: %zu frames, %llu nodes, %ld polls, %.0f ms inside frame steps\n",
+                engineBlack ? "Black" : "White", seconds, frames.size(), static_cast<unsigned long long>(host.nodes),
+                host.polls, host.inFrames);
     std::printf("frame gap  p50 %.2f ms  p99 %.2f ms  worst %.2f ms\n", at(0.50), at(0.99), sorted.back());
     return 0;
 }
@@ -126,7 +131,8 @@ int main(int argc, char** argv) {
     std::filesystem::current_path(KORVANE_RUN_DIR);
     const std::string mode = argc > 1 ? argv[1] : "frame-gaps";
     if (mode == "start-up") return startUpTime();
-    if (mode == "frame-gaps") return frameGaps(argc > 2 ? std::atoi(argv[2]) : 10);
-    std::fprintf(stderr, "usage: korvane-game-bench frame-gaps [seconds] | start-up\n");
+    if (mode == "frame-gaps")
+        return frameGaps(argc > 2 ? std::atoi(argv[2]) : 10, argc > 3 && std::string(argv[3]) == "black");
+    std::fprintf(stderr, "usage: korvane-game-bench frame-gaps [seconds [black]] | start-up\n");
     return 2;
 }

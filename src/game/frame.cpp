@@ -32,8 +32,7 @@ void drawStatistics() {
     drawTextsTwice({{750, 750, decimal(search.NodeCount) + " Kn                "},
                     {900, 750, decimal(search.NodesThisSecond) + " Kn/s              "}},
                    arial);
-    drawTextTwice(600, 750,
-                  decimal(uint16_t(search.Depth[0])) + " / " + decimal(core.MaxPlyReached) + "  ",
+    drawTextTwice(600, 750, decimal(uint16_t(search.Depth[0])) + " / " + decimal(core.MaxPlyReached) + "  ",
                   standardText(DarkBlueColour));
     core.MaxPlyReached = 0;
 }

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "engine/game_move.h"
 #include "engine/game_record.h"
 #include "engine/game_state.h"
 #include "engine/keys.h"
@@ -15,10 +14,8 @@
 #include "search/ttable.h"
 #include "ui/board_view.h"
 #include "ui/draw.h"
-#include "ui/info_panel.h"
 #include "ui/notation.h"
 #include "ui/presentation.h"
-#include "ui/startup.h"
 
 namespace korvane {
 
@@ -41,26 +38,20 @@ Step endGame() {
 // Where the engine's search ended.
 Step afterThinking(const ThinkResult& result) {
     switch (result.end) {
-    case ThinkEnd::MovePlayed:
-        // A move played without a search (the opening move, a single legal move, the instant
-        // reply, a move of an announced mate) left the saved line where it was: one ply
-        // behind the game from now on.
-        if (!gameSearchHost().lineSaved()) advanceSavedLine();
-        // The piece letter or the castling text, then the move on the game board.
-        if (writePieceLetter()) playGameMove(game.GameMoveFrom, game.GameMoveTo, 0);
-        else playEngineMove();
-        return {completeMove};
-    case ThinkEnd::Idle:
-        return {idleLoop};
-    case ThinkEnd::Checkmate:
-        markMate();
-        return endGame();
-    case ThinkEnd::Stalemate:
-        markStalemate();
-        return endGame();
-    case ThinkEnd::MaterialDraw:
-    case ThinkEnd::RepetitionDraw:
-        return endGame();
+        case ThinkEnd::MovePlayed:
+            // A move played without a search (the opening move, a single legal move, the instant
+            // reply, a move of an announced mate) left the saved line where it was: one ply
+            // behind the game from now on.
+            if (!gameSearchHost().lineSaved()) advanceSavedLine();
+            // The piece letter or the castling text, then the move on the game board.
+            if (writePieceLetter()) playGameMove(game.GameMoveFrom, game.GameMoveTo, 0);
+            else playEngineMove();
+            return {completeMove};
+        case ThinkEnd::Idle: return {idleLoop};
+        case ThinkEnd::Checkmate: markMate(); return endGame();
+        case ThinkEnd::Stalemate: markStalemate(); return endGame();
+        case ThinkEnd::MaterialDraw:
+        case ThinkEnd::RepetitionDraw: return endGame();
     }
     return endGame();
 }

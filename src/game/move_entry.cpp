@@ -121,7 +121,8 @@ void drawPointer() {
     displayTransparentSprite(control.PointerBackground, control.PointerOldX, control.PointerOldY);
     grabSprite(control.PointerBackground, control.PointerX, control.PointerY, PointerWidth, PointerHeight);
     displayTransparentSprite(game.CursorSprite, control.PointerX, control.PointerY);
-    if (game.CursorSprite != CursorSpriteNumber) displayTransparentSprite(CursorSpriteNumber, control.PointerX, control.PointerY);
+    if (game.CursorSprite != CursorSpriteNumber)
+        displayTransparentSprite(CursorSpriteNumber, control.PointerX, control.PointerY);
     flipBuffers();
     control.PointerOldX = control.PointerX;
     control.PointerOldY = control.PointerY;

@@ -8,8 +8,8 @@
 
 namespace korvane {
 
-// squareAt of the board screen (the engine's squareAt(file, rank) has the name). The square under the pointer's hot spot for a pointer at (x, y) (already clamped); sets
-// CursorX, CursorY to that square's position.
+// squareAt of the board screen (the engine's squareAt(file, rank) has the name). The square under the pointer's hot
+// spot for a pointer at (x, y) (already clamped); sets CursorX, CursorY to that square's position.
 Square squareAtPointer(int x, int y);
 
 // Puts the pointer on (CursorX, CursorY) with its picture, saving the background under it.

@@ -77,7 +77,7 @@ TEST_F(Clocks, TheHardLimitFiresOnlyOnTheEnginesTimedTurn) {
         uint8_t humanTurn, idle, mode;
         uint32_t seconds;
         bool fires;
-    } cases[] = {{0, 0, 0xFE, 10, true},   {0, 0, 0xFF, 10, true},  {0, 0, 0xFE, 9, false},
+    } cases[] = {{0, 0, 0xFE, 10, true},     {0, 0, 0xFF, 10, true},     {0, 0, 0xFE, 9, false},
                  {0x80, 0, 0xFE, 50, false}, {0, 0xFF, 0xFE, 50, false}, {0, 0, 0x20, 50, false},
                  {0, 3, 0xFE, 10, true}};
     for (const auto& c : cases) {
@@ -86,8 +86,8 @@ TEST_F(Clocks, TheHardLimitFiresOnlyOnTheEnginesTimedTurn) {
         game.TimeMode = c.mode;
         game.MoveTimeHard = 10;
         game.ThinkSeconds = c.seconds;
-        EXPECT_EQ(checkTimeLimit(), c.fires) << int(c.humanTurn) << " " << int(c.idle) << " " << int(c.mode) << " "
-                                             << c.seconds;
+        EXPECT_EQ(checkTimeLimit(), c.fires)
+            << int(c.humanTurn) << " " << int(c.idle) << " " << int(c.mode) << " " << c.seconds;
     }
 }
 

@@ -22,9 +22,12 @@ TEST_F(EngineTurn, TheInstantReplyAdvancesTheSavedLine) {
     };
     then([] { return humanToMove(); }, drag("e2", "e4"));
     // The human plays the move the engine expects, once its reply has stood long enough.
-    thenMake([] { return humanToMove() && game.GamePly == 2 && game.PvStableMove != 0 &&
-                         game.PvStableSeconds >= game.MoveTimeHard + 2 && driver.SavedPv[0] != 0; },
-             [] { return dragMove(moveFrom(driver.SavedPv[0]), moveToByte(driver.SavedPv[0])); });
+    thenMake(
+        [] {
+            return humanToMove() && game.GamePly == 2 && game.PvStableMove != 0 &&
+                   game.PvStableSeconds >= game.MoveTimeHard + 2 && driver.SavedPv[0] != 0;
+        },
+        [] { return dragMove(moveFrom(driver.SavedPv[0]), moveToByte(driver.SavedPv[0])); });
     endWhen([&] { return game.GamePly >= 4 && humanToMove(); });
     ASSERT_EQ(run([] {
                   // 5 minutes for the game, as the menu's "5Min.Blitz" sets it.

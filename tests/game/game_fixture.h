@@ -42,7 +42,9 @@ using headless::TextRecord;
 inline MouseState over(int file, int rank, int buttons = 0) {
     return {45 + 64 * (file - 1), 145 + 61 * (8 - rank), buttons};
 }
-inline MouseState over(const char* square, int buttons = 0) { return over(square[0] - 'a' + 1, square[1] - '0', buttons); }
+inline MouseState over(const char* square, int buttons = 0) {
+    return over(square[0] - 'a' + 1, square[1] - '0', buttons);
+}
 
 // A drag of the left button from one square to another, and the release.
 inline std::vector<MouseState> drag(const char* from, const char* to, int steps = 4) {
@@ -95,9 +97,9 @@ protected:
     void SetUp() override {
         headless::reset();
         old_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("korvane-game-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ =
+            std::filesystem::temp_directory_path() / ("korvane-game-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
         std::filesystem::current_path(dir_);
         headless::setFreeMemory(24'000'000);
@@ -221,9 +223,7 @@ inline void setUpBoard(const char* fen) {
 
 // The human's drag of a root-list move of the position as it stands.
 inline std::vector<MouseState> dragMove(Square from, Square to) {
-    const auto name = [](Square s) {
-        return std::string{char('a' + fileOf(s) - 1), char('0' + rankOf(s))};
-    };
+    const auto name = [](Square s) { return std::string{char('a' + fileOf(s) - 1), char('0' + rankOf(s))}; };
     return drag(name(from).c_str(), name(to).c_str());
 }
 

@@ -12,7 +12,7 @@ TEST(SquareAtPointer, MapsTheHotSpotInBothViews) {
         uint8_t engineColour;
         Square square;
         int cursorX, cursorY;
-    } cases[] = {{100, 200, 0x80, 32, 107, 205}, {100, 200, 0, 87, 107, 205}, {20, 120, 0x80, 21, 43, 144},
+    } cases[] = {{100, 200, 0x80, 32, 107, 205}, {100, 200, 0, 87, 107, 205},    {20, 120, 0x80, 21, 43, 144},
                  {20, 120, 0, 98, 43, 144},      {520, 590, 0x80, 98, 491, 571}, {520, 590, 0, 21, 491, 571},
                  {77, 172, 0x80, 21, 43, 144},   {78, 173, 0x80, 32, 107, 205}};
     presentation = Presentation{};

@@ -11,6 +11,8 @@ class Scenario : public GameRun {};
 
 TEST_F(Scenario, DragE2E4AndTheEngineAnswersWithinItsTenSeconds) {
     uint32_t movedAt = 0, answeredAt = 0;
+    int pollsOnHumansTurn = 0;
+    host_.onPoll = [&] { pollsOnHumansTurn += game.GamePly == 0 && humanToMove(); };
     watch([&] {
         if (game.GamePly == 1 && !movedAt) movedAt = headless::clock();
         if (game.GamePly == 2 && !answeredAt) answeredAt = headless::clock();
@@ -19,6 +21,7 @@ TEST_F(Scenario, DragE2E4AndTheEngineAnswersWithinItsTenSeconds) {
     endWhen([] { return game.GamePly == 2 && humanToMove(); });
     ASSERT_EQ(run(), 0);
     ASSERT_FALSE(guardHit());
+    EXPECT_GT(pollsOnHumansTurn, 0) << "the engine thinks on the human's turn too";
     EXPECT_EQ(core.Board[65] & 0x97, WhiteFlag | Pawn);
     EXPECT_EQ(core.Board[85] & 0x97, 0);
     ASSERT_NE(answeredAt, 0u);

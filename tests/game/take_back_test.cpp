@@ -8,7 +8,9 @@ namespace {
 std::string recordText(int n) {
     return std::string(reinterpret_cast<const char*>(recordLine(n) + RecordPanelOffset), PanelLineSize);
 }
-std::string recordClock(int n, int offset) { return std::string(reinterpret_cast<const char*>(recordLine(n) + offset), 8); }
+std::string recordClock(int n, int offset) {
+    return std::string(reinterpret_cast<const char*>(recordLine(n) + offset), 8);
+}
 
 class TakeBack : public GameRun {
 protected:
