@@ -153,7 +153,8 @@ MenuItem menuItemAt(int x, int y) {
     const int row = menuRow(y);
     if (row == 0) return MenuItem::None;
     if (x <= 100) {
-        constexpr MenuItem first[5] = {MenuItem::None, MenuItem::Close, MenuItem::None, MenuItem::MoveNow, MenuItem::Exit};
+        constexpr MenuItem first[5] = {MenuItem::None, MenuItem::Close, MenuItem::None, MenuItem::MoveNow,
+                                       MenuItem::Exit};
         if (row == 2) return x <= 39 ? MenuItem::EngineWhite : MenuItem::EngineBlack;
         return first[row];
     }
@@ -169,13 +170,19 @@ MenuItem menuItemAt(int x, int y) {
     }
     if (within(x, 299, 387)) return row == 1 ? MenuItem::TestPosition : MenuItem::None;
     if (within(x, 409, 496)) {
-        if (row == 1) return within(x, 463, 470) ? MenuItem::NullMoveOn : within(x, 487, 496) ? MenuItem::NullMoveOff : MenuItem::None;
-        if (row == 2) return within(x, 434, 441) ? MenuItem::InfoOn : within(x, 458, 466) ? MenuItem::InfoOff : MenuItem::None;
-        if (row == 3) return within(x, 452, 459) ? MenuItem::SoundOn : within(x, 476, 484) ? MenuItem::SoundOff : MenuItem::None;
+        if (row == 1)
+            return within(x, 463, 470)   ? MenuItem::NullMoveOn
+                   : within(x, 487, 496) ? MenuItem::NullMoveOff
+                                         : MenuItem::None;
+        if (row == 2)
+            return within(x, 434, 441) ? MenuItem::InfoOn : within(x, 458, 466) ? MenuItem::InfoOff : MenuItem::None;
+        if (row == 3)
+            return within(x, 452, 459) ? MenuItem::SoundOn : within(x, 476, 484) ? MenuItem::SoundOff : MenuItem::None;
         return MenuItem::None;
     }
     if (within(x, 530, 596)) {
-        constexpr MenuItem last[5] = {MenuItem::None, MenuItem::Analysis, MenuItem::Blitz, MenuItem::LongGame, MenuItem::None};
+        constexpr MenuItem last[5] = {MenuItem::None, MenuItem::Analysis, MenuItem::Blitz, MenuItem::LongGame,
+                                      MenuItem::None};
         return last[row];
     }
     return MenuItem::None;
@@ -214,9 +221,7 @@ void openMenuAndCarryOut() {
         case MenuMoveNow: continueWith({moveNowStep});
         case MenuNewGame: continueWith({startNewGame});
         case MenuThink: continueWith({startThinkingStep});
-        case MenuTestPosition:
-            showTestId();
-            continueWith({startFromBoard});
+        case MenuTestPosition: showTestId(); continueWith({startFromBoard});
         case MenuSetUp: continueWith({startFromBoard});
         case MenuTookBack: continueWith({continueAfterTakeBack});
         default: return;

@@ -28,9 +28,28 @@ struct MenuState {
 extern MenuState menu;
 
 enum class MenuItem : uint8_t {
-    None, Close, EngineWhite, EngineBlack, MoveNow, Exit, FlipBoard, SetUp, NewGame, TakeBack,
-    WhiteToMove, BlackToMove, TestPosition, NullMoveOn, NullMoveOff, InfoOn, InfoOff, SoundOn,
-    SoundOff, Analysis, Blitz, LongGame,
+    None,
+    Close,
+    EngineWhite,
+    EngineBlack,
+    MoveNow,
+    Exit,
+    FlipBoard,
+    SetUp,
+    NewGame,
+    TakeBack,
+    WhiteToMove,
+    BlackToMove,
+    TestPosition,
+    NullMoveOn,
+    NullMoveOff,
+    InfoOn,
+    InfoOff,
+    SoundOn,
+    SoundOff,
+    Analysis,
+    Blitz,
+    LongGame,
 };
 
 // The item under the menu pointer's corner (bounds inclusive; the gaps hit nothing).

@@ -8,7 +8,7 @@
 namespace korvane {
 
 struct KeyMapping {
-    uint32_t keyCode;  // DirectInput code
+    uint32_t keyCode;                // DirectInput code
     uint32_t plain, shifted, altGr;  // Windows-1252 characters; 0 gives nothing
 };
 

@@ -15,9 +15,9 @@
 #include "engine/core.h"
 #include "engine/game_state.h"
 #include "engine/keys.h"
-#include "game/menu.h"
 #include "game/game_control.h"
 #include "game/loop.h"
+#include "game/menu.h"
 #include "game/move_entry.h"
 #include "game/setup_editor.h"
 #include "game/test_positions.h"
@@ -90,7 +90,6 @@ inline void queueTyping(const std::string& text) {
     }
 }
 
-
 // Every picture slot 1..22 holds a small solid picture, so that what is drawn is logged.
 inline void loadSolidPictures() {
     static const std::filesystem::path dir = [] {
@@ -98,7 +97,9 @@ inline void loadSolidPictures() {
         std::filesystem::create_directories(d);
         for (int n = 1; n <= 22; ++n) {
             uint8_t bmp[54 + 4 * 4 * 3] = {'B', 'M'};
-            auto put32 = [&](int at, uint32_t v) { for (int i = 0; i < 4; ++i) bmp[at + i] = uint8_t(v >> (8 * i)); };
+            auto put32 = [&](int at, uint32_t v) {
+                for (int i = 0; i < 4; ++i) bmp[at + i] = uint8_t(v >> (8 * i));
+            };
             put32(2, sizeof bmp);
             put32(10, 54);
             put32(14, 40);
@@ -107,7 +108,8 @@ inline void loadSolidPictures() {
             bmp[26] = 1;
             bmp[28] = 24;
             for (int i = 54; i < int(sizeof bmp); i += 3) bmp[i] = uint8_t(10 * n), bmp[i + 1] = 100, bmp[i + 2] = 200;
-            std::ofstream(d / (std::to_string(n) + ".bmp"), std::ios::binary).write(reinterpret_cast<const char*>(bmp), sizeof bmp);
+            std::ofstream(d / (std::to_string(n) + ".bmp"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(bmp), sizeof bmp);
         }
         return d;
     }();

@@ -51,7 +51,8 @@ protected:
 };
 
 TEST_F(MenuScenario, AClickWithoutMovingHitsNothingAndCloseReturnsToTheGame) {
-    then([] { return humanToMove(); }, {{300, 300, Right}, {200, 40, Left}, {200, 40, 0}, {200, 40, Left}, {200, 40, 0}});
+    then([] { return humanToMove(); },
+         {{300, 300, Right}, {200, 40, Left}, {200, 40, 0}, {200, 40, Left}, {200, 40, 0}});
     then({{50, 20, Left}, {50, 20, 0}});
     then(drag("e2", "e4"));
     endWhen([] { return game.GamePly == 2 && humanToMove(); });
@@ -108,16 +109,18 @@ TEST_F(MenuScenario, BlitzBudgetAndTheEnginesMoveWithinIt) {
     uint16_t movesToGo = 0, timeLeft = 0;
     watch([&] {
         if (game.GamePly == 1 && !movedAt) movedAt = headless::clock();
-        if (game.GamePly == 2 && !answeredAt) answeredAt = headless::clock(), movesToGo = game.MovesToGo, timeLeft = game.EngineTimeLeft;
+        if (game.GamePly == 2 && !answeredAt)
+            answeredAt = headless::clock(), movesToGo = game.MovesToGo, timeLeft = game.EngineTimeLeft;
     });
     then([] { return humanToMove(); }, openAndClick({{560, 36}, {50, 20}}));
-    then([] { return true; }, drag("e2", "e4"), [] {
-        EXPECT_EQ(game.TimeMode, 0xFF);
-        EXPECT_EQ(game.MovesToGo, 70);
-        EXPECT_EQ(game.EngineTimeLeft, 300);
-        EXPECT_EQ(game.MoveTimeHard, 4u);
-        EXPECT_EQ(game.MoveTimeSoft, 2u);
-    });
+    then([] { return true; }, drag("e2", "e4"),
+         [] {
+             EXPECT_EQ(game.TimeMode, 0xFF);
+             EXPECT_EQ(game.MovesToGo, 70);
+             EXPECT_EQ(game.EngineTimeLeft, 300);
+             EXPECT_EQ(game.MoveTimeHard, 4u);
+             EXPECT_EQ(game.MoveTimeSoft, 2u);
+         });
     endWhen([] { return game.GamePly == 2 && humanToMove(); });
     ASSERT_EQ(runWithMenu(), 0);
     ASSERT_FALSE(guardHit());
@@ -169,10 +172,22 @@ TEST_F(MenuScenario, MissingTestPositionLeavesTheGameAsItWas) {
 
 TEST_F(MenuScenario, SetUpAPositionAndTheGameStartsFromIt) {
     // Clear; white king to e1, white queen to e4, black king to e8; finish.
-    then([] { return humanToMove(); },
-         {{300, 300, Right}, {150, 40, Left}, {150, 40, 0}, {450, 680, Left}, {450, 680, 0},
-          {380, 690, Left}, {380, 690, 0}, {300, 560, 0}, {320, 690, Left}, {320, 690, 0}, {300, 400, 0},
-          {380, 690, Right}, {380, 690, 0}, {300, 150, 0}, {500, 690, Left}, {500, 690, 0}});
+    then([] { return humanToMove(); }, {{300, 300, Right},
+                                        {150, 40, Left},
+                                        {150, 40, 0},
+                                        {450, 680, Left},
+                                        {450, 680, 0},
+                                        {380, 690, Left},
+                                        {380, 690, 0},
+                                        {300, 560, 0},
+                                        {320, 690, Left},
+                                        {320, 690, 0},
+                                        {300, 400, 0},
+                                        {380, 690, Right},
+                                        {380, 690, 0},
+                                        {300, 150, 0},
+                                        {500, 690, Left},
+                                        {500, 690, 0}});
     endWhen([] { return driver.RootMoveCount > 0 && search.Depth[0] >= 2; });
     ASSERT_EQ(runWithMenu(), 0);
     ASSERT_FALSE(guardHit());
@@ -252,10 +267,11 @@ TEST_F(MenuScenario, InfoOnAfterARepetitionDrawKeepsTheGameOver) {
     then([] { return humanToMove() && game.GamePly == 8; }, path);
     then([] { return true; }, {release}, [] { search.EngineViewScore = ScoreEqual; });
     std::string scoreBefore;
-    then([] { return engineIdle() && control.GameOver; }, openAndClick({{460, 40}, {436, 40}, {50, 20}}), [&] {
-        search.Alpha[0] = search.NodeScore[0] = Score(ScorePlusInfinity - 5);
-        scoreBefore = lastText(10, 750);
-    });
+    then([] { return engineIdle() && control.GameOver; }, openAndClick({{460, 40}, {436, 40}, {50, 20}}),
+         [&] {
+             search.Alpha[0] = search.NodeScore[0] = Score(ScorePlusInfinity - 5);
+             scoreBefore = lastText(10, 750);
+         });
     endWhen([] { return true; });
     ASSERT_EQ(run(), 0);
     ASSERT_FALSE(guardHit());

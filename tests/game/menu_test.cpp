@@ -19,29 +19,29 @@ TEST_F(MenuTest, HitTableBoundsAreInclusiveAndTheGapsHitNothing) {
         MenuItem item;
     };
     const Case cases[] = {
-        {20, 17, MenuItem::Close},          {100, 26, MenuItem::Close},         {100, 27, MenuItem::None},
-        {20, 32, MenuItem::None},           {39, 33, MenuItem::EngineWhite},    {40, 42, MenuItem::EngineBlack},
-        {100, 35, MenuItem::EngineBlack},   {101, 35, MenuItem::None},          {50, 43, MenuItem::None},
-        {50, 48, MenuItem::None},           {50, 49, MenuItem::MoveNow},        {50, 58, MenuItem::MoveNow},
-        {50, 59, MenuItem::None},           {50, 64, MenuItem::None},           {50, 65, MenuItem::Exit},
-        {50, 74, MenuItem::Exit},           {50, 75, MenuItem::None},           {50, 94, MenuItem::None},
-        {122, 20, MenuItem::None},          {123, 20, MenuItem::FlipBoard},     {187, 26, MenuItem::FlipBoard},
-        {188, 20, MenuItem::None},          {150, 40, MenuItem::SetUp},         {150, 50, MenuItem::None},
-        {200, 40, MenuItem::None},          {208, 17, MenuItem::NewGame},       {272, 26, MenuItem::NewGame},
-        {240, 40, MenuItem::None},          {208, 49, MenuItem::TakeBack},      {272, 58, MenuItem::TakeBack},
-        {208, 65, MenuItem::WhiteToMove},   {221, 74, MenuItem::WhiteToMove},   {222, 70, MenuItem::None},
-        {235, 70, MenuItem::None},          {236, 70, MenuItem::BlackToMove},   {245, 70, MenuItem::BlackToMove},
-        {246, 70, MenuItem::None},          {273, 20, MenuItem::None},          {299, 20, MenuItem::TestPosition},
-        {387, 26, MenuItem::TestPosition},  {388, 20, MenuItem::None},          {300, 40, MenuItem::None},
-        {462, 20, MenuItem::None},          {463, 20, MenuItem::NullMoveOn},    {467, 20, MenuItem::NullMoveOn},
-        {470, 20, MenuItem::NullMoveOn},    {471, 20, MenuItem::None},          {487, 20, MenuItem::NullMoveOff},
-        {496, 20, MenuItem::NullMoveOff},   {497, 20, MenuItem::None},          {434, 40, MenuItem::InfoOn},
-        {441, 40, MenuItem::InfoOn},        {442, 40, MenuItem::None},          {458, 40, MenuItem::InfoOff},
-        {466, 40, MenuItem::InfoOff},       {452, 50, MenuItem::SoundOn},       {459, 58, MenuItem::SoundOn},
-        {476, 50, MenuItem::SoundOff},      {484, 50, MenuItem::SoundOff},      {485, 50, MenuItem::None},
-        {450, 70, MenuItem::None},          {530, 17, MenuItem::Analysis},      {596, 26, MenuItem::Analysis},
-        {530, 33, MenuItem::Blitz},         {596, 42, MenuItem::Blitz},         {530, 49, MenuItem::LongGame},
-        {596, 58, MenuItem::LongGame},      {560, 70, MenuItem::None},          {597, 20, MenuItem::None},
+        {20, 17, MenuItem::Close},         {100, 26, MenuItem::Close},       {100, 27, MenuItem::None},
+        {20, 32, MenuItem::None},          {39, 33, MenuItem::EngineWhite},  {40, 42, MenuItem::EngineBlack},
+        {100, 35, MenuItem::EngineBlack},  {101, 35, MenuItem::None},        {50, 43, MenuItem::None},
+        {50, 48, MenuItem::None},          {50, 49, MenuItem::MoveNow},      {50, 58, MenuItem::MoveNow},
+        {50, 59, MenuItem::None},          {50, 64, MenuItem::None},         {50, 65, MenuItem::Exit},
+        {50, 74, MenuItem::Exit},          {50, 75, MenuItem::None},         {50, 94, MenuItem::None},
+        {122, 20, MenuItem::None},         {123, 20, MenuItem::FlipBoard},   {187, 26, MenuItem::FlipBoard},
+        {188, 20, MenuItem::None},         {150, 40, MenuItem::SetUp},       {150, 50, MenuItem::None},
+        {200, 40, MenuItem::None},         {208, 17, MenuItem::NewGame},     {272, 26, MenuItem::NewGame},
+        {240, 40, MenuItem::None},         {208, 49, MenuItem::TakeBack},    {272, 58, MenuItem::TakeBack},
+        {208, 65, MenuItem::WhiteToMove},  {221, 74, MenuItem::WhiteToMove}, {222, 70, MenuItem::None},
+        {235, 70, MenuItem::None},         {236, 70, MenuItem::BlackToMove}, {245, 70, MenuItem::BlackToMove},
+        {246, 70, MenuItem::None},         {273, 20, MenuItem::None},        {299, 20, MenuItem::TestPosition},
+        {387, 26, MenuItem::TestPosition}, {388, 20, MenuItem::None},        {300, 40, MenuItem::None},
+        {462, 20, MenuItem::None},         {463, 20, MenuItem::NullMoveOn},  {467, 20, MenuItem::NullMoveOn},
+        {470, 20, MenuItem::NullMoveOn},   {471, 20, MenuItem::None},        {487, 20, MenuItem::NullMoveOff},
+        {496, 20, MenuItem::NullMoveOff},  {497, 20, MenuItem::None},        {434, 40, MenuItem::InfoOn},
+        {441, 40, MenuItem::InfoOn},       {442, 40, MenuItem::None},        {458, 40, MenuItem::InfoOff},
+        {466, 40, MenuItem::InfoOff},      {452, 50, MenuItem::SoundOn},     {459, 58, MenuItem::SoundOn},
+        {476, 50, MenuItem::SoundOff},     {484, 50, MenuItem::SoundOff},    {485, 50, MenuItem::None},
+        {450, 70, MenuItem::None},         {530, 17, MenuItem::Analysis},    {596, 26, MenuItem::Analysis},
+        {530, 33, MenuItem::Blitz},        {596, 42, MenuItem::Blitz},       {530, 49, MenuItem::LongGame},
+        {596, 58, MenuItem::LongGame},     {560, 70, MenuItem::None},        {597, 20, MenuItem::None},
         {1000, 20, MenuItem::None},
     };
     for (const Case& c : cases) EXPECT_EQ(menuItemAt(c.x, c.y), c.item) << "(" << c.x << ", " << c.y << ")";
@@ -102,8 +102,9 @@ TEST_F(MenuTest, ClosingRedrawsTheHeaderLineInBothBuffers) {
     control.PointerOldY = 300;
     EXPECT_EQ(runMenuOn({at(50, 20, Left)}), MenuReturn);
     const TextRecord header = drawnTwice(40, 8);
-    EXPECT_EQ(header.text, "Beenden mit ESC          Zum Men\xFC: Rechte Maustaste               "
-                           "KORVANE - ein Schachprogramm von Brandolm");
+    EXPECT_EQ(header.text,
+              "Beenden mit ESC          Zum Men\xFC: Rechte Maustaste               "
+              "KORVANE - ein Schachprogramm von Brandolm");
     EXPECT_EQ(header.face, "Arial");
     EXPECT_EQ(header.size, 9);
     EXPECT_EQ(header.mode, DrawOpaque);
@@ -148,8 +149,8 @@ TEST_F(MenuTest, SideToMoveItems) {
 }
 
 TEST_F(MenuTest, SettingItemsStayOpenAndHoldingTheButtonRepeatsThemHarmlessly) {
-    EXPECT_EQ(runMenuOn({at(455, 52, Left), at(455, 52, Left), at(455, 52, Left), at(540, 36, Left),
-                         at(460, 40, Left), at(490, 20, Left), at(50, 20, Left)}),
+    EXPECT_EQ(runMenuOn({at(455, 52, Left), at(455, 52, Left), at(455, 52, Left), at(540, 36, Left), at(460, 40, Left),
+                         at(490, 20, Left), at(50, 20, Left)}),
               MenuReturn);
     EXPECT_EQ(game.SoundOff, 0);
     EXPECT_EQ(game.TimeMode, 0xFF);

@@ -86,12 +86,10 @@ TEST_F(OptionsTest, GameTimeBudgetOfTheEnginesNextMove) {
         uint32_t hard, soft;
     };
     const Case cases[] = {
-        {7, 100, 70, 71, 1, 1},   // every fourth Black move adds one
-        {6, 100, 70, 69, 1, 1},
-        {6, 345, 70, 69, 5, 3},   // 5 rounds up to 3
-        {6, 276, 70, 69, 4, 2},
-        {4, 50, 1, 1, 50, 25},    // never below one move to go
-        {4, 0, 5, 4, 1, 1},       // no time left: the minimum
+        {7, 100, 70, 71, 1, 1},                          // every fourth Black move adds one
+        {6, 100, 70, 69, 1, 1}, {6, 345, 70, 69, 5, 3},  // 5 rounds up to 3
+        {6, 276, 70, 69, 4, 2}, {4, 50, 1, 1, 50, 25},   // never below one move to go
+        {4, 0, 5, 4, 1, 1},                              // no time left: the minimum
     };
     for (const Case& c : cases) {
         game.TimeMode = 0xFF;

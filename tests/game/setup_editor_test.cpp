@@ -50,18 +50,30 @@ TEST_F(SetupEditorTest, PaletteUnderBothButtons) {
         int sprite;
     };
     const Case cases[] = {
-        {45, false, PaletteAction::Piece, 0x11, PawnWhiteSprite},   {89, true, PaletteAction::Piece, 0x81, PawnBlackSprite},
-        {90, false, PaletteAction::None, 0, 0},                     {100, true, PaletteAction::None, 0, 0},
-        {110, false, PaletteAction::None, 0, 0},                    {111, false, PaletteAction::Piece, 0x12, KnightWhiteSprite},
-        {154, true, PaletteAction::Piece, 0x82, KnightBlackSprite}, {155, true, PaletteAction::None, 0, 0},
-        {200, false, PaletteAction::Piece, 0x13, BishopWhiteSprite}, {200, true, PaletteAction::Piece, 0x83, BishopBlackSprite},
-        {241, false, PaletteAction::Piece, 0x14, RookWhiteSprite},  {284, true, PaletteAction::Piece, 0x84, RookBlackSprite},
-        {306, false, PaletteAction::Piece, 0x15, QueenWhiteSprite}, {349, true, PaletteAction::Piece, 0x85, QueenBlackSprite},
-        {370, false, PaletteAction::None, 0, 0},                    {371, false, PaletteAction::Piece, 0x16, KingWhiteSprite},
-        {414, true, PaletteAction::Piece, 0x86, KingBlackSprite},   {415, false, PaletteAction::None, 0, 0},
-        {425, false, PaletteAction::None, 0, 0},                    {426, false, PaletteAction::Clear, 0, 0},
-        {450, true, PaletteAction::None, 0, 0},                     {490, false, PaletteAction::Clear, 0, 0},
-        {491, false, PaletteAction::Finish, 0, 0},                  {520, true, PaletteAction::None, 0, 0},
+        {45, false, PaletteAction::Piece, 0x11, PawnWhiteSprite},
+        {89, true, PaletteAction::Piece, 0x81, PawnBlackSprite},
+        {90, false, PaletteAction::None, 0, 0},
+        {100, true, PaletteAction::None, 0, 0},
+        {110, false, PaletteAction::None, 0, 0},
+        {111, false, PaletteAction::Piece, 0x12, KnightWhiteSprite},
+        {154, true, PaletteAction::Piece, 0x82, KnightBlackSprite},
+        {155, true, PaletteAction::None, 0, 0},
+        {200, false, PaletteAction::Piece, 0x13, BishopWhiteSprite},
+        {200, true, PaletteAction::Piece, 0x83, BishopBlackSprite},
+        {241, false, PaletteAction::Piece, 0x14, RookWhiteSprite},
+        {284, true, PaletteAction::Piece, 0x84, RookBlackSprite},
+        {306, false, PaletteAction::Piece, 0x15, QueenWhiteSprite},
+        {349, true, PaletteAction::Piece, 0x85, QueenBlackSprite},
+        {370, false, PaletteAction::None, 0, 0},
+        {371, false, PaletteAction::Piece, 0x16, KingWhiteSprite},
+        {414, true, PaletteAction::Piece, 0x86, KingBlackSprite},
+        {415, false, PaletteAction::None, 0, 0},
+        {425, false, PaletteAction::None, 0, 0},
+        {426, false, PaletteAction::Clear, 0, 0},
+        {450, true, PaletteAction::None, 0, 0},
+        {490, false, PaletteAction::Clear, 0, 0},
+        {491, false, PaletteAction::Finish, 0, 0},
+        {520, true, PaletteAction::None, 0, 0},
     };
     for (const Case& c : cases) {
         const PaletteChoice p = paletteAt(c.x, c.right);
@@ -91,8 +103,11 @@ TEST_F(SetupEditorTest, APieceIsDroppedOnlyOnceThePointerIsAboveY580) {
         EXPECT_EQ(control.HeldPiece, 0x16);
         EXPECT_EQ(core.Board[96], StartBoard[96]);
     };
-    EXPECT_FALSE(editOn({{at(380, 680, Left)}, {at(380, 680), stillCarried}, {at(380, 600), stillCarried},
-                         {at(380, 580), stillCarried}, {at(380, 579), stillCarried}}));
+    EXPECT_FALSE(editOn({{at(380, 680, Left)},
+                         {at(380, 680), stillCarried},
+                         {at(380, 600), stillCarried},
+                         {at(380, 580), stillCarried},
+                         {at(380, 579), stillCarried}}));
     // Crossing y 580 upwards dropped it on the bottom rank square under the pointer: f1 in
     // White's view.
     EXPECT_EQ(game.CursorSprite, MenuCursorSprite);
@@ -128,8 +143,12 @@ TEST_F(SetupEditorTest, ClearAndFinish) {
     EXPECT_EQ(core.Board[95], StartBoard[95]) << "the right button does not clear";
 
     // Cleared; a white pawn taken and dropped on a5 (column 0, row 3); finished.
-    EXPECT_TRUE(editOn({{at(450, 680, Left)}, {at(450, 680)}, {at(60, 690, Left)}, {at(60, 690)},
-                        {at(60, 300)}, {at(500, 690, Left)}}));
+    EXPECT_TRUE(editOn({{at(450, 680, Left)},
+                        {at(450, 680)},
+                        {at(60, 690, Left)},
+                        {at(60, 690)},
+                        {at(60, 300)},
+                        {at(500, 690, Left)}}));
     for (int s = 0; s < 120; ++s) {
         const uint8_t expected = s == 51 ? uint8_t(0x11 | (EmptyBoard[s] & DarkSquareFlag)) : EmptyBoard[s];
         EXPECT_EQ(core.Board[s], expected) << s;
@@ -190,7 +209,8 @@ TEST(EditorPositions, MissingKingsAndPawnsOnTheirLastRankStayOnTheBoard) {
         buildRootList();
         for (int i = 0; i < driver.RootMoveCount; ++i) {
             const Move m = core.MoveListArea[i];
-            const DecodedTo to = decodeToByte(moveFrom(m), moveToByte(m), c.side == WhiteToMove ? Colour::White : Colour::Black);
+            const DecodedTo to =
+                decodeToByte(moveFrom(m), moveToByte(m), c.side == WhiteToMove ? Colour::White : Colour::Black);
             EXPECT_TRUE(isPlayingSquare(moveFrom(m)) && isPlayingSquare(to.destination)) << c.name << ": move " << m;
         }
         for (int s = 0; s < 120; ++s)
@@ -214,7 +234,9 @@ TEST(EditorPositions, TheEngineSearchesRandomPlacementsWithoutFault) {
     std::mt19937 random(5150);
     constexpr uint8_t Palette[12] = {0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86};
     const auto anySquare = [&] { return Square(21 + 10 * (random() % 8) + random() % 8); };
-    const auto place = [&](Square s, uint8_t piece) { core.Board[s] = uint8_t((core.Board[s] & DarkSquareFlag) | piece); };
+    const auto place = [&](Square s, uint8_t piece) {
+        core.Board[s] = uint8_t((core.Board[s] & DarkSquareFlag) | piece);
+    };
     int played = 0, ended = 0;
     for (int n = 0; n < 2000; ++n) {
         core = Core{};
@@ -234,7 +256,8 @@ TEST(EditorPositions, TheEngineSearchesRandomPlacementsWithoutFault) {
             place(anySquare(), 0x16), place(anySquare(), 0x86), place(anySquare(), random() % 2 ? 0x16 : 0x86);
         }
         if (kind == 3) {
-            for (int i = 0; i < 6; ++i) place(Square((random() % 2 ? 21 : 91) + random() % 8), random() % 2 ? 0x11 : 0x81);
+            for (int i = 0; i < 6; ++i)
+                place(Square((random() % 2 ? 21 : 91) + random() % 8), random() % 2 ? 0x11 : 0x81);
             place(anySquare(), 0x16), place(anySquare(), 0x86);
         }
         core.SideToMove = random() % 2 ? BlackToMove : WhiteToMove;

@@ -21,7 +21,9 @@ ParsedPosition parse(const std::string& text) {
     return parseTestPosition(data.get(), text.size());
 }
 
-std::string idOf(const ParsedPosition& p) { return std::string(reinterpret_cast<const char*>(p.id), size_t(p.idLength)); }
+std::string idOf(const ParsedPosition& p) {
+    return std::string(reinterpret_cast<const char*>(p.id), size_t(p.idLength));
+}
 
 bool onlyBoardBytes(const ParsedPosition& p) {
     for (int s = 0; s < 120; ++s)

@@ -25,9 +25,9 @@ TEST_F(TextInputTest, KeyMapFollowsTheLayoutTableInOrder) {
         KeyMapping row;
     };
     const Row rows[] = {
-        {0, {0x39, 0x20, 0x20, 0}},     {2, {0x03, '2', '"', 0xB2}},   {11, {0x0C, 0xDF, '?', '\\'}},
-        {15, {0x12, 'e', 'E', 0x80}},   {18, {0x15, 'z', 'Z', 0}},     {23, {0x1A, 0xFC, 0xDC, 0}},
-        {38, {0x2C, 'y', 'Y', 0}},      {48, {0x56, '<', '>', '|'}},   {62, {0x53, ',', 0, 0}},
+        {0, {0x39, 0x20, 0x20, 0}},   {2, {0x03, '2', '"', 0xB2}}, {11, {0x0C, 0xDF, '?', '\\'}},
+        {15, {0x12, 'e', 'E', 0x80}}, {18, {0x15, 'z', 'Z', 0}},   {23, {0x1A, 0xFC, 0xDC, 0}},
+        {38, {0x2C, 'y', 'Y', 0}},    {48, {0x56, '<', '>', '|'}}, {62, {0x53, ',', 0, 0}},
         {63, {0xB5, '/', 0, 0}},
     };
     for (const Row& r : rows) {
@@ -67,7 +67,7 @@ TEST_F(TextInputTest, LayersShiftAltGrAndKeysWithoutACharacter) {
         {{0x30, 0x1E}, "ab"},                         // table order, whatever the press order
         {{0x1C}, ""},                                 // Return
         {{KeyEscape}, ""},
-        {{0xC8}, ""},                                 // cursor up
+        {{0xC8}, ""},  // cursor up
     };
     for (const Case& c : cases) {
         textInput.HeldKeyCount = 0;
@@ -92,7 +92,7 @@ TEST_F(TextInputTest, KeyPressedOnceCountsAgainOnlyAfterARelease) {
     EXPECT_TRUE(keyPressedOnce(0x10));
     EXPECT_FALSE(keyPressedOnce(0x10));
     EXPECT_FALSE(keyPressedOnce(0x11));  // not down
-    pass("", {});                         // released: forgotten
+    pass("", {});                        // released: forgotten
     headless::queueKeys({0x10});
     examineKeyboard();
     EXPECT_TRUE(keyPressedOnce(0x10));
