@@ -27,6 +27,10 @@ void recomputePositionState() {
     std::memset(c.WhitePawnMap + 20, 0, 80);
     std::memset(c.BlackPawnMap + 20, 0, 80);
     c.WhiteKingFile = c.BlackKingFile = 0;
+    // A set-up position may lack a king: the generators still step from the king square, so
+    // a missing king stands on its start square (never a border square or a stale one).
+    c.WhiteKingSquare = 95;
+    c.BlackKingSquare = 25;
     std::memset(c.WhitePawnsOnFile + 1, 0, 8);
     std::memset(c.BlackPawnsOnFile + 1, 0, 8);
 

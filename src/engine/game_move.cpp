@@ -74,8 +74,10 @@ void executeGameMove() {
 }
 
 void updateKeyForGameMove(Square from, Square to, PieceCode placed) {
-    const PieceCode moved = core.Board[from];
-    const PieceCode captured = core.Board[to];
+    updateKeyForGameMove(from, to, core.Board[from], core.Board[to], placed);
+}
+
+void updateKeyForGameMove(Square from, Square to, PieceCode moved, PieceCode captured, PieceCode placed) {
     core.MoveFrom[0] = from;
     core.MoveTo[0] = to;
     core.MovedPiece[0] = moved;

@@ -19,4 +19,9 @@ void executeGameMove();
 // promotion, otherwise the moving piece).
 void updateKeyForGameMove(Square from, Square to, PieceCode placed);
 
+// The same from the bytes the two squares held before the move (`moved` on from, `captured`
+// on to). Reads no Board byte, so it may run after the move: the human's promotion piece is
+// known only then.
+void updateKeyForGameMove(Square from, Square to, PieceCode moved, PieceCode captured, PieceCode placed);
+
 }  // namespace korvane

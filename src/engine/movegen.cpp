@@ -70,7 +70,9 @@ inline void pieceCaptures(Out& out, int s, int type) {
         case Pawn: {
             const int ahead = s + S::Forward;
             const bool promoting = S::onSeventhRank(s);
-            if (promoting && (core.Board[ahead] & PieceTypeMask) == 0) out.promotions(s, ahead);
+            // The border bit counts as occupied: a set-up pawn on its last rank has the border
+            // ahead, and must not promote onto it.
+            if (promoting && (core.Board[ahead] & 0x0F) == 0) out.promotions(s, ahead);
             for (int to : {s + S::CaptureLeft, s + S::CaptureRight})
                 if (core.Board[to] & S::Enemy) {
                     if (promoting) out.promotions(s, to);

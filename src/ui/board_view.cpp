@@ -1,5 +1,8 @@
 #include "ui/board_view.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/game_state.h"
 #include "platform/platform.h"
 #include "ui/draw.h"
@@ -83,11 +86,23 @@ void drawPlayerLabels() {
     const bool flipped = presentation.BoardFlipped != 0;
     const int engineY = flipped ? 615 : 135, humanY = flipped ? 135 : 615;
     const int engineClockY = flipped ? 580 : 170, humanClockY = flipped ? 170 : 580;
-    drawTextsTwice({{600, engineY, presentation.ProgramLabel},
-                    {600, humanY, presentation.OpponentLabel},
-                    {600, humanClockY, textFromBytes(reinterpret_cast<const uint8_t*>(game.HumanClockText), 8)},
-                    {600, engineClockY, textFromBytes(reinterpret_cast<const uint8_t*>(game.EngineClockText), 8)}},
-                   standardText(DarkBlueColour));
+    const std::string humanClock = textFromBytes(reinterpret_cast<const uint8_t*>(game.HumanClockText), 8);
+    const std::string engineClock = textFromBytes(reinterpret_cast<const uint8_t*>(game.EngineClockText), 8);
+    std::string program = presentation.ProgramLabel, opponent = presentation.OpponentLabel;
+    drawPassTwice([&](int round) {
+        applyStyle(standardText(DarkBlueColour));
+        if (round == 0) {
+            // Each label covers the wider one: an opaque "GEGNER " over "KORVANE" would leave its
+            // last letter standing.
+            const int width = std::max(textWidth(program), textWidth(opponent));
+            while (textWidth(program) < width) program += ' ';
+            while (textWidth(opponent) < width) opponent += ' ';
+        }
+        drawText(600, engineY, program);
+        drawText(600, humanY, opponent);
+        drawText(600, humanClockY, humanClock);
+        drawText(600, engineClockY, engineClock);
+    });
 }
 
 }  // namespace korvane

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/core.h"
-#include "engine/game_move.h"
+#include "engine/game_record.h"
 #include "engine/game_state.h"
 #include "search/search_state.h"
 #include "ui/draw.h"
@@ -26,7 +26,7 @@ void writeMark(const char* mark) {
     writeBytes(line(k) + column, mark, 6);
     const int n = latestRecordLine();
     if (n >= 0 && n < RecordLines)
-        writeBytes(game.GameRecord + RecordLineSize * n + RecordPanelOffset + column, mark, 6);
+        writeBytes(recordLine(n) + RecordPanelOffset + column, mark, 6);
     drawPanelLine(k, true);
 }
 
@@ -87,40 +87,17 @@ void writeMoveTextToPanel() {
 }
 
 void playEngineMove() {
-    ++game.ReversibleMoveCount;
     uint8_t* text = presentation.MoveText;
     writeSquareName(text, game.GameMoveFrom);
     text[2] = '-';
     writeSquareName(text + 3, game.GameMoveTo);
     text[5] = ' ';
 
-    const bool capture = (core.Board[game.GameMoveTo] & PieceTypeMask) != 0;
-    executeGameMove();
-    if (capture || game.EnPassantDone == 0x80) {
-        text[2] = ':';
-        game.ReversibleMoveCount = 0;
-    }
+    if (playGameMove(game.GameMoveFrom, game.GameMoveTo, core.PromotionPiece).capture) text[2] = ':';
     if (core.PromotionPiece != 0) text[5] = uint8_t(PieceLetter[core.PromotionPiece & PieceTypeMask]);
     writeMoveTextToPanel();
     text[5] = ' ';
 }
-
-void writeRecordLine(int n, uint8_t first, uint8_t second) {
-    if (n < 0 || n >= RecordLines) return;  // a game longer than the record is not stored
-    uint8_t* r = game.GameRecord + RecordLineSize * n;
-    r[RecordMoveOffset] = first;
-    r[RecordMoveOffset + 1] = second;
-    std::memcpy(r + RecordBoardOffset, core.Board + 21, 78);
-    std::memcpy(r + RecordPanelOffset, line(0), PanelLineSize);
-    for (int i = 0; i < 4; ++i) {
-        r[RecordKeyLowOffset + i] = uint8_t(core.PositionKey.low >> (8 * i));
-        r[RecordKeyHighOffset + i] = uint8_t(core.PositionKey.high >> (8 * i));
-    }
-    std::memcpy(r + RecordHumanClockOffset, game.HumanClockText, 8);
-    std::memcpy(r + RecordEngineClockOffset, game.EngineClockText, 8);
-}
-
-int latestRecordLine() { return int(game.GamePly) - int(game.GameRecord[RecordMoveOffset]); }
 
 void markCheck() { writeMark("Schach"); }
 

@@ -1,5 +1,5 @@
 // The game written down: the ten move-panel lines beside the board in German long algebraic
-// notation, and the 144-byte record lines of the game.
+// notation, and the marks written into them and into the record lines (engine/game_record.h).
 #pragma once
 
 #include <cstdint>
@@ -27,16 +27,10 @@ bool writePieceLetter();
 void writeMoveTextToPanel();
 
 // Plays the engine's chosen non-castling move GameMoveFrom -> GameMoveTo on the game board
-// (PromotionPiece: the new piece's complete PieceCode, or 0), builds its MoveText with the
-// capture and promotion marks and shows it in the move panel.
+// (PromotionPiece: the new piece's complete PieceCode, or 0) by the one game-move rule of the
+// record unit, builds its MoveText with the capture and promotion marks and shows it in the
+// move panel.
 void playEngineMove();
-
-// Writes GameRecord line n: the two leading bytes, Board squares 21..98, panel line 0, the
-// position key and both clocks.
-void writeRecordLine(int n, uint8_t first, uint8_t second);
-
-// The record line of the latest half-move: GamePly minus the start value kept in line 0.
-int latestRecordLine();
 
 // The marks of the position after a half-move, in the panel line of that half-move and in its
 // record line. markMate and markStalemate halt the engine (EngineIdle = 0xFF); the caller then

@@ -4,6 +4,7 @@
 
 #include "engine/fen.h"
 #include "engine/game_move.h"
+#include "engine/game_record.h"
 #include "ui_fixture.h"
 
 namespace korvane::testing {
@@ -21,8 +22,7 @@ protected:
         game.HumanTurn = 0;
         for (auto& line : presentation.MovePanel) std::memset(line, ' ', PanelLineSize);
         scrollMovePanel();
-        writeRecordLine(0, uint8_t(game.GamePly), uint8_t(game.GamePly >> 8));
-        game.MoveRecordOffset = RecordLineSize;
+        startRecord(presentation.MovePanel[0]);
         presentation.MovePanel[0][2] = '1';
         writeNotationLineStart();
     }
@@ -39,8 +39,7 @@ protected:
         else playEngineMove();
         core.SideToMove ^= 0x80;
         ++game.GamePly;
-        writeRecordLine(game.MoveRecordOffset / RecordLineSize, from, to);
-        game.MoveRecordOffset += RecordLineSize;
+        ASSERT_TRUE(recordHalfMove(from, to, presentation.MovePanel[0]));
         if (core.SideToMove == WhiteToMove) {
             scrollMovePanel();
             writeNotationLineStart();

@@ -1,0 +1,45 @@
+#include "game/clocks.h"
+
+#include "engine/game_state.h"
+#include "ui/draw.h"
+#include "ui/presentation.h"
+
+namespace korvane {
+
+void addSecond(char* clock) {
+    // Digit by digit from the right: seconds, tens of seconds, minutes, tens of minutes, hours.
+    struct Digit {
+        int index;
+        char last;
+    };
+    constexpr Digit Digits[] = {{7, '9'}, {6, '5'}, {4, '9'}, {3, '5'}, {1, '9'}, {0, '9'}};
+    for (const Digit& d : Digits) {
+        if (clock[d.index] < d.last) {
+            ++clock[d.index];
+            return;
+        }
+        clock[d.index] = '0';
+    }
+}
+
+void tickClocks() {
+    const bool humanRuns = game.HumanTurn != 0;
+    char* clock = humanRuns ? game.HumanClockText : game.EngineClockText;
+    addSecond(clock);
+    const bool flipped = presentation.BoardFlipped != 0;
+    const int y = humanRuns == flipped ? 170 : 580;
+    drawTextTwice(600, y, textFromBytes(reinterpret_cast<const uint8_t*>(clock), 8), standardText(DarkBlueColour));
+}
+
+void countDownEngineTime() {
+    // Nothing adds time back; an empty clock stays empty instead of wrapping to 65535, so the
+    // budget of the next move is the smallest one.
+    if (game.EngineTimeLeft > 0) --game.EngineTimeLeft;
+}
+
+bool checkTimeLimit() {
+    return game.HumanTurn == 0 && game.EngineIdle != 0xFF && (game.TimeMode == 0xFE || game.TimeMode == 0xFF) &&
+           game.ThinkSeconds >= game.MoveTimeHard;
+}
+
+}  // namespace korvane

@@ -1,0 +1,133 @@
+#include "game/frame.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/game_state.h"
+#include "game/clocks.h"
+#include "game/game_control.h"
+#include "game/loop.h"
+#include "game/move_entry.h"
+#include "platform/platform.h"
+#include "search/search_state.h"
+#include "search/ttable.h"
+#include "ui/board_view.h"
+#include "ui/draw.h"
+#include "ui/presentation.h"
+#include "ui/startup.h"
+
+namespace korvane {
+
+GameControl control;
+
+namespace {
+
+void (*menuOpener)() = nullptr;
+
+GameSearchHost theHost;
+GameSearchHost* activeHost = &theHost;
+
+void drawStatistics() {
+    const TextStyle arial{0, BlackColour, GreyColour, "Arial", 12};
+    drawTextsTwice({{750, 750, decimal(search.NodeCount) + " Kn                "},
+                    {900, 750, decimal(search.NodesThisSecond) + " Kn/s              "}},
+                   arial);
+    drawTextTwice(600, 750, decimal(uint16_t(search.Depth[0])) + " / " + decimal(core.MaxPlyReached) + "  ",
+                  standardText(DarkBlueColour));
+    core.MaxPlyReached = 0;
+}
+
+// The engine's expected reply on the human's turn, and for how many seconds it has stood.
+void followExpectedReply() {
+    const Move v = search.PvTable[0][1];
+    if (v == 0) {
+        game.PvStableMove = 0;
+        game.PvStableSeconds = 0;
+    } else if (game.PvStableMove == 0) {
+        game.PvStableMove = v;
+    } else if (v == game.PvStableMove) {
+        ++game.PvStableSeconds;
+    } else {
+        game.PvStableMove = 0;
+        game.PvStableSeconds = 0;
+    }
+}
+
+}  // namespace
+
+TimeOfDay timeOfDayText(const LocalTime& t) {
+    TimeOfDay d{};
+    std::snprintf(d.text, sizeof d.text, "%u:%02u:%02u", unsigned(t.hour) % 24, unsigned(t.minute) % 60,
+                  unsigned(t.second) % 60);
+    return d;
+}
+
+void perSecondStep() {
+    const TimeOfDay now = timeOfDayText(localTime());
+    std::memcpy(control.TimeOfDayText, now.text, sizeof now.text);
+    // White while White is to move, black while Black is.
+    const uint32_t colour = (game.GamePly & 1) ? BlackColour : 0xFFFFFF;
+    drawTextTwice(940, 0, now.text, {0, colour, GreyColour, "Arial Black", 12});
+
+    ++game.ThinkSeconds;
+    if (game.HumanTurn != 0) followExpectedReply();
+    else countDownEngineTime();
+    tickClocks();
+    drawStatistics();
+    search.NodesThisSecond = 0;
+    if (checkTimeLimit()) continueWith({moveNowStep});
+}
+
+void setMenuOpener(void (*opener)()) { menuOpener = opener; }
+
+void openMenuFromFrame() {
+    if (menuOpener) menuOpener();
+}
+
+bool frameStep() {
+    const uint32_t now = elapsedMilliseconds();
+    if (uint32_t(control.LastFrameTime + FrameInterval) > now) return false;
+    control.LastFrameTime = now;
+
+    const int second = localTime().second;
+    if (second != control.LastSecond) {
+        control.LastSecond = second;
+        perSecondStep();
+    }
+
+    examineMouse();
+    if (mouseButton(2) && !mouseButton(1)) {
+        control.PointerX = mouseX();
+        control.PointerY = mouseY();
+        flipBuffers();
+        drawBoard();
+        flipBuffers();
+        drawBoard();
+        openMenuFromFrame();
+        return true;  // the frame ends with the menu; ESC waits for the next one
+    }
+    if (boardPointerStep()) continueWith({humanMoveStep});
+
+    examineKeyboard();
+    if (keyDown(KeyEscape)) {
+        closeScreen();
+        releaseTable();
+        endProgram(0);
+    }
+    return true;
+}
+
+void GameSearchHost::poll() { frameStep(); }
+
+void GameSearchHost::searchStarted() { lineSaved_ = false; }
+
+void GameSearchHost::showSearchLine(const Move* pv, bool bestMoveChanged) {
+    lineSaved_ = true;
+    ScreenSearchHost::showSearchLine(pv, bestMoveChanged);
+}
+
+GameSearchHost& gameSearchHost() { return *activeHost; }
+
+void useGameSearchHost(GameSearchHost* host) { activeHost = host ? host : &theHost; }
+
+}  // namespace korvane

@@ -1,0 +1,46 @@
+// The game control's own state: the frame and statistics fields and the board-screen pointer.
+// The state the engine and the presentation share with it (EngineColour, HumanTurn, GamePly,
+// EngineIdle, the clocks, ...) lives in GameState.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core.h"
+#include "platform/platform.h"
+
+namespace korvane {
+
+// The pointer's picture area and the clamp range of its top-left corner.
+constexpr int PointerWidth = 64;
+constexpr int PointerHeight = 55;
+constexpr int PointerMinX = 20, PointerMaxX = 520;
+constexpr int PointerMinY = 120, PointerMaxY = 590;
+
+// The frame step does work at most this often.
+constexpr uint32_t FrameInterval = 25;
+
+struct GameControl {
+    // Frame and statistics.
+    uint32_t LastFrameTime;
+    int LastSecond = -1;  // seconds field of the local time at the last per-second step
+    char TimeOfDayText[12];
+
+    // The board-screen pointer.
+    int PointerX = 296, PointerY = 384;
+    int PointerOldX = 296, PointerOldY = 384;
+    Sprite PointerBackground;
+    int PickX, PickY;
+    Square PickSquare, DropSquare;
+    PieceCode HeldPiece, DropSquareOld;
+    int PromoLeft, PromoRight;
+    uint8_t PromotionChoice;
+
+    // True once the game has ended (mate, stalemate, a draw, a full record) until a new
+    // search starts: the root list may then belong to an earlier position, so drops and
+    // move-now are refused.
+    bool GameOver;
+};
+
+extern GameControl control;
+
+}  // namespace korvane

@@ -1,0 +1,230 @@
+#include "game/loop.h"
+
+#include <cstring>
+
+#include "engine/game_record.h"
+#include "engine/game_state.h"
+#include "engine/keys.h"
+#include "game/frame.h"
+#include "game/game_control.h"
+#include "game/move_entry.h"
+#include "platform/platform.h"
+#include "search/driver.h"
+#include "search/search_state.h"
+#include "search/ttable.h"
+#include "ui/board_view.h"
+#include "ui/draw.h"
+#include "ui/notation.h"
+#include "ui/presentation.h"
+
+namespace korvane {
+
+namespace {
+
+// Shown when a game outgrows its record; the game ends there.
+constexpr const char* RecordFullText = "Partie zu lang      ";
+
+void passTurn() {
+    core.SideToMove = uint8_t(core.SideToMove + 0x80);
+    game.HumanTurn = uint8_t(game.HumanTurn + 0x80);
+}
+
+Step endGame() {
+    control.GameOver = true;
+    game.EngineIdle = 0xFF;
+    return {idleLoop};
+}
+
+// Where the engine's search ended.
+Step afterThinking(const ThinkResult& result) {
+    switch (result.end) {
+        case ThinkEnd::MovePlayed:
+            // A move played without a search (the opening move, a single legal move, the instant
+            // reply, a move of an announced mate) left the saved line where it was: one ply
+            // behind the game from now on.
+            if (!gameSearchHost().lineSaved()) advanceSavedLine();
+            // The piece letter or the castling text, then the move on the game board.
+            if (writePieceLetter()) playGameMove(game.GameMoveFrom, game.GameMoveTo, 0);
+            else playEngineMove();
+            return {completeMove};
+        case ThinkEnd::Idle: return {idleLoop};
+        case ThinkEnd::Checkmate: markMate(); return endGame();
+        case ThinkEnd::Stalemate: markStalemate(); return endGame();
+        case ThinkEnd::MaterialDraw:
+        case ThinkEnd::RepetitionDraw: return endGame();
+    }
+    return endGame();
+}
+
+// The threefold repetition after the human's move: the game ends drawn unless the engine
+// thought itself better at its last look.
+bool drawnByRepetition() {
+    game.RepetitionCount = uint8_t(countRepetitions());
+    if (game.RepetitionCount < 3 || search.EngineViewScore > ScoreEqual) return false;
+    showScore(ScoreEqual);
+    showStatusMessage("Remis 3x            ");
+    drawPointer();
+    return true;
+}
+
+void drawPanelFromRecord(int r) {
+    int i = r;
+    for (int k = 0; k < PanelLines; ++k) {
+        std::memcpy(presentation.MovePanel[k], recordLine(i) + RecordPanelOffset, PanelLineSize);
+        if (k + 1 < PanelLines) std::memset(presentation.MovePanel[k + 1], ' ', PanelLineSize);
+        drawPanelLine(k, true);
+        if (k == 9 || i < 2) break;
+        i -= 2;
+        if (k == 0 && (game.GamePly & 1)) i += 1;
+    }
+}
+
+}  // namespace
+
+[[noreturn]] void continueWith(Step next) {
+    StepAbandoned s;
+    s.step = next;
+    throw s;
+}
+
+void runGame(Step first) {
+    Step next = first;
+    while (next.run) {
+        try {
+            next = next.run();
+        } catch (const StepAbandoned& s) {
+            next = s.step;
+        }
+    }
+}
+
+void runKorvane(GameSearchHost* host) {
+    useGameSearchHost(host);
+    installSearchHost(&gameSearchHost());
+    runGame({startFromBoard});
+}
+
+Step startNewGame() {
+    unwindSearch();
+    core.SideToMove = WhiteToMove;
+    game.GamePly = 0;
+    game.HumanTurn = game.EngineColour;
+    std::memcpy(core.Board, StartBoard.data(), 120);
+    for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = StartBoard[s] & ~DarkSquareFlag;
+    return {startFromBoard};
+}
+
+Step startFromBoard() {
+    showStatusMessage("                ");
+    computePositionKey();
+    game.MenuAction = 0;
+    game.ReversibleMoveCount = 0;
+    game.EngineIdle = 0;
+    control.GameOver = false;
+    std::memset(search.PvTable, 0, sizeof search.PvTable);
+    std::memset(search.CaptureKillers, 0, sizeof search.CaptureKillers);
+    std::memset(search.QuietKillers, 0, sizeof search.QuietKillers);
+    std::memset(driver.SavedPv, 0, sizeof driver.SavedPv);
+    std::memset(driver.SavedCaptureKillers, 0, sizeof driver.SavedCaptureKillers);
+    std::memset(driver.SavedQuietKillers, 0, sizeof driver.SavedQuietKillers);
+    // No game move has been played yet: the search reads the ply-0 record as the last one.
+    core.MoveFrom[0] = core.MoveTo[0] = 0;
+    core.MovedPiece[0] = core.CapturedPiece[0] = 0;
+    core.LastMoveFrom = core.LastMoveTo = 0;
+    std::memcpy(game.HumanClockText, "00:00:00", 8);
+    std::memcpy(game.EngineClockText, "00:00:00", 8);
+    std::memset(presentation.ScoreText, ' ', sizeof presentation.ScoreText);
+    driver.RootState = RootSearching;
+    recomputePositionState();
+    for (auto& line : presentation.MovePanel) std::memset(line, ' ', PanelLineSize);
+    scrollMovePanel();
+    drawTextsTwice({{600, 170, "00:00:00"}, {600, 580, "00:00:00"}}, standardText(DarkBlueColour));
+    flipBuffers();
+    drawBoard();
+    placePointer();
+    flipBuffers();
+    drawBoard();
+    clearTable();
+    startRecord(presentation.MovePanel[0]);
+    presentation.MovePanel[0][2] = '1';
+    return {beginNotationLine};
+}
+
+Step beginNotationLine() {
+    writeNotationLineStart();
+    recomputePositionState();
+    return {startThinkingStep};
+}
+
+Step startThinkingStep() {
+    // The search builds a new root list for the position on the board.
+    control.GameOver = false;
+    return afterThinking(startThinking());
+}
+
+Step moveNowStep() {
+    unwindSearch();
+    // After the game's end the root list may belong to an earlier position (or be empty).
+    if (control.GameOver || driver.RootMoveCount == 0) return {idleLoop};
+    if (game.HumanTurn != 0) return {startThinkingStep};  // no engine move to play: think on
+    return afterThinking(playBestRootMove());
+}
+
+Step completeMove() {
+    flipBuffers();
+    refreshBoard();
+    placePointer();
+    flipBuffers();
+    drawBoard();
+    game.GamePly = uint16_t(game.GamePly + 1);
+    recordHalfMove(core.LastMoveFrom, core.LastMoveTo, presentation.MovePanel[0]);
+
+    if (game.HumanTurn != 0 && game.GamePly > 5 && drawnByRepetition()) {
+        passTurn();
+        return endGame();
+    }
+    passTurn();
+    if (recordFull()) {
+        // No line is left for the next half-move: the game ends here, and take-back still works.
+        showStatusMessage(RecordFullText);
+        return endGame();
+    }
+    if (core.SideToMove == BlackToMove) {
+        recomputePositionState();
+        return {startThinkingStep};
+    }
+    scrollMovePanel();
+    return {beginNotationLine};
+}
+
+Step idleLoop() {
+    for (;;)
+        if (!frameStep()) delay(1);
+}
+
+bool takeBack() {
+    if (game.MoveRecordOffset <= RecordLineSize) return false;
+    unwindSearch();
+    const int r = takeBackHalfMove();
+    game.EngineIdle = 0;
+    control.GameOver = false;
+    game.JustTookBack = 0xFF;
+    drawPanelFromRecord(r);
+    passTurn();
+    flipBuffers();
+    refreshBoard();
+    flipBuffers();
+    refreshBoard();
+    return true;
+}
+
+Step continueAfterTakeBack() {
+    if (core.SideToMove == BlackToMove) {
+        recomputePositionState();
+        return {startThinkingStep};
+    }
+    scrollMovePanel();
+    return {beginNotationLine};
+}
+
+}  // namespace korvane

@@ -1,0 +1,250 @@
+#include "game/menu.h"
+
+#include <algorithm>
+
+#include "engine/core.h"
+#include "engine/game_state.h"
+#include "game/frame.h"
+#include "game/game_control.h"
+#include "game/loop.h"
+#include "game/move_entry.h"
+#include "game/options.h"
+#include "game/setup_editor.h"
+#include "game/test_positions.h"
+#include "game/text_input.h"
+#include "search/driver.h"
+#include "search/ttable.h"
+#include "ui/board_view.h"
+#include "ui/draw.h"
+#include "ui/presentation.h"
+#include "ui/startup.h"
+
+namespace korvane {
+
+MenuState menu;
+
+namespace {
+
+constexpr const char* HeaderLine =
+    "Beenden mit ESC          Zum Men\xFC: Rechte Maustaste               "
+    "KORVANE - ein Schachprogramm von Brandolm";
+
+int menuRow(int y) {
+    if (y <= 26) return 1;
+    if (y >= 33 && y <= 42) return 2;
+    if (y >= 49 && y <= 58) return 3;
+    if (y >= 65 && y <= 74) return 4;
+    return 0;
+}
+
+bool within(int v, int first, int last) { return v >= first && v <= last; }
+
+enum class Close { Stay, Normal, Short };
+
+Close chooseEngineColour(uint8_t colour) {
+    if (game.EngineColour == colour) return Close::Stay;
+    game.EngineColour = colour;
+    unwindSearch();
+    game.HumanTurn = uint8_t(game.HumanTurn + 0x80);
+    flipBuffers();
+    drawBoard();
+    flipBuffers();
+    drawBoard();
+    putBoardPointerBack();
+    game.MenuAction = MenuThink;
+    return Close::Short;
+}
+
+Close chooseSideToMove(uint8_t side) {
+    unwindSearch();
+    game.MenuAction = MenuThink;
+    if (core.SideToMove != side) {
+        core.SideToMove = side;
+        game.HumanTurn = uint8_t(game.HumanTurn + 0x80);
+        game.GamePly = side == BlackToMove ? uint16_t(game.GamePly | 1) : uint16_t(game.GamePly & ~1u);
+    }
+    return Close::Normal;
+}
+
+Close carryOut(MenuItem item) {
+    switch (item) {
+        case MenuItem::None: return Close::Stay;
+        case MenuItem::Close: game.MenuAction = MenuReturn; return Close::Normal;
+        case MenuItem::EngineWhite: return chooseEngineColour(0);
+        case MenuItem::EngineBlack: return chooseEngineColour(0x80);
+        case MenuItem::MoveNow:
+            // On the human's turn, and after the game has ended, there is no engine move to
+            // play: the root list may belong to an earlier position.
+            if (game.HumanTurn == 0x80 || game.EngineIdle == 0xFF || control.GameOver) return Close::Stay;
+            game.MenuAction = MenuMoveNow;
+            return Close::Normal;
+        case MenuItem::Exit:
+            closeScreen();
+            releaseTable();
+            endProgram(0);
+        case MenuItem::FlipBoard:
+            flipBoard();
+            putBoardPointerBack();
+            delay(5);
+            game.MenuAction = MenuReturn;
+            return Close::Short;
+        case MenuItem::SetUp:
+            runSetupEditor();
+            game.MenuAction = MenuSetUp;
+            return Close::Short;
+        case MenuItem::NewGame:
+            game.CustomStart = 0;
+            game.MenuAction = MenuNewGame;
+            return Close::Normal;
+        case MenuItem::TakeBack:
+            if (!takeBack()) return Close::Stay;
+            game.MenuAction = MenuTookBack;
+            return Close::Normal;
+        case MenuItem::WhiteToMove: return chooseSideToMove(WhiteToMove);
+        case MenuItem::BlackToMove: return chooseSideToMove(BlackToMove);
+        case MenuItem::TestPosition:
+            game.MenuAction = loadTestPosition() ? MenuTestPosition : MenuReturn;
+            return Close::Normal;
+        case MenuItem::NullMoveOn: setNullMove(true); return Close::Stay;
+        case MenuItem::NullMoveOff: setNullMove(false); return Close::Stay;
+        case MenuItem::InfoOn: setInfo(true); return Close::Stay;
+        case MenuItem::InfoOff: setInfo(false); return Close::Stay;
+        case MenuItem::SoundOn: setSound(true); return Close::Stay;
+        case MenuItem::SoundOff: setSound(false); return Close::Stay;
+        case MenuItem::Analysis: chooseAnalysis(); return Close::Stay;
+        case MenuItem::Blitz: chooseGameTime(300); return Close::Stay;
+        case MenuItem::LongGame: chooseGameTime(3600); return Close::Stay;
+    }
+    return Close::Stay;
+}
+
+void openMenu() {
+    MenuState& m = menu;
+    game.MenuAction = 0;
+    m.MenuX = m.MenuOldX = 200;
+    m.MenuY = m.MenuOldY = 40;
+    setMousePosition(200, 40);
+    flipBuffers();
+    displayTransparentSprite(MenuSprite, 10, 0);
+    displayTransparentSprite(MenuCursorSprite, 200, 40);
+    flipBuffers();
+    displayTransparentSprite(MenuSprite, 10, 0);
+    displayTransparentSprite(MenuCursorSprite, 200, 40);
+    displayTransparentSprite(MenuSprite, 10, 0);
+    grabSprite(m.MenuBackground, 200, 40, 20, 32);
+}
+
+void moveMenuPointer() {
+    MenuState& m = menu;
+    m.MenuX = std::clamp(mouseX(), 20, 1000);
+    m.MenuY = std::clamp(mouseY(), 17, 94);
+    flipBuffers();
+    displayTransparentSprite(m.MenuBackground, m.MenuOldX, m.MenuOldY);
+    grabSprite(m.MenuBackground, m.MenuX, m.MenuY, 20, 32);
+    displayTransparentSprite(MenuCursorSprite, m.MenuX, m.MenuY);
+    flipBuffers();
+    m.MenuOldX = m.MenuX;
+    m.MenuOldY = m.MenuY;
+}
+
+}  // namespace
+
+MenuItem menuItemAt(int x, int y) {
+    const int row = menuRow(y);
+    if (row == 0) return MenuItem::None;
+    if (x <= 100) {
+        constexpr MenuItem first[5] = {MenuItem::None, MenuItem::Close, MenuItem::None, MenuItem::MoveNow,
+                                       MenuItem::Exit};
+        if (row == 2) return x <= 39 ? MenuItem::EngineWhite : MenuItem::EngineBlack;
+        return first[row];
+    }
+    if (within(x, 123, 187)) return row == 1 ? MenuItem::FlipBoard : row == 2 ? MenuItem::SetUp : MenuItem::None;
+    if (within(x, 208, 272)) {
+        if (row == 1) return MenuItem::NewGame;
+        if (row == 3) return MenuItem::TakeBack;
+        if (row == 4) {
+            if (x <= 221) return MenuItem::WhiteToMove;
+            if (within(x, 236, 245)) return MenuItem::BlackToMove;
+        }
+        return MenuItem::None;
+    }
+    if (within(x, 299, 387)) return row == 1 ? MenuItem::TestPosition : MenuItem::None;
+    if (within(x, 409, 496)) {
+        if (row == 1)
+            return within(x, 463, 470)   ? MenuItem::NullMoveOn
+                   : within(x, 487, 496) ? MenuItem::NullMoveOff
+                                         : MenuItem::None;
+        if (row == 2)
+            return within(x, 434, 441) ? MenuItem::InfoOn : within(x, 458, 466) ? MenuItem::InfoOff : MenuItem::None;
+        if (row == 3)
+            return within(x, 452, 459) ? MenuItem::SoundOn : within(x, 476, 484) ? MenuItem::SoundOff : MenuItem::None;
+        return MenuItem::None;
+    }
+    if (within(x, 530, 596)) {
+        constexpr MenuItem last[5] = {MenuItem::None, MenuItem::Analysis, MenuItem::Blitz, MenuItem::LongGame,
+                                      MenuItem::None};
+        return last[row];
+    }
+    return MenuItem::None;
+}
+
+void putBoardPointerBack() {
+    GameControl& p = control;
+    grabSprite(p.PointerBackground, p.PointerX, p.PointerY, 64, 55);
+    flipBuffers();
+    setMousePosition(p.PointerX, p.PointerY);
+    displayTransparentSprite(CursorSpriteNumber, p.PointerX, p.PointerY);
+    p.PointerOldX = p.PointerX;
+    p.PointerOldY = p.PointerY;
+}
+
+void closeMenuShort() {
+    displayTransparentSprite(MenuBackSprite, 10, 0);
+    flipBuffers();
+    displayTransparentSprite(MenuBackSprite, 10, 0);
+    flipBuffers();
+    drawTextTwice(40, 8, HeaderLine, {0, BlackColour, GreyColour, "Arial", 9});
+}
+
+void closeMenuNormally() {
+    GameControl& p = control;
+    flipBuffers();
+    displayTransparentSprite(menu.MenuBackground, menu.MenuOldX, menu.MenuOldY);
+    setMousePosition(p.PointerOldX, p.PointerOldY);
+    grabSprite(p.PointerBackground, p.PointerOldX, p.PointerOldY, 64, 55);
+    displayTransparentSprite(CursorSpriteNumber, p.PointerOldX, p.PointerOldY);
+    closeMenuShort();
+}
+
+void openMenuAndCarryOut() {
+    switch (runMenu()) {
+        case MenuMoveNow: continueWith({moveNowStep});
+        case MenuNewGame: continueWith({startNewGame});
+        case MenuThink: continueWith({startThinkingStep});
+        case MenuTestPosition: showTestId(); continueWith({startFromBoard});
+        case MenuSetUp: continueWith({startFromBoard});
+        case MenuTookBack: continueWith({continueAfterTakeBack});
+        default: return;
+    }
+}
+
+void installMenu() {
+    fillKeyMap();
+    setMenuOpener(openMenuAndCarryOut);
+}
+
+uint8_t runMenu() {
+    openMenu();
+    for (;;) {
+        examineMouse();
+        if (mouseDeltaX() != 0 || mouseDeltaY() != 0) moveMenuPointer();
+        if (mouseButton(1) != 1) continue;
+        const Close close = carryOut(menuItemAt(menu.MenuX, menu.MenuY));
+        if (close == Close::Stay) continue;
+        if (close == Close::Normal) closeMenuNormally();
+        else closeMenuShort();
+        return game.MenuAction;
+    }
+}
+
+}  // namespace korvane

@@ -1,0 +1,211 @@
+#include "game/move_entry.h"
+
+#include <cstring>
+
+#include "engine/game_move.h"
+#include "engine/game_record.h"
+#include "engine/game_state.h"
+#include "game/game_control.h"
+#include "platform/platform.h"
+#include "search/driver.h"
+#include "ui/board_view.h"
+#include "ui/draw.h"
+#include "ui/notation.h"
+#include "ui/presentation.h"
+
+namespace korvane {
+
+namespace {
+
+int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// Screen column (0..7) of the last mapped square, from CursorX.
+int cursorColumn() { return (game.CursorX - 43) / 64; }
+
+int carriedSprite(PieceCode p) {
+    // White pawn 13, knight 11, bishop 9, rook 7, queen 5, king 3; Black one more.
+    static constexpr int White[7] = {0, 13, 11, 9, 7, 5, 3};
+    return White[p & PieceTypeMask] + ((p & BlackFlag) ? 1 : 0);
+}
+
+bool lastRank(Square s) { return s <= 28 || s >= 91; }
+
+// The illegal drop: the piece goes back, the pointer jumps to where it was picked up.
+void refuseDrop() {
+    searchHost().beepIfSoundOn();
+    presentation.DisplayBoard[core.LastMoveFrom] = control.HeldPiece;
+    presentation.DisplayBoard[core.LastMoveTo] = control.DropSquareOld;
+    drawBoard();
+    grabSprite(control.PointerBackground, control.PointerX, control.PointerY, PointerWidth, PointerHeight);
+    flipBuffers();
+    setMousePosition(control.PickX, control.PickY);
+    drawBoard();
+    flipBuffers();
+}
+
+// The promotion piece picked with the mouse from the four quarters of the promotion picture.
+void choosePromotion() {
+    examineMouse();
+    control.PointerX = mouseX();
+    control.PointerY = mouseY();
+    grabSprite(control.PointerBackground, control.PointerX, control.PointerY, PointerWidth, PointerHeight);
+    const int c = cursorColumn();
+    control.PromoLeft = 15 + 64 * c;
+    control.PromoRight = 69 + 64 * c;
+    const bool topRow = mouseY() < 170;
+    const int yLow = topRow ? 120 : 550, yHigh = topRow ? 166 : 596, split = topRow ? 143 : 573;
+    for (;;) {
+        examineMouse();
+        control.PointerX = mouseX();
+        control.PointerY = mouseY();
+        if (mouseDeltaX() != 0 || mouseDeltaY() != 0) {
+            control.PointerX = clamp(control.PointerX, control.PromoLeft, control.PromoRight);
+            control.PointerY = clamp(control.PointerY, yLow, yHigh);
+            drawPointer();
+        }
+        if (mouseButton(1) == 1) {
+            const bool upper = control.PointerY <= split;
+            const bool left = control.PointerX <= control.PromoRight - 27;
+            control.PromotionChoice = upper ? (left ? 4 : 3) : (left ? 2 : 1);
+            break;
+        }
+        delay(1);
+    }
+    static constexpr char Letters[5] = {' ', 'S', 'L', 'T', 'D'};
+    presentation.MoveText[5] = uint8_t(Letters[control.PromotionChoice]);
+    flipBuffers();
+    drawBoard();
+    flipBuffers();
+    drawBoard();
+    core.Board[core.LastMoveTo] = uint8_t(core.Board[core.LastMoveTo] + control.PromotionChoice);
+}
+
+}  // namespace
+
+Square squareAtPointer(int x, int y) {
+    int row = 0, rowLimit = 172;
+    game.CursorY = 144;
+    while (y > rowLimit) {
+        ++row;
+        rowLimit += 61;
+        game.CursorY = int16_t(game.CursorY + 61);
+    }
+    int column = 0, columnLimit = 77;
+    game.CursorX = 43;
+    for (int i = 0; i < 8 && x > columnLimit; ++i) {
+        ++column;
+        columnLimit += 64;
+        game.CursorX = int16_t(game.CursorX + 64);
+    }
+    if (whiteAtBottom()) return Square(21 + 10 * row + column);
+    return Square(98 - 10 * row - column);
+}
+
+void placePointer() {
+    setMousePosition(game.CursorX, game.CursorY);
+    grabSprite(control.PointerBackground, game.CursorX, game.CursorY, PointerWidth, PointerHeight);
+    displayTransparentSprite(CursorSpriteNumber, game.CursorX, game.CursorY);
+    control.PointerOldX = control.PointerX = game.CursorX;
+    control.PointerOldY = control.PointerY = game.CursorY;
+}
+
+void drawPointer() {
+    if (game.CursorSprite != CursorSpriteNumber) {
+        drawBoard();
+        flipBuffers();
+        drawBoard();
+        flipBuffers();
+        grabSprite(control.PointerBackground, control.PointerOldX, control.PointerOldY, PointerWidth, PointerHeight);
+    }
+    flipBuffers();
+    displayTransparentSprite(control.PointerBackground, control.PointerOldX, control.PointerOldY);
+    grabSprite(control.PointerBackground, control.PointerX, control.PointerY, PointerWidth, PointerHeight);
+    displayTransparentSprite(game.CursorSprite, control.PointerX, control.PointerY);
+    if (game.CursorSprite != CursorSpriteNumber)
+        displayTransparentSprite(CursorSpriteNumber, control.PointerX, control.PointerY);
+    flipBuffers();
+    control.PointerOldX = control.PointerX;
+    control.PointerOldY = control.PointerY;
+}
+
+bool rootListHolds(Square from, Square to) {
+    const Colour mover = core.SideToMove == WhiteToMove ? Colour::White : Colour::Black;
+    for (int i = 1; i < RootListSize; ++i) {
+        const uint32_t entry = driver.RootList[i];
+        const uint8_t f = uint8_t(entry >> 24), t = uint8_t(entry >> 16);
+        if ((f == 0 && t == 0) || (f == 0xFF && t == 0xFF)) break;
+        if (f == from && decodeToByte(f, t, mover).destination == to) return true;
+    }
+    return false;
+}
+
+bool boardPointerStep() {
+    if (mouseDeltaX() != 0 || mouseDeltaY() != 0) {
+        control.PointerX = clamp(mouseX(), PointerMinX, PointerMaxX);
+        control.PointerY = clamp(mouseY(), PointerMinY, PointerMaxY);
+        if (mouseButton(1) && game.CursorSprite == CursorSpriteNumber && !mouseButton(2) && !mouseButton(3)) {
+            if (game.HumanTurn == 0) return false;
+            const Square s = squareAtPointer(control.PointerX, control.PointerY);
+            const PieceCode p = presentation.DisplayBoard[s];
+            if (p & (WhiteFlag | BlackFlag)) {
+                control.PickX = control.PointerX;
+                control.PickY = control.PointerY;
+                control.HeldPiece = p;
+                presentation.DisplayBoard[s] = 0;
+                control.PickSquare = s;
+                game.CursorSprite = uint8_t(carriedSprite(p));
+            }
+        }
+        drawPointer();
+    }
+
+    if (game.CursorSprite == CursorSpriteNumber || mouseButton(1)) return false;
+    const Square s = squareAtPointer(control.PointerX, control.PointerY);
+    control.DropSquare = s;
+    control.DropSquareOld = presentation.DisplayBoard[s];
+    presentation.DisplayBoard[s] = control.HeldPiece;
+    game.CursorSprite = CursorSpriteNumber;
+    drawBoard();
+    grabSprite(control.PointerBackground, control.PointerX, control.PointerY, PointerWidth, PointerHeight);
+    flipBuffers();
+    drawBoard();
+    displayTransparentSprite(CursorSpriteNumber, control.PointerX, control.PointerY);
+    flipBuffers();
+    if (control.DropSquare == control.PickSquare) return false;
+
+    core.LastMoveFrom = control.PickSquare;
+    core.LastMoveTo = control.DropSquare;
+    // After the game has ended the root list may be an earlier position's: nothing is played.
+    if (control.GameOver || !rootListHolds(core.LastMoveFrom, core.LastMoveTo)) {
+        refuseDrop();
+        return false;
+    }
+    return true;
+}
+
+Step humanMoveStep() {
+    unwindSearch();
+    const Square from = core.LastMoveFrom, to = core.LastMoveTo;
+    uint8_t* text = presentation.MoveText;
+    writeSquareName(text, from);
+    text[2] = '-';
+    writeSquareName(text + 3, to);
+    text[5] = ' ';
+    showStatusMessage("                    ");
+    game.EngineIdle = 0;
+
+    const bool castling = writePieceLetter();
+    // The squares as they stand before the move, for the one key update after it.
+    const PieceCode moved = core.Board[from], captured = core.Board[to];
+    const GameMoveOutcome outcome = playGameMove(from, to, 0);
+    if (outcome.capture) text[2] = ':';
+    if ((core.Board[to] & PieceTypeMask) == Pawn && lastRank(to)) choosePromotion();
+    updateKeyForGameMove(from, to, moved, captured, core.Board[to]);
+
+    if (!castling) writeMoveTextToPanel();
+    game.EnPassantDone = 0;
+    text[5] = ' ';
+    return {completeMove};
+}
+
+}  // namespace korvane

@@ -1,0 +1,72 @@
+#include "game/options.h"
+
+#include "engine/game_state.h"
+#include "platform/platform.h"
+#include "search/driver.h"
+#include "search/host.h"
+#include "search/search_state.h"
+#include "ui/draw.h"
+#include "ui/info_panel.h"
+#include "ui/presentation.h"
+
+namespace korvane {
+
+void drawOptionText(int x, int y, const char* text) {
+    drawTextTwice(x, y, text, {0, BlackColour, GreyColour, "Arial Fett", 10});
+}
+
+bool setNullMove(bool on) {
+    if (search.NullMoveFlags & 3) return false;
+    search.NullMoveFlags = on ? 0 : 0x80;
+    drawOptionText(800, 560, on ? "Nullmove: Ein " : "Nullmove: Aus");
+    return true;
+}
+
+void setInfo(bool on) {
+    if (on) {
+        game.InfoOff = 0;
+        redrawMoveList();
+        // A halted game keeps its last score: the root score may still be the mate of a
+        // search the game ended under (a repetition on the human's move), and showing it
+        // would also put a mate distance into EngineIdle and wake the engine.
+        if (game.EngineIdle != 0xFF) showScore(search.NodeScore[0]);
+        drawOptionText(800, 520, "Info: Ein ");
+    } else {
+        game.InfoOff = 0x80;
+        flipBuffers();
+        displayTransparentSprite(SetUpBackSprite, 0, 660);
+        flipBuffers();
+        displayTransparentSprite(SetUpBackSprite, 0, 660);
+        drawOptionText(800, 520, "Info: Aus");
+    }
+}
+
+void setSound(bool on) {
+    game.SoundOff = on ? 0 : 0x80;
+    drawOptionText(800, 540, on ? "Sound: Ein " : "Sound: Aus");
+}
+
+void chooseAnalysis() {
+    game.TimeMode = 0x20;
+    drawOptionText(880, 580, "Analyse       ");
+}
+
+void allocateGameTime() {
+    game.TimeMode = 0xFF;
+    game.MovesToGo = 70;
+    game.EngineTimeLeft = game.GameTimeTotal;
+    game.MoveTimeHard = game.GameTimeTotal / 70u;
+    game.MoveTimeSoft = (game.MoveTimeHard >> 1) + (game.MoveTimeHard & 1);
+}
+
+void chooseGameTime(uint16_t totalSeconds) {
+    game.GameTimeTotal = totalSeconds;
+    allocateGameTime();
+    drawOptionText(880, 580, totalSeconds == 300 ? "5Min.Blitz    " : "60Min.Partie  ");
+}
+
+// One beep for the whole program: the screen host's, which the engine's move and the illegal
+// drop already use.
+void beepIfSoundOn() { searchHost().beepIfSoundOn(); }
+
+}  // namespace korvane

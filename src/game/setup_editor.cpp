@@ -1,0 +1,147 @@
+#include "game/setup_editor.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core.h"
+#include "engine/game_state.h"
+#include "game/game_control.h"
+#include "game/loop.h"
+#include "game/move_entry.h"
+#include "search/driver.h"
+#include "search/search_state.h"
+#include "ui/board_view.h"
+#include "ui/info_panel.h"
+#include "ui/presentation.h"
+
+namespace korvane {
+
+EditorState editor;
+
+namespace {
+
+struct PaletteCell {
+    int after, before;  // x strictly between
+    uint8_t white, black;
+    int whiteSprite, blackSprite;
+};
+
+constexpr PaletteCell Cells[] = {
+    {370, 415, 0x16, 0x86, KingWhiteSprite, KingBlackSprite},
+    {305, 350, 0x15, 0x85, QueenWhiteSprite, QueenBlackSprite},
+    {240, 285, 0x14, 0x84, RookWhiteSprite, RookBlackSprite},
+    {175, 220, 0x13, 0x83, BishopWhiteSprite, BishopBlackSprite},
+    {110, 155, 0x12, 0x82, KnightWhiteSprite, KnightBlackSprite},
+    {-1000, 90, 0x11, 0x81, PawnWhiteSprite, PawnBlackSprite},
+};
+
+void drawEditorPictures() {
+    displayTransparentSprite(SetUpBackSprite, 0, 660);
+    displayTransparentSprite(SetUpSprite, 40, 665);
+    displayTransparentSprite(MenuSprite, 10, 0);
+}
+
+void clearBoard() {
+    std::memcpy(core.Board, EmptyBoard.data(), 120);
+    for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = EmptyBoard[s] & ~DarkSquareFlag;
+    flipBuffers();
+    drawBoard();
+    flipBuffers();
+    drawBoard();
+}
+
+void moveEditorPointer() {
+    EditorState& e = editor;
+    e.EditX = std::clamp(mouseX(), 45, 520);
+    e.EditY = std::clamp(mouseY(), 135, 695);
+    search.Alpha[0] = Score(e.EditX + 0x8000);
+    search.Beta[0] = Score(e.EditY + 0x8000);
+    showWindow(search.Alpha[0], search.Beta[0]);
+    flipBuffers();
+    displayTransparentSprite(e.EditBackground, e.EditOldX, e.EditOldY);
+    grabSprite(e.EditBackground, e.EditX, e.EditY, e.EditBackground.width, e.EditBackground.height);
+    displayTransparentSprite(game.CursorSprite, e.EditX, e.EditY);
+    flipBuffers();
+    e.EditOldX = e.EditX;
+    e.EditOldY = e.EditY;
+}
+
+void dropPiece() {
+    EditorState& e = editor;
+    const Square s = squareAtPointer(e.EditX, e.EditY);
+    const uint8_t piece = control.HeldPiece;
+    presentation.DisplayBoard[s] = piece;
+    core.Board[s] = uint8_t((core.Board[s] & DarkSquareFlag) | piece);
+    flipBuffers();
+    drawBoard();
+    grabSprite(e.EditBackground, e.EditX, e.EditY, 64, 55);
+    flipBuffers();
+    drawBoard();
+    game.CursorSprite = MenuCursorSprite;
+}
+
+void finish() {
+    GameControl& p = control;
+    displayTransparentSprite(SetUpBackSprite, 0, 660);
+    flipBuffers();
+    displayTransparentSprite(SetUpBackSprite, 0, 660);
+    grabSprite(p.PointerBackground, p.PointerX, p.PointerY, 64, 55);
+    flipBuffers();
+    setMousePosition(296, 384);
+    displayTransparentSprite(CursorSpriteNumber, 296, 384);
+    game.CustomStart = 0x80;
+    game.CursorSprite = CursorSpriteNumber;
+    game.CursorX = 296;
+    game.CursorY = 384;
+}
+
+}  // namespace
+
+PaletteChoice paletteAt(int x, bool rightButton) {
+    if (x > 490) return {rightButton ? PaletteAction::None : PaletteAction::Finish, 0, 0};
+    if (x > 425) return {rightButton ? PaletteAction::None : PaletteAction::Clear, 0, 0};
+    for (const PaletteCell& c : Cells)
+        if (x > c.after && x < c.before)
+            return rightButton ? PaletteChoice{PaletteAction::Piece, c.black, c.blackSprite}
+                               : PaletteChoice{PaletteAction::Piece, c.white, c.whiteSprite};
+    return {PaletteAction::None, 0, 0};
+}
+
+void runSetupEditor() {
+    EditorState& e = editor;
+    unwindSearch();
+
+    flipBuffers();
+    drawEditorPictures();
+    grabSprite(e.EditBackground, 80, 670, 20, 32);
+    displayTransparentSprite(MenuCursorSprite, 80, 670);
+    flipBuffers();
+    drawEditorPictures();
+    e.EditX = e.EditOldX = 80;
+    e.EditY = e.EditOldY = 670;
+    setMousePosition(80, 670);
+    game.CursorSprite = MenuCursorSprite;
+
+    for (;;) {
+        examineMouse();
+        if (mouseDeltaX() != 0 || mouseDeltaY() != 0) moveEditorPointer();
+
+        const bool left = mouseButton(1), right = mouseButton(2), middle = mouseButton(3);
+        const bool carrying = game.CursorSprite != MenuCursorSprite;
+        if (!carrying && e.EditY > 665 && !middle && left != right) {
+            const PaletteChoice c = paletteAt(e.EditX, right);
+            if (c.action == PaletteAction::Finish) {
+                finish();
+                return;
+            }
+            if (c.action == PaletteAction::Clear) clearBoard();
+            if (c.action == PaletteAction::Piece) {
+                game.CursorSprite = uint8_t(c.sprite);
+                control.HeldPiece = c.piece;
+            }
+        }
+        if (!left && !right && !middle && carrying && e.EditY < 580) dropPiece();
+    }
+}
+
+}  // namespace korvane

@@ -1,0 +1,286 @@
+// The menu in the real program on the headless backend: the right button opens it inside a
+// frame, and each result continues the game as it should.
+#include <fstream>
+
+#include "game/menu.h"
+#include "game/text_input.h"
+#include "game_fixture.h"
+
+namespace korvane::testing {
+namespace {
+
+constexpr int Left = headless::LeftButton, Right = headless::RightButton;
+
+// A click on a menu item, and the release.
+std::vector<MouseState> menuClick(int x, int y) { return {{x, y, Left}, {x, y, 0}}; }
+std::vector<MouseState> openAndClick(std::initializer_list<std::pair<int, int>> items) {
+    std::vector<MouseState> states{{300, 300, Right}};
+    for (const auto& [x, y] : items)
+        for (const MouseState& m : menuClick(x, y)) states.push_back(m);
+    return states;
+}
+// The keys that type `text` on the German layout, then Return.
+void queueName(const std::string& text) {
+    for (unsigned char c : text) {
+        for (int i = 0; i < textInput.KeyMapCount; ++i)
+            if (textInput.KeyMap[i].plain == c) {
+                headless::queueKeys({int(textInput.KeyMap[i].keyCode)});
+                break;
+            }
+        headless::queueKeys({});
+    }
+    headless::queueKeys({28});
+    headless::queueKeys({});
+}
+
+size_t textCount(int x, int y, const char* text = nullptr) {
+    size_t n = 0;
+    for (const TextRecord& r : headless::textLog()) n += r.x == x && r.y == y && (!text || r.text == text);
+    return n;
+}
+
+class MenuScenario : public GameRun {
+protected:
+    int runWithMenu() {
+        return run([] { installMenu(); });
+    }
+    void writeTest(const std::string& name, const std::string& line) {
+        std::filesystem::create_directories("tests");
+        std::ofstream("tests/" + name + ".epd") << line << "\n";
+    }
+};
+
+TEST_F(MenuScenario, AClickWithoutMovingHitsNothingAndCloseReturnsToTheGame) {
+    then([] { return humanToMove(); },
+         {{300, 300, Right}, {200, 40, Left}, {200, 40, 0}, {200, 40, Left}, {200, 40, 0}});
+    then({{50, 20, Left}, {50, 20, 0}});
+    then(drag("e2", "e4"));
+    endWhen([] { return game.GamePly == 2 && humanToMove(); });
+    ASSERT_EQ(runWithMenu(), 0);
+    ASSERT_FALSE(guardHit());
+    EXPECT_EQ(game.EngineColour, 0x80);
+    EXPECT_EQ(panelLine(1).substr(0, 12), "  1.  e2-e4 ");
+}
+
+TEST_F(MenuScenario, EngineColourItems) {
+    // (40, 35): the engine already plays Black; the menu stays open. (39, 35): it plays White
+    // and moves at once.
+    then([] { return humanToMove(); }, openAndClick({{40, 35}, {39, 35}}));
+    endWhen([] { return game.GamePly == 1 && humanToMove(); });
+    ASSERT_EQ(runWithMenu(), 0);
+    ASSERT_FALSE(guardHit());
+    EXPECT_EQ(game.EngineColour, 0);
+    // The engine's move as White stands in the panel (the Board is the running search's).
+    EXPECT_NE(panelLine(0).substr(6, 5), "     ") << panelLine(0);
+}
+
+TEST_F(MenuScenario, MoveNowOnlyOnTheEnginesTurn) {
+    uint32_t clickedAt = 0, playedAt = 0;
+    watch([&] {
+        if (game.GamePly == 2 && !playedAt) playedAt = headless::clock();
+    });
+    // On the human's turn the item does nothing and the menu stays open until closed.
+    then([] { return humanToMove(); }, openAndClick({{50, 50}, {50, 20}}));
+    then(drag("e2", "e4"));
+    // On the engine's turn it plays at once.
+    then([] { return game.GamePly == 1 && !humanToMove() && search.Depth[0] >= 2; }, openAndClick({{50, 50}}),
+         [&] { clickedAt = headless::clock(); });
+    endWhen([] { return game.GamePly == 2 && humanToMove(); });
+    ASSERT_EQ(runWithMenu(), 0);
+    ASSERT_FALSE(guardHit());
+    ASSERT_NE(playedAt, 0u);
+    EXPECT_LT(playedAt - clickedAt, 1000u) << "by the test clock";
+}
+
+TEST_F(MenuScenario, SideToMoveBlackLetsTheEngineMoveFirst) {
+    then([] { return humanToMove(); }, openAndClick({{240, 70}}));
+    endWhen([] { return game.GamePly == 2 && humanToMove(); });
+    ASSERT_EQ(runWithMenu(), 0);
+    ASSERT_FALSE(guardHit());
+    EXPECT_EQ(game.EngineColour, 0x80);
+    EXPECT_EQ(core.SideToMove, WhiteToMove);
+    int blackMoved = 0;
+    for (int s = 21; s <= 38; ++s) blackMoved += (core.Board[s] & 0x87) != (StartBoard[s] & 0x87);
+    EXPECT_GT(blackMoved, 0);
+}
+
+TEST_F(MenuScenario, BlitzBudgetAndTheEnginesMoveWithinIt) {
+    uint32_t movedAt = 0, answeredAt = 0;
+    uint16_t movesToGo = 0, timeLeft = 0;
+    watch([&] {
+        if (game.GamePly == 1 && !movedAt) movedAt = headless::clock();
+        if (game.GamePly == 2 && !answeredAt)
+            answeredAt = headless::clock(), movesToGo = game.MovesToGo, timeLeft = game.EngineTimeLeft;
+    });
+    then([] { return humanToMove(); }, openAndClick({{560, 36}, {50, 20}}));
+    then([] { return true; }, drag("e2", "e4"),
+         [] {
+             EXPECT_EQ(game.TimeMode, 0xFF);
+             EXPECT_EQ(game.MovesToGo, 70);
+             EXPECT_EQ(game.EngineTimeLeft, 300);
+             EXPECT_EQ(game.MoveTimeHard, 4u);
+             EXPECT_EQ(game.MoveTimeSoft, 2u);
+         });
+    endWhen([] { return game.GamePly == 2 && humanToMove(); });
+    ASSERT_EQ(runWithMenu(), 0);
+    ASSERT_FALSE(guardHit());
+    EXPECT_LE(answeredAt - movedAt, 5'000u) << "at most the 4 s hard limit, by the test clock";
+    EXPECT_EQ(movesToGo, 69);
+    EXPECT_LT(timeLeft, 300);
+    EXPECT_EQ(lastText(880, 580), "5Min.Blitz    ");
+}
+
+TEST_F(MenuScenario, TestPositionIsAnalysedWithTheEngineToMove) {
+    writeTest("abc", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - id \"abc\";");
+    then([] { return humanToMove(); }, openAndClick({{340, 20}}), [] { queueName("abc"); });
+    endWhen([] { return search.Depth[0] >= 3 && game.GamePly == 0; });
+    ASSERT_EQ(runWithMenu(), 0);
+    ASSERT_FALSE(guardHit());
+    EXPECT_EQ(game.EngineColour, 0);
+    EXPECT_EQ(game.HumanTurn, 0);
+    EXPECT_EQ(game.GamePly, 0);
+    EXPECT_EQ(presentation.BoardFlipped, 0x80);
+    EXPECT_EQ(game.TimeMode, 0x20);
+    EXPECT_EQ(game.CustomStart, 0x80);
+    EXPECT_EQ(lastText(880, 580), "Analyse       ");
+    EXPECT_EQ(lastText(10, 35).substr(0, 4), "abc ");
+    EXPECT_EQ(lastText(600, 615), "KORVANE") << "the engine is drawn at the bottom";
+}
+
+TEST_F(MenuScenario, SixtyMinutesThenWac001TypedByNameAndTheEnginesLineAppears) {
+    writeTest("wac001", "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - bm Qg6; dm 2; id \"WAC.001\";");
+    then([] { return humanToMove(); }, openAndClick({{560, 52}}), [] { queueName("wac001"); });
+    then({{340, 20, Left}, {340, 20, 0}});
+    endWhen([] { return lastText(10, 727).starts_with("g3g6"); });
+    ASSERT_EQ(runWithMenu(), 0);
+    ASSERT_FALSE(guardHit());
+    EXPECT_EQ(lastText(10, 35).substr(0, 8), "WAC.001 ");
+    EXPECT_EQ(game.TimeMode, 0x20) << "a test position is analysed";
+    EXPECT_EQ(game.GameTimeTotal, 3600);
+}
+
+TEST_F(MenuScenario, MissingTestPositionLeavesTheGameAsItWas) {
+    then([] { return humanToMove(); }, openAndClick({{340, 20}}), [] { queueName("nothere"); });
+    then(drag("e2", "e4"));
+    endWhen([] { return game.GamePly == 2 && humanToMove(); });
+    ASSERT_EQ(runWithMenu(), 0);
+    ASSERT_FALSE(guardHit());
+    EXPECT_GT(textCount(10, 705, "Hallo!"), 0u);
+    EXPECT_EQ(game.TimeMode, 0xFE);
+    EXPECT_EQ(panelLine(1).substr(0, 12), "  1.  e2-e4 ");
+}
+
+TEST_F(MenuScenario, SetUpAPositionAndTheGameStartsFromIt) {
+    // Clear; white king to e1, white queen to e4, black king to e8; finish.
+    then([] { return humanToMove(); }, {{300, 300, Right},
+                                        {150, 40, Left},
+                                        {150, 40, 0},
+                                        {450, 680, Left},
+                                        {450, 680, 0},
+                                        {380, 690, Left},
+                                        {380, 690, 0},
+                                        {300, 560, 0},
+                                        {320, 690, Left},
+                                        {320, 690, 0},
+                                        {300, 400, 0},
+                                        {380, 690, Right},
+                                        {380, 690, 0},
+                                        {300, 150, 0},
+                                        {500, 690, Left},
+                                        {500, 690, 0}});
+    endWhen([] { return driver.RootMoveCount > 0 && search.Depth[0] >= 2; });
+    ASSERT_EQ(runWithMenu(), 0);
+    ASSERT_FALSE(guardHit());
+    // The Board is the running search's; the board on screen is the set-up.
+    for (int s = 21; s <= 98; ++s) {
+        if (!isPlayingSquare(s)) continue;
+        const uint8_t piece = presentation.DisplayBoard[s];
+        const uint8_t expected = s == 95 ? 0x16 : s == 65 ? 0x15 : s == 25 ? 0x86 : 0;
+        EXPECT_EQ(piece, expected) << s;
+    }
+    EXPECT_EQ(game.CustomStart, 0x80);
+    EXPECT_TRUE(humanToMove());
+    EXPECT_GT(driver.RootMoveCount, 0);
+}
+
+TEST_F(MenuScenario, TakeBackNewGameFlipAndExit) {
+    bool answered = false, tookBack = false;
+    watch([&] {
+        if (game.GamePly == 2) answered = true;
+        if (answered && game.GamePly == 1) tookBack = true;
+    });
+    then([] { return humanToMove(); }, drag("e2", "e4"));
+    then([] { return game.GamePly == 2 && humanToMove(); }, openAndClick({{240, 52}}));
+    // Taken back to Black to move: the engine answers again.
+    then([&] { return tookBack && game.GamePly == 2 && humanToMove(); }, openAndClick({{150, 20}}),
+         [] { EXPECT_EQ(presentation.BoardFlipped, 0); });
+    then([] { return presentation.BoardFlipped == 0x80; }, openAndClick({{240, 20}}));
+    then([] { return game.GamePly == 0 && core.Board[85] == StartBoard[85]; }, openAndClick({{50, 70}}));
+    const int code = runWithMenu();
+    EXPECT_EQ(code, 0);
+    ASSERT_FALSE(guardHit());
+    EXPECT_TRUE(tookBack);  // no ESC is pressed here (no endWhen): the exit item ended it
+    EXPECT_EQ(game.GamePly, 0);
+    EXPECT_EQ(presentation.BoardFlipped, 0x80);
+    EXPECT_FALSE(headless::screenOpen());
+}
+
+TEST_F(MenuScenario, InfoOffKeepsTheListOffTheScreenAndInfoOnShowsIt) {
+    size_t listTexts = 0;
+    then([] { return humanToMove(); }, openAndClick({{460, 40}, {50, 20}}));
+    then([] { return true; }, drag("e2", "e4"), [&] { listTexts = textCount(10, 665); });
+    then([] { return game.GamePly == 2 && humanToMove(); }, openAndClick({{436, 40}, {50, 20}}),
+         [&] { EXPECT_EQ(textCount(10, 665), listTexts) << "nothing drawn while off"; });
+    endWhen([&] { return textCount(10, 665) > listTexts; });
+    ASSERT_EQ(runWithMenu(), 0);
+    ASSERT_FALSE(guardHit());
+    EXPECT_EQ(game.InfoOff, 0);
+}
+
+}  // namespace
+}  // namespace korvane::testing
+
+namespace korvane::testing {
+namespace {
+
+// The human's fifth Sg1-f3 repeats the position a third time and ends the game, while the
+// search on the human's turn had left a mate score in Alpha[0]. Info off and on must neither
+// show that score nor wake the engine.
+TEST_F(MenuScenario, InfoOnAfterARepetitionDrawKeepsTheGameOver) {
+    onRightButton([] {
+        unwindSearch();
+        for (int i = 0; i < 2; ++i) {
+            playIntoGame(97, 76);
+            playIntoGame(27, 46);
+            playIntoGame(76, 97);
+            playIntoGame(46, 27);
+        }
+        recomputePositionState();
+        refreshBoard();
+        installMenu();  // the next right click opens the real menu
+        continueWith({startThinkingStep});
+    });
+    then([] { return humanToMove(); }, {rightClick(), {300, 300, 0}});
+    std::vector<MouseState> path = drag("g1", "f3");
+    const MouseState release = path.back();
+    path.pop_back();
+    then([] { return humanToMove() && game.GamePly == 8; }, path);
+    then([] { return true; }, {release}, [] { search.EngineViewScore = ScoreEqual; });
+    std::string scoreBefore;
+    then([] { return engineIdle() && control.GameOver; }, openAndClick({{460, 40}, {436, 40}, {50, 20}}),
+         [&] {
+             search.Alpha[0] = search.NodeScore[0] = Score(ScorePlusInfinity - 5);
+             scoreBefore = lastText(10, 750);
+         });
+    endWhen([] { return true; });
+    ASSERT_EQ(run(), 0);
+    ASSERT_FALSE(guardHit());
+    EXPECT_EQ(lastText(100, 750), "Remis 3x            ");
+    EXPECT_EQ(game.InfoOff, 0);
+    EXPECT_EQ(game.EngineIdle, 0xFF);
+    EXPECT_EQ(lastText(10, 750), scoreBefore);
+    EXPECT_EQ(scoreBefore, " 000.00      ");
+}
+
+}  // namespace
+}  // namespace korvane::testing

@@ -1,0 +1,46 @@
+// The pointer-to-square mapping in both orientations, and the drag's match in the root list.
+#include "game/move_entry.h"
+
+#include "game_fixture.h"
+
+namespace korvane::testing {
+namespace {
+
+TEST(SquareAtPointer, MapsTheHotSpotInBothViews) {
+    const struct {
+        int x, y;
+        uint8_t engineColour;
+        Square square;
+        int cursorX, cursorY;
+    } cases[] = {{100, 200, 0x80, 32, 107, 205}, {100, 200, 0, 87, 107, 205},    {20, 120, 0x80, 21, 43, 144},
+                 {20, 120, 0, 98, 43, 144},      {520, 590, 0x80, 98, 491, 571}, {520, 590, 0, 21, 491, 571},
+                 {77, 172, 0x80, 21, 43, 144},   {78, 173, 0x80, 32, 107, 205}};
+    presentation = Presentation{};
+    for (const auto& c : cases) {
+        game.EngineColour = c.engineColour;
+        EXPECT_EQ(squareAtPointer(c.x, c.y), c.square) << c.x << ", " << c.y << " engine " << int(c.engineColour);
+        EXPECT_EQ(game.CursorX, c.cursorX);
+        EXPECT_EQ(game.CursorY, c.cursorY);
+    }
+    game.EngineColour = 0x80;
+    presentation.BoardFlipped = 0x80;  // flipped: Black's view although the engine plays Black
+    EXPECT_EQ(squareAtPointer(100, 200), 87);
+    presentation = Presentation{};
+}
+
+TEST(RootListMatch, EveryPromotionEntryMatchesOneDrag) {
+    core = Core{};
+    generateRandomTable();
+    ASSERT_EQ(loadFen("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1"), "");
+    buildRootList();
+    EXPECT_TRUE(rootListHolds(32, 22));  // b7-b8, four entries
+    EXPECT_TRUE(rootListHolds(95, 96));
+    EXPECT_FALSE(rootListHolds(32, 21));
+    EXPECT_FALSE(rootListHolds(25, 26)) << "the side not to move";
+    int promotions = 0;
+    for (int i = 1; i <= driver.RootMoveCount; ++i) promotions += uint8_t(driver.RootList[i] >> 16) > 98;
+    EXPECT_EQ(promotions, 4);
+}
+
+}  // namespace
+}  // namespace korvane::testing

@@ -1,0 +1,153 @@
+// The option switches and their panel texts, the time controls and the game-time budget,
+// and the beep.
+#include "game/options.h"
+
+#include "menu_fixture.h"
+
+namespace korvane::testing {
+namespace {
+
+using OptionsTest = GameUnitTest;
+
+TEST_F(OptionsTest, SwitchesSetTheirStateAndDrawTheirText) {
+    struct Case {
+        void (*set)();
+        int y;
+        const char* text;
+    };
+    const Case cases[] = {
+        {[] { setSound(true); }, 540, "Sound: Ein "},
+        {[] { setSound(false); }, 540, "Sound: Aus"},
+        {[] { setNullMove(false); }, 560, "Nullmove: Aus"},
+        {[] { setNullMove(true); }, 560, "Nullmove: Ein "},
+        {[] { setInfo(false); }, 520, "Info: Aus"},
+        {[] { setInfo(true); }, 520, "Info: Ein "},
+        {chooseAnalysis, 0, "Analyse       "},
+        {[] { chooseGameTime(300); }, 0, "5Min.Blitz    "},
+        {[] { chooseGameTime(3600); }, 0, "60Min.Partie  "},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        const int x = c.y ? 800 : 880, y = c.y ? c.y : 580;
+        const TextRecord r = drawnTwice(x, y);
+        EXPECT_EQ(r.text, c.text);
+        EXPECT_EQ(r.face, "Arial Fett");
+        EXPECT_EQ(r.size, 10);
+        EXPECT_EQ(r.front, BlackColour);
+        EXPECT_EQ(r.back, GreyColour);
+        EXPECT_EQ(r.mode, DrawOpaque);
+    }
+    setSound(true);
+    EXPECT_EQ(game.SoundOff, 0);
+    setSound(false);
+    EXPECT_EQ(game.SoundOff, 0x80);
+    setNullMove(false);
+    EXPECT_EQ(search.NullMoveFlags, 0x80);
+    setInfo(false);
+    EXPECT_EQ(game.InfoOff, 0x80);
+}
+
+TEST_F(OptionsTest, NullMoveIsRefusedInsideANullMoveSubtree) {
+    search.NullMoveFlags = 0x01;
+    EXPECT_FALSE(setNullMove(false));
+    EXPECT_EQ(search.NullMoveFlags, 0x01);
+    EXPECT_TRUE(textsAt(800, 560).empty());
+    search.NullMoveFlags = 0x82;
+    EXPECT_FALSE(setNullMove(true));
+    EXPECT_EQ(search.NullMoveFlags, 0x82);
+    search.NullMoveFlags = 0x80;
+    EXPECT_TRUE(setNullMove(true));
+    EXPECT_EQ(search.NullMoveFlags, 0);
+}
+
+TEST_F(OptionsTest, TimeControls) {
+    chooseGameTime(300);
+    EXPECT_EQ(game.TimeMode, 0xFF);
+    EXPECT_EQ(game.MovesToGo, 70);
+    EXPECT_EQ(game.EngineTimeLeft, 300);
+    EXPECT_EQ(game.MoveTimeHard, 4u);
+    EXPECT_EQ(game.MoveTimeSoft, 2u);
+    chooseGameTime(3600);
+    EXPECT_EQ(game.GameTimeTotal, 3600);
+    EXPECT_EQ(game.EngineTimeLeft, 3600);
+    EXPECT_EQ(game.MoveTimeHard, 51u);
+    EXPECT_EQ(game.MoveTimeSoft, 26u);
+    // Analysis keeps the other values.
+    chooseAnalysis();
+    EXPECT_EQ(game.TimeMode, 0x20);
+    EXPECT_EQ(game.MoveTimeHard, 51u);
+    EXPECT_EQ(game.EngineTimeLeft, 3600);
+}
+
+TEST_F(OptionsTest, GameTimeBudgetOfTheEnginesNextMove) {
+    struct Case {
+        uint16_t ply, timeLeft, movesToGo;
+        uint16_t movesAfter;
+        uint32_t hard, soft;
+    };
+    const Case cases[] = {
+        {7, 100, 70, 71, 1, 1},                          // every fourth Black move adds one
+        {6, 100, 70, 69, 1, 1}, {6, 345, 70, 69, 5, 3},  // 5 rounds up to 3
+        {6, 276, 70, 69, 4, 2}, {4, 50, 1, 1, 50, 25},   // never below one move to go
+        {4, 0, 5, 4, 1, 1},                              // no time left: the minimum
+    };
+    for (const Case& c : cases) {
+        game.TimeMode = 0xFF;
+        game.GameTimeTotal = 3600;
+        game.GamePly = c.ply;
+        game.EngineTimeLeft = c.timeLeft;
+        game.MovesToGo = c.movesToGo;
+        reallocateMoveTime();
+        EXPECT_EQ(game.MovesToGo, c.movesAfter) << c.ply << " " << c.timeLeft;
+        EXPECT_EQ(game.MoveTimeHard, c.hard) << c.ply << " " << c.timeLeft;
+        EXPECT_EQ(game.MoveTimeSoft, c.soft) << c.ply << " " << c.timeLeft;
+    }
+}
+
+TEST_F(OptionsTest, InfoOffPaintsTheCoverAndInfoOnRedrawsTheList) {
+    std::memset(presentation.MoveListText, ' ', MoveListSize);
+    std::memcpy(presentation.MoveListText, "e2e4 d2d4", 9);
+    setInfo(false);
+    EXPECT_EQ(spriteBuffers(SetUpBackSprite, 0, 660), 3);
+    EXPECT_TRUE(textsAt(10, 665).empty());
+
+    setInfo(true);
+    EXPECT_EQ(game.InfoOff, 0);
+    const TextRecord list = drawnTwice(10, 665);
+    EXPECT_EQ(list.text.substr(0, 9), "e2e4 d2d4");
+    EXPECT_EQ(list.front, DarkBlueColour);
+    EXPECT_EQ(drawnTwice(10, 685).text.substr(0, 3), "   ");
+}
+
+TEST_F(OptionsTest, InfoOnAfterAGameEndedKeepsTheEngineHaltedAndTheScoreUnshown) {
+    // The search on the human's turn had found a mate; then the human's move repeated the
+    // position a third time and ended the game.
+    search.Alpha[0] = Score(ScorePlusInfinity - 5);
+    search.NodeScore[0] = Score(ScorePlusInfinity - 5);
+    game.EngineIdle = 0xFF;
+    game.HumanTurn = 0;
+    setInfo(false);
+    setInfo(true);
+    EXPECT_EQ(game.EngineIdle, 0xFF);
+    EXPECT_TRUE(textsAt(10, 750).empty());
+    EXPECT_TRUE(textsAt(100, 750).empty());
+
+    // While the game goes on, the score is shown again.
+    game.EngineIdle = 0;
+    search.Alpha[0] = search.NodeScore[0] = 0x8000 + 40;
+    setInfo(true);
+    EXPECT_EQ(drawnTwice(10, 750).text, "+000.40      ");
+}
+
+TEST_F(OptionsTest, BeepOnlyWithSoundOn) {
+    beepIfSoundOn();
+    EXPECT_TRUE(headless::beeps().empty());
+    setSound(true);
+    beepIfSoundOn();
+    ASSERT_EQ(headless::beeps().size(), 1u);
+    EXPECT_EQ(headless::beeps()[0].frequency, 1500u);
+    EXPECT_EQ(headless::beeps()[0].durationMs, 250u);
+}
+
+}  // namespace
+}  // namespace korvane::testing

@@ -1,0 +1,310 @@
+// The set-up editor: the palette under both buttons, clearing, dropping only above y 580,
+// and finishing.
+#include "game/setup_editor.h"
+
+#include <functional>
+#include <random>
+
+#include "engine/game_record.h"
+#include "menu_fixture.h"
+#include "search/ttable.h"
+
+namespace korvane::testing {
+namespace {
+
+using SetupEditorTest = GameUnitTest;
+
+constexpr int Left = headless::LeftButton, Right = headless::RightButton;
+
+MouseState at(int x, int y, int buttons = 0) { return {x, y, buttons}; }
+
+// One mouse reading of a script; `check` runs just before the editor takes it.
+struct Step {
+    MouseState reading;
+    std::function<void()> check = nullptr;
+};
+
+// Runs the editor on the script; false when it was still open once the script was used up.
+bool editOn(std::vector<Step> script) {
+    size_t next = 0;
+    headless::setMouseFeeder([&](MouseState& m) -> bool {
+        if (next == script.size()) throw StillOpen{};
+        if (script[next].check) script[next].check();
+        m = script[next++].reading;
+        return true;
+    });
+    try {
+        runSetupEditor();
+        return true;
+    } catch (const StillOpen&) {
+        return false;
+    }
+}
+
+TEST_F(SetupEditorTest, PaletteUnderBothButtons) {
+    struct Case {
+        int x;
+        bool right;
+        PaletteAction action;
+        uint8_t piece;
+        int sprite;
+    };
+    const Case cases[] = {
+        {45, false, PaletteAction::Piece, 0x11, PawnWhiteSprite},
+        {89, true, PaletteAction::Piece, 0x81, PawnBlackSprite},
+        {90, false, PaletteAction::None, 0, 0},
+        {100, true, PaletteAction::None, 0, 0},
+        {110, false, PaletteAction::None, 0, 0},
+        {111, false, PaletteAction::Piece, 0x12, KnightWhiteSprite},
+        {154, true, PaletteAction::Piece, 0x82, KnightBlackSprite},
+        {155, true, PaletteAction::None, 0, 0},
+        {200, false, PaletteAction::Piece, 0x13, BishopWhiteSprite},
+        {200, true, PaletteAction::Piece, 0x83, BishopBlackSprite},
+        {241, false, PaletteAction::Piece, 0x14, RookWhiteSprite},
+        {284, true, PaletteAction::Piece, 0x84, RookBlackSprite},
+        {306, false, PaletteAction::Piece, 0x15, QueenWhiteSprite},
+        {349, true, PaletteAction::Piece, 0x85, QueenBlackSprite},
+        {370, false, PaletteAction::None, 0, 0},
+        {371, false, PaletteAction::Piece, 0x16, KingWhiteSprite},
+        {414, true, PaletteAction::Piece, 0x86, KingBlackSprite},
+        {415, false, PaletteAction::None, 0, 0},
+        {425, false, PaletteAction::None, 0, 0},
+        {426, false, PaletteAction::Clear, 0, 0},
+        {450, true, PaletteAction::None, 0, 0},
+        {490, false, PaletteAction::Clear, 0, 0},
+        {491, false, PaletteAction::Finish, 0, 0},
+        {520, true, PaletteAction::None, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const PaletteChoice p = paletteAt(c.x, c.right);
+        EXPECT_EQ(p.action, c.action) << c.x << (c.right ? " right" : " left");
+        if (c.action == PaletteAction::Piece) {
+            EXPECT_EQ(p.piece, c.piece) << c.x;
+            EXPECT_EQ(p.sprite, c.sprite) << c.x;
+        }
+    }
+}
+
+TEST_F(SetupEditorTest, OpeningShowsThePaletteAndItsPointer) {
+    EXPECT_FALSE(editOn({}));
+    EXPECT_EQ(spriteBuffers(SetUpBackSprite, 0, 660), 3);
+    EXPECT_EQ(spriteBuffers(SetUpSprite, 40, 665), 3);
+    EXPECT_EQ(spriteBuffers(MenuSprite, 10, 0), 3);
+    EXPECT_EQ(spritesDrawn(MenuCursorSprite, 80, 670), 1);
+    EXPECT_EQ(headless::mouseState().x, 80);
+    EXPECT_EQ(headless::mouseState().y, 670);
+    EXPECT_EQ(game.CursorSprite, MenuCursorSprite);
+    EXPECT_EQ(editor.EditBackground.width, 20);
+}
+
+TEST_F(SetupEditorTest, APieceIsDroppedOnlyOnceThePointerIsAboveY580) {
+    const auto stillCarried = [] {
+        EXPECT_EQ(game.CursorSprite, KingWhiteSprite);
+        EXPECT_EQ(control.HeldPiece, 0x16);
+        EXPECT_EQ(core.Board[96], StartBoard[96]);
+    };
+    EXPECT_FALSE(editOn({{at(380, 680, Left)},
+                         {at(380, 680), stillCarried},
+                         {at(380, 600), stillCarried},
+                         {at(380, 580), stillCarried},
+                         {at(380, 579), stillCarried}}));
+    // Crossing y 580 upwards dropped it on the bottom rank square under the pointer: f1 in
+    // White's view.
+    EXPECT_EQ(game.CursorSprite, MenuCursorSprite);
+    EXPECT_EQ(core.Board[96], 0x16 | (EmptyBoard[96] & DarkSquareFlag));
+    EXPECT_EQ(presentation.DisplayBoard[96], 0x16);
+    EXPECT_EQ(editor.EditBackground.width, 64);
+    EXPECT_EQ(editor.EditBackground.height, 55);
+
+    // The pointer's place is shown in the engine-value fields.
+    EXPECT_EQ(search.Alpha[0], 0x8000 + 380);
+    EXPECT_EQ(search.Beta[0], 0x8000 + 579);
+    EXPECT_EQ(drawnTwice(800, 635).text, "a = 380         ");
+    EXPECT_EQ(drawnTwice(900, 635).text, "b = 579         ");
+}
+
+TEST_F(SetupEditorTest, RightButtonTakesBlackAndBetweenTheCellsNothing) {
+    EXPECT_FALSE(editOn({{at(100, 680, Right)}, {at(100, 680)}, {at(100, 200)}}));
+    EXPECT_EQ(game.CursorSprite, MenuCursorSprite);
+    EXPECT_EQ(core.Board[32], StartBoard[32]);
+
+    // A black pawn on b7 in White's view; a black queen on g2, the same place in Black's.
+    EXPECT_FALSE(editOn({{at(60, 690, Right)}, {at(100, 200)}}));
+    EXPECT_EQ(core.Board[32], 0x81 | (EmptyBoard[32] & DarkSquareFlag));
+    game.EngineColour = 0;
+    EXPECT_FALSE(editOn({{at(320, 690, Right)}, {at(100, 200)}}));
+    EXPECT_EQ(core.Board[87], 0x85 | (EmptyBoard[87] & DarkSquareFlag));
+}
+
+TEST_F(SetupEditorTest, ClearAndFinish) {
+    core.SideToMove = BlackToMove;
+    game.GamePly = 9;
+    EXPECT_FALSE(editOn({{at(450, 680, Right)}, {at(450, 680)}}));
+    EXPECT_EQ(core.Board[95], StartBoard[95]) << "the right button does not clear";
+
+    // Cleared; a white pawn taken and dropped on a5 (column 0, row 3); finished.
+    EXPECT_TRUE(editOn({{at(450, 680, Left)},
+                        {at(450, 680)},
+                        {at(60, 690, Left)},
+                        {at(60, 690)},
+                        {at(60, 300)},
+                        {at(500, 690, Left)}}));
+    for (int s = 0; s < 120; ++s) {
+        const uint8_t expected = s == 51 ? uint8_t(0x11 | (EmptyBoard[s] & DarkSquareFlag)) : EmptyBoard[s];
+        EXPECT_EQ(core.Board[s], expected) << s;
+    }
+    EXPECT_EQ(game.CustomStart, 0x80);
+    EXPECT_EQ(game.CursorSprite, CursorSpriteNumber);
+    EXPECT_EQ(game.CursorX, 296);
+    EXPECT_EQ(game.CursorY, 384);
+    EXPECT_EQ(headless::mouseState().x, 296);
+    EXPECT_EQ(headless::mouseState().y, 384);
+    EXPECT_EQ(spritesDrawn(CursorSpriteNumber, 296, 384), 1);
+    // Side to move and the game counters are the menu's to change.
+    EXPECT_EQ(core.SideToMove, BlackToMove);
+    EXPECT_EQ(game.GamePly, 9);
+}
+
+}  // namespace
+}  // namespace korvane::testing
+
+namespace korvane::testing {
+namespace {
+
+// A short search with a guard: iterations up to depth 4, and abandoned after many polls.
+class ShortSearch : public SearchHost {
+public:
+    long polls = 0;
+    void poll() override {
+        if (++polls > 300'000) throw SearchAbandoned{};
+    }
+    bool iterationLimitReached(int depth) override { return depth > 4; }
+};
+
+// The faults the random placements found, one position each: a side without a king, and a
+// pawn on its last rank with the border ahead.
+TEST(EditorPositions, MissingKingsAndPawnsOnTheirLastRankStayOnTheBoard) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Square, uint8_t>> pieces;
+        uint8_t side;
+    };
+    const Case cases[] = {
+        {"no kings, White to move", {{64, 0x15}, {33, 0x85}}, WhiteToMove},
+        {"no kings, Black to move", {{64, 0x15}, {33, 0x85}}, BlackToMove},
+        {"black pawn on a1", {{91, 0x81}, {25, 0x86}, {98, 0x16}}, BlackToMove},
+        {"white pawn on h8", {{28, 0x11}, {21, 0x86}, {95, 0x16}}, WhiteToMove},
+    };
+    for (const Case& c : cases) {
+        core = Core{};
+        search = SearchState{};
+        std::memcpy(core.Board, EmptyBoard.data(), 120);
+        for (const auto& [s, piece] : c.pieces) core.Board[s] = uint8_t((core.Board[s] & DarkSquareFlag) | piece);
+        core.SideToMove = c.side;
+        recomputePositionState();
+        if (std::string(c.name).starts_with("no kings")) {
+            EXPECT_EQ(core.WhiteKingSquare, 95);
+            EXPECT_EQ(core.BlackKingSquare, 25);
+        }
+        buildRootList();
+        for (int i = 0; i < driver.RootMoveCount; ++i) {
+            const Move m = core.MoveListArea[i];
+            const DecodedTo to =
+                decodeToByte(moveFrom(m), moveToByte(m), c.side == WhiteToMove ? Colour::White : Colour::Black);
+            EXPECT_TRUE(isPlayingSquare(moveFrom(m)) && isPlayingSquare(to.destination)) << c.name << ": move " << m;
+        }
+        for (int s = 0; s < 120; ++s)
+            if (!isPlayingSquare(s)) {
+                EXPECT_EQ(core.Board[s], EmptyBoard[s]) << c.name << ": " << s;
+            }
+    }
+}
+
+// Random placements of the editor's palette pieces, as the editor leaves them on the board
+// (only the dark-square bit kept), with either side to move: no king, three kings, thirty
+// queens, pawns on the first and last ranks. The engine takes them unchecked; it may play
+// nonsense but must neither crash, hang nor touch memory outside its arrays (the sanitizer
+// build checks). Up to four half-moves are played on each.
+TEST(EditorPositions, TheEngineSearchesRandomPlacementsWithoutFault) {
+    headless::reset();
+    ASSERT_TRUE(allocateTable(1u << 16));
+    ShortSearch host;
+    installSearchHost(&host);
+    generateRandomTable();
+    std::mt19937 random(5150);
+    constexpr uint8_t Palette[12] = {0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86};
+    const auto anySquare = [&] { return Square(21 + 10 * (random() % 8) + random() % 8); };
+    const auto place = [&](Square s, uint8_t piece) {
+        core.Board[s] = uint8_t((core.Board[s] & DarkSquareFlag) | piece);
+    };
+    int played = 0, ended = 0;
+    for (int n = 0; n < 2000; ++n) {
+        core = Core{};
+        search = SearchState{};
+        game = GameState{};
+        driver = DriverState{};
+        std::memcpy(core.Board, EmptyBoard.data(), 120);
+        const int kind = n % 5;
+        const int pieces = kind == 2 ? 30 : int(random() % 24);
+        for (int i = 0; i < pieces; ++i) {
+            uint8_t piece = Palette[random() % 12];
+            if (kind == 2) piece = random() % 2 ? 0x15 : 0x85;
+            if (kind == 0 && (piece & 7) == King) piece = uint8_t(piece - 1);
+            place(anySquare(), piece);
+        }
+        if (kind == 1) {
+            place(anySquare(), 0x16), place(anySquare(), 0x86), place(anySquare(), random() % 2 ? 0x16 : 0x86);
+        }
+        if (kind == 3) {
+            for (int i = 0; i < 6; ++i)
+                place(Square((random() % 2 ? 21 : 91) + random() % 8), random() % 2 ? 0x11 : 0x81);
+            place(anySquare(), 0x16), place(anySquare(), 0x86);
+        }
+        core.SideToMove = random() % 2 ? BlackToMove : WhiteToMove;
+        game.GamePly = core.SideToMove == BlackToMove;
+        game.EngineColour = core.SideToMove;
+        game.HumanTurn = random() % 4 == 0 ? 0x80 : 0;  // mostly the engine's turn, which plays
+        game.TimeMode = 0x20;
+        game.CustomStart = 0x80;
+        core.WhiteCastled = core.BlackCastled = 99;
+        recomputePositionState();
+        computePositionKey();
+        clearTable();
+        const uint8_t blank[PanelLineSize] = {};
+        startRecord(blank);
+
+        for (int half = 0; half < 4; ++half) {
+            host.polls = 0;
+            ThinkResult r{ThinkEnd::Idle};
+            try {
+                r = startThinking();
+            } catch (const SearchAbandoned&) {
+                unwindSearch();
+                break;
+            }
+            ASSERT_EQ(core.ListBase, 0) << "position " << n;
+            if (r.end != ThinkEnd::MovePlayed) {
+                ++ended;
+                break;
+            }
+            ++played;
+            playGameMove(game.GameMoveFrom, game.GameMoveTo, core.PromotionPiece);
+            game.GamePly = uint16_t(game.GamePly + 1);
+            recordHalfMove(core.LastMoveFrom, core.LastMoveTo, blank);
+            core.SideToMove = uint8_t(core.SideToMove + 0x80);
+            game.EngineColour = core.SideToMove;
+            recomputePositionState();
+            for (int s = 0; s < 120; ++s)
+                if (!isPlayingSquare(s)) {
+                    ASSERT_EQ(core.Board[s] & OffBoard, EmptyBoard[s] & OffBoard) << s << " position " << n;
+                }
+        }
+    }
+    EXPECT_GT(played, 1000);
+    EXPECT_GT(ended, 100);
+    installSearchHost(nullptr);
+    releaseTable();
+}
+
+}  // namespace
+}  // namespace korvane::testing
