@@ -19,10 +19,10 @@ struct MoveTimes {
 };
 
 struct ClockState {
-    int64_t timeLeft;    // the mover's clock (wtime or btime)
-    int64_t increment;   // the mover's increment (winc or binc)
-    int64_t movesToGo;   // 0 when the clock is sudden death
-    int64_t overhead;    // what the link to the GUI costs per move
+    int64_t timeLeft;   // the mover's clock (wtime or btime)
+    int64_t increment;  // the mover's increment (winc or binc)
+    int64_t movesToGo;  // 0 when the clock is sudden death
+    int64_t overhead;   // what the link to the GUI costs per move
 };
 
 // Sudden death is planned as if this many moves were still to come; the clock then shrinks by

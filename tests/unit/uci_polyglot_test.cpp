@@ -122,7 +122,8 @@ std::string ourMove(const std::vector<std::string>& moves) {
     for (const char* m : {"e7e5", "b8c6", "g8f6", "d7d6", "f8e7", "e8g8", "a7a6", "h7h6"})
         if (findLegalMove(m)) return m;
     const auto all = perftDivide(1);
-    return all.empty() ? "" : moveToUci(all.front().first, core.SideToMove == WhiteToMove ? Colour::White : Colour::Black);
+    return all.empty() ? ""
+                       : moveToUci(all.front().first, core.SideToMove == WhiteToMove ? Colour::White : Colour::Black);
 }
 
 TEST(UciPolyglot, XBoardClientGetsLegalMoves) {
