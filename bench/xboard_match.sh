@@ -51,9 +51,10 @@ control_options() {
     esac
 }
 
-# One XBoard with its own display and home. korvane-uci is the first engine (White in the
-# first game): Fairy-Max sometimes never answers a "go" from the start position. XBoard calls
-# the flag itself (-autoflag), as a GUI does for an engine that cannot claim it.
+# One XBoard with its own display and home; korvane-uci is the first engine. XBoard is not
+# asked to call the flag (with -autoflag Fairy-Max often never answers its first move): the
+# clocks are read from XBoard's debug output instead, where a move that takes longer than the
+# clock it was given is a loss on time.
 run_job() {
     local dir=$1 games=$2 control=$3 display=$4
     mkdir -p "$dir"
@@ -77,7 +78,7 @@ run_job() {
         left=$((left + left % 2))
         (cd "$dir" && HOME="$dir" DISPLAY=":$display" exec timeout $((left * seconds)) xboard \
             -fcp "polyglot -noini -ec $engine" -scp fairymax \
-            -mg "$left" $(control_options "$control") -xponder -autoflag ${XBOARD_OPTIONS:-} \
+            -mg "$left" $(control_options "$control") -xponder ${XBOARD_OPTIONS:-} \
             -sgf "$dir/games.pgn" -debug -nameOfDebugFile "$dir/debug-$attempt.txt" \
             -xexit -saveSettingsOnExit false -popupExitMessage false >"$dir/xboard-$attempt.log" 2>&1) &
         local xboard=$!
@@ -110,30 +111,30 @@ while [ $# -gt 0 ]; do
 done
 for p in "${pids[@]}"; do wait "$p"; done
 
-# The figures per control: games, Korvane's score, losses on time, least clock seen.
-# A loss on time of Fairy-Max within its first two moves is its own hang, not a game.
-printf "%-8s %6s %5s %5s %5s %10s %14s %14s\n" control games won drawn lost time-losses least-clock-s fairymax-hangs
+# The figures per control: games, Korvane's score, its losses on time and the least clock it
+# had left after a move (XBoard's clock before the move, less the time to the answer).
+printf "%-8s %6s %5s %5s %5s %10s %16s\n" control games won drawn lost time-losses least-left-s
 for dir in "$out"/*-1; do
     control=$(basename "${dir%-1}")
-    # The clock XBoard gave Korvane before each of its moves, in centiseconds.
-    least=$(cat "${dir%-1}"-*/debug*.txt 2>/dev/null |
-        awk '/>first : time -?[0-9]+/ { t = $NF + 0; if (min == "" || t < min) min = t }
-             END { if (min == "") print "-"; else printf "%.2f", min / 100 }')
-    cat "${dir%-1}"-*/games.pgn 2>/dev/null | awk -v control="${control//_in_//}" -v least="$least" '
-        /^\[White "/ { korvaneWhite = ($0 ~ /Korvane/); moves = 0 }
-        /^[0-9]+\./ { n = split($0, w, " "); for (i = 1; i <= n; i++) if (w[i] ~ /^[0-9]+\.$/) moves = w[i] + 0 }
+    clocks=$(cat "${dir%-1}"-*/debug*.txt 2>/dev/null | awk '
+        /New game \(/ { losses += lost; lost = 0; sent = "" }
+        / >first : time -?[0-9]+$/ { clock = $NF * 10 }
+        / >first : (usermove|go)/ { sent = $1 }
+        / <first : move / && sent != "" {
+            left = clock - ($1 - sent); sent = ""
+            if (least == "" || left < least) least = left
+            if (left < 0) lost = 1
+        }
+        END { losses += lost; if (least == "") print 0, "-"; else printf "%d %.2f\n", losses, least / 1000 }')
+    cat "${dir%-1}"-*/games.pgn 2>/dev/null | awk -v control="${control//_in_//}" -v clocks="$clocks" '
+        /^\[White "/ { korvaneWhite = ($0 ~ /Korvane/) }
         /^\[Result "/ {
             r = $2; gsub(/[]"]/, "", r)
+            if (r == "*") next
             games++
             if (r == "1/2-1/2") drawn++
             else if ((r == "1-0") == korvaneWhite) won++
-            else if (r == "1-0" || r == "0-1") lost++
+            else lost++
         }
-        # The result comment, e.g. {White wins on time} or {Black'"'"'s flag fell}.
-        /on time\}|flag fell/ {
-            loser = ($0 ~ /White wins on time|Black.s flag fell/) ? "black" : "white"
-            if ((loser == "white") == korvaneWhite) timeLosses++
-            else if (moves <= 2) { hangs++; games--; won-- }
-        }
-        END { printf "%-8s %6d %5d %5d %5d %10d %14s %14d\n", control, games, won, drawn, lost, timeLosses, least, hangs }'
+        END { split(clocks, c, " "); printf "%-8s %6d %5d %5d %5d %10d %16s\n", control, games, won, drawn, lost, c[1], c[2] }'
 done

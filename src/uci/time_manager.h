@@ -32,9 +32,11 @@ constexpr int64_t PlannedMovesToGo = 60;
 // A movestogo beyond this is taken as sudden death.
 constexpr int64_t MaxMovesToGo = 1000;
 
-// The part of the clock that is never planned: one twentieth, and at least one more overhead,
-// so that a move on which the link is twice as slow as usual still does not lose on time.
+// The part of the clock that is never planned: one twentieth, at least one more overhead (a
+// move on which the link is twice as slow as usual still does not lose on time) and at least
+// a tenth of a second (or half the clock when it is shorter), against a stall of the GUI.
 constexpr int64_t ReserveDivisor = 20;
+constexpr int64_t LeastReserve = 100;
 
 // The moves the clock has to last: those to the next control, or the sudden-death horizon.
 inline int64_t plannedMoves(const ClockState& c) {
@@ -46,7 +48,7 @@ inline MoveTimes moveTimes(const ClockState& c) {
     const int64_t overhead = std::max<int64_t>(0, c.overhead);
     const int64_t increment = std::max<int64_t>(0, c.increment);
     const int64_t moves = plannedMoves(c);
-    const int64_t reserve = std::max(left / ReserveDivisor, overhead);
+    const int64_t reserve = std::max({left / ReserveDivisor, overhead, std::min(left / 2, LeastReserve)});
 
     // What this move may think at most: the clock less the reserve, the link's cost of this
     // move, and that of every later move as far as its increment does not pay for it. The
@@ -60,8 +62,8 @@ inline MoveTimes moveTimes(const ClockState& c) {
     }
     const int64_t target = (bound + std::max<int64_t>(0, increment - overhead) * (moves - 1)) / moves;
     // One move may think up to two and a half even shares, but with moves still to come
-    // never more than half the bound, and before the control three quarters of it.
-    const int64_t cap = moves == 1 ? bound * 3 / 4 : bound / 2;
+    // never more than half the bound, nor before the control (what is kept comes back then).
+    const int64_t cap = bound / 2;
     const int64_t hard = std::max<int64_t>(1, std::min(target * 5 / 2, cap));
     // An iteration started late would rarely finish before the hard limit.
     const int64_t soft = std::max<int64_t>(1, std::min(target * 7 / 10, hard));

@@ -25,11 +25,11 @@ TEST(TimeManager, BudgetsByClockIncrementAndMovesToGo) {
         {{60000, 0, 0, 20}, 651, 2325},
         {{10000, 0, 0, 20}, 96, 345},
         {{60000, 1000, 0, 20}, 1339, 4782},  // the increment comes back after every move
-        {{1000, 2000, 0, 20}, 465, 465},     // ... but a move never plans past what is left
+        {{1000, 2000, 0, 20}, 440, 440},     // ... but a move never plans past what is left
         {{60000, 0, 40, 20}, 983, 3512},     // forty moves to the next control
         {{60000, 0, 10, 20}, 3976, 14200},
-        {{20000, 0, 1, 20}, 13286, 14235},  // the last move before the control
-        {{500, 0, 0, 20}, 1, 1},            // the overhead of the planned moves eats the clock
+        {{20000, 0, 1, 20}, 9490, 9490},  // the last move before the control
+        {{500, 0, 0, 20}, 1, 1},          // the overhead of the planned moves eats the clock
         {{10, 0, 0, 50}, 1, 1},
         {{0, 0, 0, 20}, 1, 1},
         {{-50, 0, 0, 20}, 1, 1},
