@@ -238,7 +238,10 @@ uint8_t runMenu() {
     for (;;) {
         examineMouse();
         if (mouseDeltaX() != 0 || mouseDeltaY() != 0) moveMenuPointer();
-        if (mouseButton(1) != 1) continue;
+        if (mouseButton(1) != 1) {
+            delay(1);  // the pointer loop need not keep a core busy
+            continue;
+        }
         const Close close = carryOut(menuItemAt(menu.MenuX, menu.MenuY));
         if (close == Close::Stay) continue;
         if (close == Close::Normal) closeMenuNormally();

@@ -1,5 +1,7 @@
 #include "game/options.h"
 
+#include <string>
+
 #include "engine/game_state.h"
 #include "platform/platform.h"
 #include "search/driver.h"
@@ -11,9 +13,27 @@
 
 namespace korvane {
 
-void drawOptionText(int x, int y, const char* text) {
-    drawTextTwice(x, y, text, {0, BlackColour, GreyColour, "Arial Fett", 10});
+namespace {
+
+constexpr TextStyle OptionStyle{0, BlackColour, GreyColour, "Arial Fett", 10};
+
+// The time-control label replaces the value part of "Bedenkzeit: 10s / Zug" from x 880 on. In
+// our font "Bedenkzeit: " ends a few pixels before 880, so the first pass paints blanks from
+// the colon to there first; otherwise the "1" of "10s" stays beside the new label.
+void drawTimeControlLabel(const char* label) {
+    drawPassTwice([&](int) {
+        applyStyle(OptionStyle);
+        const int gapStart = 800 + textWidth("Bedenkzeit:");
+        std::string blanks;
+        while (gapStart + textWidth(blanks) < 880) blanks += ' ';
+        if (!blanks.empty()) drawText(gapStart, 580, blanks);
+        drawText(880, 580, label);
+    });
 }
+
+}  // namespace
+
+void drawOptionText(int x, int y, const char* text) { drawTextTwice(x, y, text, OptionStyle); }
 
 bool setNullMove(bool on) {
     if (search.NullMoveFlags & 3) return false;
@@ -48,7 +68,7 @@ void setSound(bool on) {
 
 void chooseAnalysis() {
     game.TimeMode = 0x20;
-    drawOptionText(880, 580, "Analyse       ");
+    drawTimeControlLabel("Analyse       ");
 }
 
 void allocateGameTime() {
@@ -62,7 +82,7 @@ void allocateGameTime() {
 void chooseGameTime(uint16_t totalSeconds) {
     game.GameTimeTotal = totalSeconds;
     allocateGameTime();
-    drawOptionText(880, 580, totalSeconds == 300 ? "5Min.Blitz    " : "60Min.Partie  ");
+    drawTimeControlLabel(totalSeconds == 300 ? "5Min.Blitz    " : "60Min.Partie  ");
 }
 
 // One beep for the whole program: the screen host's, which the engine's move and the illegal

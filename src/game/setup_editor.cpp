@@ -141,6 +141,7 @@ void runSetupEditor() {
             }
         }
         if (!left && !right && !middle && carrying && e.EditY < 580) dropPiece();
+        delay(1);  // the editor loop need not keep a core busy
     }
 }
 

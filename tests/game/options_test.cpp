@@ -60,6 +60,23 @@ TEST_F(OptionsTest, NullMoveIsRefusedInsideANullMoveSubtree) {
     EXPECT_EQ(search.NullMoveFlags, 0);
 }
 
+// The label replaces the value part of the first screen's "Bedenkzeit: 10s / Zug": nothing of
+// "10s" may stay standing between the colon and the label.
+TEST_F(OptionsTest, ATimeControlLabelLeavesNothingOfTheOldValueBesideIt) {
+    drawOptionText(800, 580, "Bedenkzeit: 10s / Zug");
+    startDrawing();
+    setDrawingFont(loadFont(1, "Arial Fett", 10));
+    const int colonEnd = 800 + textWidth("Bedenkzeit:"), cellEnd = 580 + textHeight();
+    stopDrawing();
+    for (const auto choose : {+[] { chooseGameTime(300); }, +[] { chooseAnalysis(); }}) {
+        choose();
+        for (const Pixel* buffer : {visibleBuffer(), backBuffer()})
+            for (int y = 580; y < cellEnd; ++y)
+                for (int x = colonEnd + 1; x < 880; ++x)
+                    ASSERT_EQ(buffer[y * ScreenWidth + x], toPixel(GreyColour)) << x << "," << y;
+    }
+}
+
 TEST_F(OptionsTest, TimeControls) {
     chooseGameTime(300);
     EXPECT_EQ(game.TimeMode, 0xFF);
