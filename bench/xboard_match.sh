@@ -91,7 +91,8 @@ run_job() {
             fi
         done
         wait $xboard 2>/dev/null || true
-        played=$(grep -c '^\[Result ' "$dir/games.pgn" 2>/dev/null || true)
+        # A game XBoard abandoned (result "*") is played again.
+        played=$(grep '^\[Result ' "$dir/games.pgn" 2>/dev/null | grep -vc '"\*"' || true)
     done
     kill "$xvfb" 2>/dev/null || true
     wait "$xvfb" 2>/dev/null || true
