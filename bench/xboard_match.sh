@@ -36,6 +36,7 @@ if [ $summary_only = 0 ] && { [ $# -lt 2 ] || [ $(($# % 2)) -ne 0 ]; }; then
     exit 2
 fi
 export PATH="/usr/games:$PATH"
+[ $summary_only = 1 ] || "$here/scripts/setup.sh" "$here/scripts/bench-packages.txt"
 [ $summary_only = 1 ] || for tool in xboard polyglot fairymax Xvfb; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
 done

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are missing, through sudo when not root.
+# Installs the Debian packages of a list (scripts/packages.txt unless another is given) that are
+# missing, through sudo when not root.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+list="${1:-$here/packages.txt}"
 missing=()
 while read -r pkg; do
   [ -z "$pkg" ] && continue
   case "$pkg" in \#*) continue ;; esac
   status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
   [ "$status" = "install ok installed" ] || missing+=("$pkg")
-done < "$here/packages.txt"
+done < "$list"
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing: ${missing[*]}"
 sudo=""
