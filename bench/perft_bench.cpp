@@ -33,4 +33,3 @@ void perftDeepest(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(perftDeepest)->DenseRange(0, 5)->Unit(benchmark::kSecond)->Iterations(1);
-

@@ -45,9 +45,9 @@ void recomputePositionState() {
         uint8_t& kingFile;
     };
     Tables white{c.WhitePieceCount[0], c.WhitePawnCount[0], c.WhiteMaterial[0], c.WhitePawnMap, 0x10, -9, -11,
-                 c.WhitePawnsOnFile, c.WhiteKingSquare, c.WhiteKingFile};
+                 c.WhitePawnsOnFile,   c.WhiteKingSquare,   c.WhiteKingFile};
     Tables black{c.BlackPieceCount[0], c.BlackPawnCount[0], c.BlackMaterial[0], c.BlackPawnMap, 0x80, 9, 11,
-                 c.BlackPawnsOnFile, c.BlackKingSquare, c.BlackKingFile};
+                 c.BlackPawnsOnFile,   c.BlackKingSquare,   c.BlackKingFile};
 
     for (int s = 21; s <= 98; ++s) {
         const PieceCode piece = c.Board[s];

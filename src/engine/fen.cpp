@@ -132,8 +132,8 @@ std::string loadFen(std::string_view fen, int* gamePly, int* halfmoveClock) {
     core.Board[120] = core.Board[121] = 0;
     core.Ply = 0;
     recomputePositionState();
-    const bool illegal = blackToMove ? isAttackedByBlack(core.WhiteKingSquare) != 0
-                                     : isAttackedByWhite(core.BlackKingSquare) != 0;
+    const bool illegal =
+        blackToMove ? isAttackedByBlack(core.WhiteKingSquare) != 0 : isAttackedByWhite(core.BlackKingSquare) != 0;
     if (illegal) {
         std::memcpy(&core, &saved, sizeof saved);
         return "the side not to move is in check";

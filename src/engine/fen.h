@@ -10,7 +10,6 @@ namespace korvane {
 
 constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-
 // On success the model holds the position at Ply 0 and "" is returned; the game ply
 // (2 x (move number - 1), + 1 with Black to move) and the halfmove clock go to the optional
 // outputs. On failure the model is unchanged and the error is returned.

@@ -10,9 +10,9 @@ constexpr int RecordLines = 500;
 constexpr int RecordLineSize = 144;
 
 // Byte offsets inside a GameRecord line.
-constexpr int RecordMoveOffset = 0;     // line 0: start GamePly (16-bit LE); else from, to
-constexpr int RecordBoardOffset = 2;    // 78 Board bytes of squares 21..98
-constexpr int RecordPanelOffset = 80;   // 38 bytes: move panel line 0
+constexpr int RecordMoveOffset = 0;    // line 0: start GamePly (16-bit LE); else from, to
+constexpr int RecordBoardOffset = 2;   // 78 Board bytes of squares 21..98
+constexpr int RecordPanelOffset = 80;  // 38 bytes: move panel line 0
 constexpr int RecordKeyLowOffset = 118;
 constexpr int RecordKeyHighOffset = 122;
 constexpr int RecordHumanClockOffset = 126;
@@ -23,7 +23,7 @@ struct GameState {
     uint16_t MoveRecordOffset;  // byte offset of the line the next half-move fills
     uint16_t GamePly;
     uint16_t ReversibleMoveCount;
-    uint8_t HumanTurn;     // 0 while the engine's move is played, 0x80 while the human's
+    uint8_t HumanTurn;            // 0 while the engine's move is played, 0x80 while the human's
     uint8_t EngineColour = 0x80;  // 0 White, 0x80 Black
     uint8_t RepetitionCount;
     uint8_t GameMoveFrom, GameMoveTo;
@@ -44,13 +44,13 @@ struct GameState {
     uint8_t CursorSprite;
 
     // Between game control and the engine-move driver.
-    uint8_t CustomStart;        // 0 after a new game from the start position, 0x80 after a set-up
-    uint8_t JustTookBack;       // 0xFF after a take-back; the driver reads and clears it
-    uint16_t PvStableMove;      // on the human's turn: the engine's expected reply ...
-    uint16_t PvStableSeconds;   // ... and for how many seconds it has stayed the same
-    uint16_t GameTimeTotal;     // game in N minutes: seconds in all,
-    uint16_t EngineTimeLeft;    // seconds left on the engine's clock,
-    uint16_t MovesToGo;         // and the moves they are spread over
+    uint8_t CustomStart;       // 0 after a new game from the start position, 0x80 after a set-up
+    uint8_t JustTookBack;      // 0xFF after a take-back; the driver reads and clears it
+    uint16_t PvStableMove;     // on the human's turn: the engine's expected reply ...
+    uint16_t PvStableSeconds;  // ... and for how many seconds it has stayed the same
+    uint16_t GameTimeTotal;    // game in N minutes: seconds in all,
+    uint16_t EngineTimeLeft;   // seconds left on the engine's clock,
+    uint16_t MovesToGo;        // and the moves they are spread over
 };
 
 extern GameState game;

@@ -81,7 +81,8 @@ inline void pieceCaptures(Out& out, int s, int type) {
             // En passant: the enemy pawn beside us has just made its double step.
             constexpr uint8_t enemyPawn = S::Enemy | Pawn;
             for (int n : {S::IsWhite ? s + 1 : s - 1, S::IsWhite ? s - 1 : s + 1})
-                if (n == core.LastMoveTo && (core.Board[n] & 0x97) == enemyPawn && core.LastMoveFrom == n + 2 * S::Forward) {
+                if (n == core.LastMoveTo && (core.Board[n] & 0x97) == enemyPawn &&
+                    core.LastMoveFrom == n + 2 * S::Forward) {
                     out.add(s, n + S::Forward);
                     break;
                 }
@@ -175,8 +176,9 @@ inline void kingQuiets(Out& out) {
 
     const int e = S::KingStart;
     if (k != e || core.Board[e] != S::KingStartByte || isAttackedBy<Other<C>>(Square(e)) != 0) return;
-    if ((core.Board[e + 1] & 0x0F) == 0 && (core.Board[e + 2] & 0x0F) == 0 && core.Board[S::ShortRook] == S::ShortRookByte &&
-        isAttackedBy<Other<C>>(Square(e + 1)) == 0 && isAttackedBy<Other<C>>(Square(e + 2)) == 0)
+    if ((core.Board[e + 1] & 0x0F) == 0 && (core.Board[e + 2] & 0x0F) == 0 &&
+        core.Board[S::ShortRook] == S::ShortRookByte && isAttackedBy<Other<C>>(Square(e + 1)) == 0 &&
+        isAttackedBy<Other<C>>(Square(e + 2)) == 0)
         addPlainQuiet<C>(out, e, e + 2);
     // The b-file square must be empty but may be attacked.
     if ((core.Board[e - 1] & 0x0F) == 0 && (core.Board[e - 2] & 0x0F) == 0 && (core.Board[e - 3] & 0x0F) == 0 &&

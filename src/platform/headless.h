@@ -93,8 +93,8 @@ struct TextRecord {
     std::uint64_t flip;  // flips made before this text
     int x;
     int y;
-    std::string text;    // Windows-1252, as passed
-    std::string face;    // as passed to loadFont
+    std::string text;  // Windows-1252, as passed
+    std::string face;  // as passed to loadFont
     int size;
     RgbColour front;
     RgbColour back;

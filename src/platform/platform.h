@@ -21,7 +21,7 @@
 namespace korvane {
 
 using RgbColour = std::uint32_t;  // 0xBBGGRR
-using Pixel = std::uint16_t;   // RGB565, as the buffers hold it
+using Pixel = std::uint16_t;      // RGB565, as the buffers hold it
 
 inline constexpr int ScreenWidth = 1024;
 inline constexpr int ScreenHeight = 768;

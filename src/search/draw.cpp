@@ -41,8 +41,7 @@ RootRepetition rootRepetitionTest(uint16_t legalRootMoves) {
     for (; line >= 0; --line) {
         const uint8_t* stored = &game.GameRecord[line * RecordLineSize + RecordBoardOffset];
         bool same = true;
-        for (int i = 0; i < 78 && same; ++i)
-            same = ((stored[i] ^ core.Board[21 + i]) & uint8_t(~DarkSquareFlag)) == 0;
+        for (int i = 0; i < 78 && same; ++i) same = ((stored[i] ^ core.Board[21 + i]) & uint8_t(~DarkSquareFlag)) == 0;
         count += same;
     }
     game.RepetitionCount = uint8_t(count > 255 ? 255 : count);

@@ -25,17 +25,16 @@ inline Score drawTests() {
     const uint16_t material = uint16_t(core.WhiteMaterial[p] + core.BlackMaterial[p]);
     if (material <= MaterialTwoBishops) {
         switch (material) {
-        case 0:        // bare kings
-        case 325:      // one knight
-        case 326:      // one bishop
-        case 650:      // two knights
-            return 0;
-        case MaterialKnightAndBishop:
-        case MaterialTwoBishops:
-            if (drawTestsMinorPieces(material) == 0) return 0;
-            break;
-        default:
-            break;
+            case 0:    // bare kings
+            case 325:  // one knight
+            case 326:  // one bishop
+            case 650:  // two knights
+                return 0;
+            case MaterialKnightAndBishop:
+            case MaterialTwoBishops:
+                if (drawTestsMinorPieces(material) == 0) return 0;
+                break;
+            default: break;
         }
     }
     // Positions with the same side to move: plies p - 2, p - 4, ... down to 0; only the

@@ -31,9 +31,7 @@ bool engineToMove() { return game.HumanTurn == 0; }
 
 Move entryMove(uint32_t entry) { return Move((entry >> 24) | ((entry >> 16) & 0xFF) << 8); }
 
-uint32_t makeEntry(Move m, Score score) {
-    return uint32_t(moveFrom(m)) << 24 | uint32_t(moveToByte(m)) << 16 | score;
-}
+uint32_t makeEntry(Move m, Score score) { return uint32_t(moveFrom(m)) << 24 | uint32_t(moveToByte(m)) << 16 | score; }
 
 // Score word of the move at ply-0 list index i (RootList keeps the sentinel in front).
 Score rootScoreWord(int i) { return Score(driver.RootList[i + 1]); }
@@ -168,8 +166,7 @@ bool reusePreviousSearch(ThinkResult& result) {
         if (engineToMove() && makeMoveWord(core.LastMoveFrom, core.LastMoveTo) == driver.SavedPv[0]) {
             const Move reply = game.PvStableMove;
             const Square to = moveToByte(reply);
-            const bool pawnToLastRank =
-                (core.Board[moveFrom(reply)] & PieceTypeMask) == Pawn && (to <= 28 || to >= 91);
+            const bool pawnToLastRank = (core.Board[moveFrom(reply)] & PieceTypeMask) == Pawn && (to <= 28 || to >= 91);
             // The reply was recorded on the human's turn; only a move legal here is played.
             if (reply != 0 && game.PvStableSeconds != 0 && game.PvStableSeconds >= game.MoveTimeHard + 2 &&
                 !pawnToLastRank && findRootMove(reply) >= 0) {
@@ -202,8 +199,7 @@ ThinkResult iterativeDeepening() {
             if (engineToMove()) return playBestRootMove();
             return becomeIdle(ThinkEnd::Idle);
         }
-        if (game.TimeMode >= 0xFE && engineToMove() && host.thinkTime() >= game.MoveTimeSoft)
-            return playBestRootMove();
+        if (game.TimeMode >= 0xFE && engineToMove() && host.thinkTime() >= game.MoveTimeSoft) return playBestRootMove();
 
         // The window: full at depth 1, then an aspiration window around the last score.
         core.PickCursor[0] = 0;
@@ -235,29 +231,29 @@ ThinkResult iterativeDeepening() {
             if (game.InfoOff == 0 && depth > 5) highlightRootMove(place - 1);
 
             switch (rootRepetitionTest(driver.RootMoveCount)) {
-            case RootRepetition::ClaimDraw: {
-                const Move m = core.MoveListArea[place - 1];
-                const Move line = plyMove(1);
-                unmakeLastMove();
-                showScore(ScoreEqual);
-                host.showDrawMessage(RepetitionDrawText, RepetitionDrawColour);
-                search.PvTable[0][0] = line;
-                search.PvTable[0][1] = 0;
-                showInformation();
-                return becomeIdle(ThinkEnd::RepetitionDraw, m);
-            }
-            case RootRepetition::ScoreAsDraw:
-                search.NodeScore[1] = ScoreEqual;
-                // Nothing was searched behind it: the line at ply 1 belongs to an earlier move.
-                search.PvTable[1][0] = 0;
-                unmakeLastMove();
-                break;
-            case RootRepetition::Search:
-                search.PvTable[0][0] = 0;
-                search.Beta[1] = negate(search.Alpha[0]);
-                search.Alpha[1] = negate(search.Beta[0]);
-                searchPickedMove();
-                break;
+                case RootRepetition::ClaimDraw: {
+                    const Move m = core.MoveListArea[place - 1];
+                    const Move line = plyMove(1);
+                    unmakeLastMove();
+                    showScore(ScoreEqual);
+                    host.showDrawMessage(RepetitionDrawText, RepetitionDrawColour);
+                    search.PvTable[0][0] = line;
+                    search.PvTable[0][1] = 0;
+                    showInformation();
+                    return becomeIdle(ThinkEnd::RepetitionDraw, m);
+                }
+                case RootRepetition::ScoreAsDraw:
+                    search.NodeScore[1] = ScoreEqual;
+                    // Nothing was searched behind it: the line at ply 1 belongs to an earlier move.
+                    search.PvTable[1][0] = 0;
+                    unmakeLastMove();
+                    break;
+                case RootRepetition::Search:
+                    search.PvTable[0][0] = 0;
+                    search.Beta[1] = negate(search.Alpha[0]);
+                    search.Alpha[1] = negate(search.Beta[0]);
+                    searchPickedMove();
+                    break;
             }
             Score v = negate(search.NodeScore[1]);
             search.NodeScore[0] = v;

@@ -31,10 +31,10 @@
 
 namespace korvane {
 
-constexpr int MaxRootMoves = 218;           // the most legal moves a chess position has
+constexpr int MaxRootMoves = 218;               // the most legal moves a chess position has
 constexpr int RootListSize = MaxRootMoves + 2;  // with the two sentinels
 constexpr int SavedPlies = 31;
-constexpr int MaxSearchDepth = 32;          // never searched: the driver stops before it
+constexpr int MaxSearchDepth = 32;  // never searched: the driver stops before it
 
 // RootState values.
 constexpr uint8_t RootSearching = 0x20;

@@ -55,7 +55,8 @@ inline constexpr std::array<uint8_t, 256> BucketOf = [] {
     return t;
 }();
 
-inline constexpr SquareTable<uint8_t> BitOfSquare = evaltables::perSquare<uint8_t>([](Square s) { return uint8_t(bitOfSquare(s)); });
+inline constexpr SquareTable<uint8_t> BitOfSquare =
+    evaltables::perSquare<uint8_t>([](Square s) { return uint8_t(bitOfSquare(s)); });
 
 // Per square (by bit): the squares a knight reaches, the squares on its diagonals and on its
 // rank and file, and those on the two diagonals toward the enemy's side for White and Black.
@@ -111,8 +112,8 @@ template <int Base>
 bool slidersAttack(const PieceSets& p, Square s) {
     const int i = BitOfSquare[s];
     const uint64_t queens = p.bits[Base | Queen];
-    uint64_t lines = (Lines.diagonal[i] & (p.bits[Base | Bishop] | queens)) |
-                     (Lines.straight[i] & (p.bits[Base | Rook] | queens));
+    uint64_t lines =
+        (Lines.diagonal[i] & (p.bits[Base | Bishop] | queens)) | (Lines.straight[i] & (p.bits[Base | Rook] | queens));
     const PieceCode* board = core.Board;
     for (; lines; lines &= lines - 1) {
         const Square t = squareOfBit(unsigned(std::countr_zero(lines)));
@@ -319,8 +320,7 @@ void pawnTerm(Scratch& x, const PieceSets& p, Square s) {
                 const Square k = O::kingSquare();
                 const int rq = S::relativeRank(Square(q));
                 const int rk = S::relativeRank(k);
-                if (rq > rk || 9 - rq <= std::abs(int(FileOfSquare[k]) - int(FileOfSquare[q])))
-                    t += 512 + 16 * r;
+                if (rq > rk || 9 - rq <= std::abs(int(FileOfSquare[k]) - int(FileOfSquare[q]))) t += 512 + 16 * r;
             } else {
                 if (r >= 6 && isEmpty(board[front])) t += 128;
                 t += 16 * r;
@@ -348,8 +348,7 @@ template <Colour C>
 bool blocksOwnCentrePawn(Square s) {
     using S = Side<C>;
     const uint8_t* own = S::pawnMap();
-    return (s == S::rel(D3) && (own[S::rel(D2)] & S::PawnBit)) ||
-           (s == S::rel(E3) && (own[S::rel(E2)] & S::PawnBit));
+    return (s == S::rel(D3) && (own[S::rel(D2)] & S::PawnBit)) || (s == S::rel(E3) && (own[S::rel(E2)] & S::PawnBit));
 }
 
 // A knight or bishop in front of the enemy's d- or e-pawn on its second rank.
@@ -456,8 +455,8 @@ void gatherPieces(PieceSets& p) {
 template <Colour C>
 uint64_t forks(const PieceSets& p, uint64_t pawns) {
     constexpr int Enemy = enemyBucket<C>(NoPiece);
-    const uint64_t e = p.bits[Enemy | Knight] | p.bits[Enemy | Bishop] | p.bits[Enemy | Rook] |
-                       p.bits[Enemy | Queen] | p.bits[Enemy | King];
+    const uint64_t e = p.bits[Enemy | Knight] | p.bits[Enemy | Bishop] | p.bits[Enemy | Rook] | p.bits[Enemy | Queen] |
+                       p.bits[Enemy | King];
     pawns &= ~(FileA | FileH);
     if constexpr (C == Colour::White) return pawns & (e << 7) & (e << 9);
     else return pawns & (e >> 7) & (e >> 9);
@@ -521,8 +520,7 @@ int pawnFiles() {
     const uint64_t occupied = zeroBytes(here) ^ bytesOf(0x80);
     const uint64_t isolated = occupied & zeroBytes(fileWord(own, -1)) & zeroBytes(fileWord(own, 1));
     const uint64_t doubled = zeroBytes(here & bytesOf(0xFE)) ^ bytesOf(0x80);
-    return -32 * countMarked(isolated) - 20 * countMarked(doubled) - (own[1] > 1 ? 16 : 0) -
-           (own[8] > 1 ? 16 : 0);
+    return -32 * countMarked(isolated) - 20 * countMarked(doubled) - (own[1] > 1 ? 16 : 0) - (own[8] > 1 ? 16 : 0);
 }
 
 // Rooks on open and half-open files and beside marked pawns. `enemyMarks` are the enemy's
@@ -573,10 +571,8 @@ void filePass(Scratch& x, const PieceSets& p) {
     const unsigned whiteMarks = x.fileMarks[0], blackMarks = x.fileMarks[1];
     const unsigned whitePawnFiles = fileBits(fileWord(core.WhitePawnsOnFile));
     const unsigned whiteMarksLeft = whiteMarks & whiteRooks & ~whitePawnFiles;
-    x.v += rookFiles<Colour::White>(whiteRooks, whiteDoubled, whiteMarks, blackMarks) +
-           pawnFiles<Colour::White>();
-    x.v -= rookFiles<Colour::Black>(blackRooks, blackDoubled, blackMarks, whiteMarksLeft) +
-           pawnFiles<Colour::Black>();
+    x.v += rookFiles<Colour::White>(whiteRooks, whiteDoubled, whiteMarks, blackMarks) + pawnFiles<Colour::White>();
+    x.v -= rookFiles<Colour::Black>(blackRooks, blackDoubled, blackMarks, whiteMarksLeft) + pawnFiles<Colour::Black>();
 }
 
 // ---- Minor pieces --------------------------------------------------------------------------
@@ -656,7 +652,8 @@ Score evaluate() {
     }
 
     const bool pawnEnding = whitePieces - 1 == whitePawns && blackPieces - 1 == blackPawns;
-    const Score v = plus(material, search.KbnFlag != 0xFF ? kbnCorner(search.KbnFlag) : positional(endgame, pawnEnding));
+    const Score v =
+        plus(material, search.KbnFlag != 0xFF ? kbnCorner(search.KbnFlag) : positional(endgame, pawnEnding));
     return whiteToMove ? v : negate(v);
 }
 

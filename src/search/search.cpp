@@ -48,8 +48,8 @@ inline void extendNode(int p, AttackResult check) {
             constexpr uint8_t OwnKing = C == Colour::White ? 0x08 : 0x80;
             const Square king = Side<C>::kingSquare();
             bool extend;
-            if ((a & Enemy) || a == OwnKing) extend = true;   // defended checker, or only the king takes
-            else if (a & Own) extend = false;                 // another piece can take the checker
+            if ((a & Enemy) || a == OwnKing) extend = true;  // defended checker, or only the king takes
+            else if (a & Own) extend = false;                // another piece can take the checker
             else extend = (king > q ? king - q : q - king) <= 40;
             if (extend) {
                 if (p > LastCheckExtensionPly) {
@@ -308,7 +308,7 @@ FixedDepthResult searchToDepth(int maxDepth, const std::function<void(const Iter
     search.Alpha[0] = ScoreMinusInfinity;
     search.Beta[0] = ScorePlusInfinity;
     result.inCheck = (core.SideToMove == WhiteToMove ? isAttackedByBlack(core.WhiteKingSquare)
-                                                      : isAttackedByWhite(core.BlackKingSquare)) != 0;
+                                                     : isAttackedByWhite(core.BlackKingSquare)) != 0;
 
     // The legal root moves, in generation order, become the ply-0 list.
     Move moves[ListSize];

@@ -44,12 +44,12 @@ void resetSearchState();
 // Ply 0; the best move so far stays first in the ply-0 list between iterations.
 struct Iteration {
     int depth;
-    Score score;      // root side's view
-    uint64_t nodes;   // NodeCount since the search started
-    const Move* pv;   // PvTable row 0, ended by 0
+    Score score;     // root side's view
+    uint64_t nodes;  // NodeCount since the search started
+    const Move* pv;  // PvTable row 0, ended by 0
 };
 struct FixedDepthResult {
-    Move best = 0;    // 0 when there is no legal move
+    Move best = 0;  // 0 when there is no legal move
     Score score = 0;
     int legalMoves = 0;
     bool inCheck = false;

@@ -12,8 +12,7 @@ namespace {
 
 // Installed before main: whenever the search is linked, generation orders by its hints.
 [[maybe_unused]] const bool hintsInstalled = [] {
-    orderingHints = {search.Depth, search.CaptureKillers, search.QuietKillers, search.PvTable[0],
-                     tableMoveDestination};
+    orderingHints = {search.Depth, search.CaptureKillers, search.QuietKillers, search.PvTable[0], tableMoveDestination};
     return true;
 }();
 

@@ -26,8 +26,7 @@ constexpr uint32_t SmallestTableHalfSize = 0x02000000;
 constexpr uint32_t LargestTableHalfSize = 0x20000000;
 
 inline uint8_t* currentTableEntry() {
-    return table.TTBase + 8 * (core.PositionKey.low & table.TTIndexMask) +
-           (core.SideToMove ? table.TTHalfSize : 0);
+    return table.TTBase + 8 * (core.PositionKey.low & table.TTIndexMask) + (core.SideToMove ? table.TTHalfSize : 0);
 }
 
 inline uint32_t readEntryCheckKey(const uint8_t* e) {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "search/driver.h"
-#include "uci/uci.h"
 #include "uci/bench_positions.h"
+#include "uci/uci.h"
 
 // korvane-uci speaks UCI on stdin and stdout; "korvane-uci bench [depth]" runs the benchmark.
 int main(int argc, char** argv) {

@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "engine/fen.h"
+#include "engine/game_state.h"
 #include "engine/keys.h"
 #include "engine/movegen.h"
 #include "engine/perft.h"
-#include "engine/game_state.h"
 #include "search/driver.h"
 #include "search/search_state.h"
 #include "search/ttable.h"
+#include "uci/bench_positions.h"
 #include "uci/replay.h"
 #include "uci/uci_host.h"
-#include "uci/bench_positions.h"
 
 namespace korvane {
 
@@ -101,12 +101,13 @@ void UciEngine::newGame() {
 void UciEngine::uci(std::istringstream&) {
     say("id name Korvane\n"
         "id author the Korvane developers\n"
-        "option name Hash type spin default " + std::to_string(DefaultHashMiB) + " min 1 max " +
-        std::to_string(MaxHashMiB) +
+        "option name Hash type spin default " +
+        std::to_string(DefaultHashMiB) + " min 1 max " + std::to_string(MaxHashMiB) +
         "\n"
         "option name NullMove type check default true\n"
         "option name Ponder type check default false\n"
-        "option name Move Overhead type spin default " + std::to_string(DefaultMoveOverhead) +
+        "option name Move Overhead type spin default " +
+        std::to_string(DefaultMoveOverhead) +
         " min 0 max 5000\n"
         "uciok");
 }
@@ -285,7 +286,8 @@ GoLimits parseGoLimits(const std::vector<std::string>& words, std::vector<std::s
         int64_t value = 0;
         if (i + 1 >= words.size() || !parseInteger(words[i + 1], value)) {
             const bool valueGiven = i + 1 < words.size() && !std::isalpha((unsigned char)words[i + 1][0]);
-            notes.push_back("go: ignored " + word + (valueGiven ? " " + words[i + 1] : "") + ", it needs a whole number");
+            notes.push_back("go: ignored " + word + (valueGiven ? " " + words[i + 1] : "") +
+                            ", it needs a whole number");
             if (valueGiven) ++i;
             limits.refused = true;
             continue;

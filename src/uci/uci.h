@@ -29,13 +29,13 @@ struct GoLimits {
     int64_t increment[2] = {0, 0};
     int64_t movesToGo = 0;
     int64_t moveTime = -1;
-    int depth = 0;        // 0: no depth limit
-    uint64_t nodes = 0;   // 0: no node limit
-    int mate = 0;         // 0: no mate limit; else stop once a mate in this many moves is proven
-    bool infinite = false;  // the best move waits for "stop"
-    bool ponder = false;    // the best move waits for "stop" or "ponderhit"
+    int depth = 0;                         // 0: no depth limit
+    uint64_t nodes = 0;                    // 0: no node limit
+    int mate = 0;                          // 0: no mate limit; else stop once a mate in this many moves is proven
+    bool infinite = false;                 // the best move waits for "stop"
+    bool ponder = false;                   // the best move waits for "stop" or "ponderhit"
     std::vector<std::string> searchMoves;  // empty: every legal move
-    bool refused = false;  // a word was ignored
+    bool refused = false;                  // a word was ignored
 };
 
 // Reads the words of a "go" command after "go" (perft excepted). A word the engine cannot use

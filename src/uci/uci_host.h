@@ -40,8 +40,12 @@ std::string pvText(const Move* pv, Core& coreCopy, SearchState& searchCopy);
 class UciSearchHost final : public SearchHost {
 public:
     UciSearchHost(std::atomic<bool>& stop, std::function<void(const std::string&)> say)
-        : stop_(stop), say_(std::move(say)), epoch_(UciClock::now()), random_(std::random_device{}()),
-          coreCopy_(std::make_unique<Core>()), searchCopy_(std::make_unique<SearchState>()) {}
+        : stop_(stop),
+          say_(std::move(say)),
+          epoch_(UciClock::now()),
+          random_(std::random_device{}()),
+          coreCopy_(std::make_unique<Core>()),
+          searchCopy_(std::make_unique<SearchState>()) {}
 
     // `start` is when the "go" arrived; `times` null for a search without a clock.
     void begin(const GoLimits& limits, UciClock::time_point start, const MoveTimes* times,
@@ -83,8 +87,7 @@ public:
     bool iterationLimitReached(int depth) override {
         search.SelDepth = 0;
         if (stop_.load(std::memory_order_relaxed) || mateFound_) return true;
-        if (timed_.load(std::memory_order_relaxed) && thinkTime() >= soft_.load(std::memory_order_relaxed))
-            return true;
+        if (timed_.load(std::memory_order_relaxed) && thinkTime() >= soft_.load(std::memory_order_relaxed)) return true;
         return depthLimit_ != 0 && depth > depthLimit_;
     }
     bool rootMoveAllowed(Move m) override {
@@ -101,9 +104,10 @@ public:
         reported_ = true;
         lastPv_ = pvText(search.PvTable[0], *coreCopy_, *searchCopy_);
         if (const int n = mateDistance(lastScore_); mateLimit_ > 0 && n > 0 && n <= mateLimit_) mateFound_ = true;
-        say_("info depth " + std::to_string(depth) + " seldepth " + std::to_string(std::max<int>(depth, search.SelDepth)) +
-             " score " + uciScore(lastScore_) + " nodes " + std::to_string(nodes) + " nps " +
-             std::to_string(nodes * 1000 / std::max<uint32_t>(ms, 1)) + " time " + std::to_string(ms) + " pv " + lastPv_);
+        say_("info depth " + std::to_string(depth) + " seldepth " +
+             std::to_string(std::max<int>(depth, search.SelDepth)) + " score " + uciScore(lastScore_) + " nodes " +
+             std::to_string(nodes) + " nps " + std::to_string(nodes * 1000 / std::max<uint32_t>(ms, 1)) + " time " +
+             std::to_string(ms) + " pv " + lastPv_);
     }
 
     bool reported() const { return reported_; }
@@ -131,6 +135,5 @@ private:
     Score lastScore_ = ScoreEqual;
     std::string lastPv_;
 };
-
 
 }  // namespace korvane

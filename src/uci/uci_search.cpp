@@ -19,11 +19,11 @@
 #include "search/evaluate.h"
 #include "search/search.h"
 #include "search/ttable.h"
-#include "uci/time_manager.h"
-#include "uci/uci_host.h"
-#include "uci/replay.h"
-#include "uci/uci.h"
 #include "uci/bench_positions.h"
+#include "uci/replay.h"
+#include "uci/time_manager.h"
+#include "uci/uci.h"
+#include "uci/uci_host.h"
 
 namespace korvane {
 
@@ -281,26 +281,20 @@ void UciEngine::runSearch() {
     const Colour mover = sideToMove();
     std::string best = "0000";
     switch (result.end) {
-    case ThinkEnd::MovePlayed:
-        best = moveToUci(result.move, mover);
-        break;
-    case ThinkEnd::RepetitionDraw:
-        // The GUI needs a move that makes the draw: the repeating move does; for the fifty
-        // moves a capture or pawn move would start the count again, so a quiet one is sent.
-        best = moveToUci(drawingMove(result.move), mover);
-        break;
-    case ThinkEnd::MaterialDraw:
-    case ThinkEnd::Idle:
-        // Nothing to win, but the GUI still gets a legal move.
-        buildRootList();
-        if (driver.RootMoveCount) best = moveToUci(rootMoves()[0], mover);
-        break;
-    case ThinkEnd::Checkmate:
-        say("info depth 0 score mate 0");
-        break;
-    case ThinkEnd::Stalemate:
-        say("info depth 0 score cp 0");
-        break;
+        case ThinkEnd::MovePlayed: best = moveToUci(result.move, mover); break;
+        case ThinkEnd::RepetitionDraw:
+            // The GUI needs a move that makes the draw: the repeating move does; for the fifty
+            // moves a capture or pawn move would start the count again, so a quiet one is sent.
+            best = moveToUci(drawingMove(result.move), mover);
+            break;
+        case ThinkEnd::MaterialDraw:
+        case ThinkEnd::Idle:
+            // Nothing to win, but the GUI still gets a legal move.
+            buildRootList();
+            if (driver.RootMoveCount) best = moveToUci(rootMoves()[0], mover);
+            break;
+        case ThinkEnd::Checkmate: say("info depth 0 score mate 0"); break;
+        case ThinkEnd::Stalemate: say("info depth 0 score cp 0"); break;
     }
     if (host_->reported()) search.EngineViewScore = host_->lastScore();
     lastStart_ = start_;

@@ -176,8 +176,7 @@ void highlightRootMove(int index) {
     if (game.InfoOff || index < 0 || index >= ShownMoves) return;
     Presentation& v = presentation;
     const TextStyle style{0, DarkBlueColour, GreyColour, "Arial", 12};
-    if (v.HighlightLength)
-        drawTextTwice(v.HighlightX, v.HighlightY, bytes(v.HighlightText, v.HighlightLength), style);
+    if (v.HighlightLength) drawTextTwice(v.HighlightX, v.HighlightY, bytes(v.HighlightText, v.HighlightLength), style);
 
     const int lineIndex = index / 25;
     const uint8_t* lineStart = v.MoveListText + MoveListLineSize * lineIndex;

@@ -25,8 +25,7 @@ void writeMark(const char* mark) {
     const int column = whiteMovedLast ? 13 : 32;
     writeBytes(line(k) + column, mark, 6);
     const int n = latestRecordLine();
-    if (n >= 0 && n < RecordLines)
-        writeBytes(recordLine(n) + RecordPanelOffset + column, mark, 6);
+    if (n >= 0 && n < RecordLines) writeBytes(recordLine(n) + RecordPanelOffset + column, mark, 6);
     drawPanelLine(k, true);
 }
 

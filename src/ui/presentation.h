@@ -24,12 +24,27 @@ constexpr uint32_t NoticeColour = 0x800000;
 
 // Sprite numbers of the pictures.
 enum SpriteNumber : int {
-    BackSprite = 0, BoardSprite = 1,
-    KingWhiteSprite = 3, KingBlackSprite = 4, QueenWhiteSprite = 5, QueenBlackSprite = 6,
-    RookWhiteSprite = 7, RookBlackSprite = 8, BishopWhiteSprite = 9, BishopBlackSprite = 10,
-    KnightWhiteSprite = 11, KnightBlackSprite = 12, PawnWhiteSprite = 13, PawnBlackSprite = 14,
-    CursorSpriteNumber = 15, PromotionWhiteSprite = 16, PromotionBlackSprite = 17,
-    MenuCursorSprite = 18, MenuSprite = 19, MenuBackSprite = 20, SetUpSprite = 21,
+    BackSprite = 0,
+    BoardSprite = 1,
+    KingWhiteSprite = 3,
+    KingBlackSprite = 4,
+    QueenWhiteSprite = 5,
+    QueenBlackSprite = 6,
+    RookWhiteSprite = 7,
+    RookBlackSprite = 8,
+    BishopWhiteSprite = 9,
+    BishopBlackSprite = 10,
+    KnightWhiteSprite = 11,
+    KnightBlackSprite = 12,
+    PawnWhiteSprite = 13,
+    PawnBlackSprite = 14,
+    CursorSpriteNumber = 15,
+    PromotionWhiteSprite = 16,
+    PromotionBlackSprite = 17,
+    MenuCursorSprite = 18,
+    MenuSprite = 19,
+    MenuBackSprite = 20,
+    SetUpSprite = 21,
     SetUpBackSprite = 22,
 };
 

@@ -25,7 +25,9 @@ void ScreenSearchHost::highlightRootMove(int previous, int index) {
 
 void ScreenSearchHost::forgetHighlight() { korvane::forgetHighlight(); }
 void ScreenSearchHost::showScore(Score score) { drawScore(score); }
-void ScreenSearchHost::showSearchLine(const Move* pv, bool bestMoveChanged) { korvane::showSearchLine(pv, bestMoveChanged); }
+void ScreenSearchHost::showSearchLine(const Move* pv, bool bestMoveChanged) {
+    korvane::showSearchLine(pv, bestMoveChanged);
+}
 void ScreenSearchHost::markCheck() { korvane::markCheck(); }
 void ScreenSearchHost::showDrawMessage(const char* text, uint32_t colour) { showStatusMessage(text, colour); }
 

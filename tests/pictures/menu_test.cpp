@@ -12,12 +12,13 @@ namespace picture_test {
 namespace {
 
 Rgb mostCommon(const Picture& p) {
-  std::map<uint32_t, int> counts;
-  for (Rgb c : p.pixels) ++counts[(c.r << 16) | (c.g << 8) | c.b];
-  auto best = counts.begin();
-  for (auto it = counts.begin(); it != counts.end(); ++it)
-    if (it->second > best->second) best = it;
-  return {static_cast<uint8_t>(best->first >> 16), static_cast<uint8_t>(best->first >> 8), static_cast<uint8_t>(best->first)};
+    std::map<uint32_t, int> counts;
+    for (Rgb c : p.pixels) ++counts[(c.r << 16) | (c.g << 8) | c.b];
+    auto best = counts.begin();
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it->second > best->second) best = it;
+    return {static_cast<uint8_t>(best->first >> 16), static_cast<uint8_t>(best->first >> 8),
+            static_cast<uint8_t>(best->first)};
 }
 
 bool isInk(Rgb c) { return luminance(c) < 120; }
@@ -28,168 +29,171 @@ bool isMark(Rgb c) { return isInk(c) || isGreen(c) || isRed(c); }
 bool zoneEmpty(Range r) { return r.first > r.last; }
 
 class MenuPicture : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    menu_ = new Picture(readBmp(runFile("Menue.bmp")));
-    background_ = mostCommon(*menu_);
-  }
-  static void TearDownTestSuite() { delete menu_, menu_ = nullptr; }
-  // The strip is drawn at (10, 0).
-  static Rgb screen(int x, int y) { return menu_->at(x - 10, y); }
-  static const MenuItem* itemAt(int x, int y) {
-    for (const MenuItem& item : MenuItems)
-      if (x >= item.x.first && x <= item.x.last && y >= MenuRow[item.row].first && y <= MenuRow[item.row].last) return &item;
-    return nullptr;
-  }
-  static Picture* menu_;
-  static Rgb background_;
+protected:
+    static void SetUpTestSuite() {
+        menu_ = new Picture(readBmp(runFile("Menue.bmp")));
+        background_ = mostCommon(*menu_);
+    }
+    static void TearDownTestSuite() { delete menu_, menu_ = nullptr; }
+    // The strip is drawn at (10, 0).
+    static Rgb screen(int x, int y) { return menu_->at(x - 10, y); }
+    static const MenuItem* itemAt(int x, int y) {
+        for (const MenuItem& item : MenuItems)
+            if (x >= item.x.first && x <= item.x.last && y >= MenuRow[item.row].first && y <= MenuRow[item.row].last)
+                return &item;
+        return nullptr;
+    }
+    static Picture* menu_;
+    static Rgb background_;
 };
 Picture* MenuPicture::menu_ = nullptr;
 Rgb MenuPicture::background_{};
 
 TEST_F(MenuPicture, NothingIsPaintedWhereAClickHitsNoItem) {
-  // Over the items' part of the strip, every pixel that is not plain background belongs to
-  // an item's rectangle; the gaps between rows and columns stay empty.
-  for (int y = 17; y <= 94; ++y)
-    for (int x = 20; x <= 600; ++x)
-      if (!(screen(x, y) == background_)) {
-        ASSERT_NE(itemAt(x, y), nullptr) << "painted at " << x << "," << y;
-      }
+    // Over the items' part of the strip, every pixel that is not plain background belongs to
+    // an item's rectangle; the gaps between rows and columns stay empty.
+    for (int y = 17; y <= 94; ++y)
+        for (int x = 20; x <= 600; ++x)
+            if (!(screen(x, y) == background_)) {
+                ASSERT_NE(itemAt(x, y), nullptr) << "painted at " << x << "," << y;
+            }
 }
 
 TEST_F(MenuPicture, EveryItemAndEveryChoiceWithinItHasALabel) {
-  for (const MenuItem& item : MenuItems) {
-    SCOPED_TRACE(item.what);
-    const Range rows = MenuRow[item.row];
-    auto countIn = [&](Range x, bool (*test)(Rgb)) {
-      int n = 0;
-      for (int y = rows.first; y <= rows.last; ++y)
-        for (int px = x.first; px <= x.last; ++px) n += test(screen(px, y));
-      return n;
-    };
-    EXPECT_GT(countIn(item.x, isMark), 8);
-    for (const Range& zone : item.zones)
-      if (!zoneEmpty(zone)) {
-        EXPECT_GT(countIn(zone, isMark), 4) << "zone " << zone.first << ".." << zone.last;
-      }
-  }
+    for (const MenuItem& item : MenuItems) {
+        SCOPED_TRACE(item.what);
+        const Range rows = MenuRow[item.row];
+        auto countIn = [&](Range x, bool (*test)(Rgb)) {
+            int n = 0;
+            for (int y = rows.first; y <= rows.last; ++y)
+                for (int px = x.first; px <= x.last; ++px) n += test(screen(px, y));
+            return n;
+        };
+        EXPECT_GT(countIn(item.x, isMark), 8);
+        for (const Range& zone : item.zones)
+            if (!zoneEmpty(zone)) {
+                EXPECT_GT(countIn(zone, isMark), 4) << "zone " << zone.first << ".." << zone.last;
+            }
+    }
 }
 
 TEST_F(MenuPicture, SwitchesShowOnInGreenAndOffInRed) {
-  for (const MenuItem& item : MenuItems) {
-    if (item.x.first != 409) continue;  // null move, information, sound
-    SCOPED_TRACE(item.what);
-    int green = 0, red = 0, stray = 0;
-    const Range rows = MenuRow[item.row];
-    for (int y = rows.first; y <= rows.last; ++y)
-      for (int x = item.zones[0].first; x <= item.x.last; ++x) {
-        const Rgb c = screen(x, y);
-        const bool inOn = x <= item.zones[0].last, inOff = x >= item.zones[1].first && x <= item.zones[1].last;
-        green += inOn && isGreen(c);
-        red += inOff && isRed(c);
-        stray += !inOn && !inOff && isMark(c);
-      }
-    EXPECT_GT(green, 4);
-    EXPECT_GT(red, 4);
-    EXPECT_EQ(stray, 0) << "nothing between the two choices";
-  }
+    for (const MenuItem& item : MenuItems) {
+        if (item.x.first != 409) continue;  // null move, information, sound
+        SCOPED_TRACE(item.what);
+        int green = 0, red = 0, stray = 0;
+        const Range rows = MenuRow[item.row];
+        for (int y = rows.first; y <= rows.last; ++y)
+            for (int x = item.zones[0].first; x <= item.x.last; ++x) {
+                const Rgb c = screen(x, y);
+                const bool inOn = x <= item.zones[0].last, inOff = x >= item.zones[1].first && x <= item.zones[1].last;
+                green += inOn && isGreen(c);
+                red += inOff && isRed(c);
+                stray += !inOn && !inOff && isMark(c);
+            }
+        EXPECT_GT(green, 4);
+        EXPECT_GT(red, 4);
+        EXPECT_EQ(stray, 0) << "nothing between the two choices";
+    }
 }
 
 TEST_F(MenuPicture, NoLabelStraddlesTwoChoices) {
-  // A label drawn across the boundary of two choices would do one thing or the other
-  // depending on where it is clicked.
-  for (const MenuItem& item : MenuItems) {
-    SCOPED_TRACE(item.what);
-    const Range rows = MenuRow[item.row];
-    for (const Extent& e : components(*menu_, item.x.first - 10, rows.first, item.x.last - 10, rows.last, isMark)) {
-      const int x0 = e.x0 + 10, x1 = e.x1 + 10;
-      for (const Range& zone : item.zones) {
-        if (zoneEmpty(zone)) continue;
-        const bool overlaps = x1 >= zone.first && x0 <= zone.last;
-        const bool inside = x0 >= zone.first && x1 <= zone.last;
-        EXPECT_TRUE(!overlaps || inside) << "ink from " << x0 << " to " << x1;
-      }
+    // A label drawn across the boundary of two choices would do one thing or the other
+    // depending on where it is clicked.
+    for (const MenuItem& item : MenuItems) {
+        SCOPED_TRACE(item.what);
+        const Range rows = MenuRow[item.row];
+        for (const Extent& e : components(*menu_, item.x.first - 10, rows.first, item.x.last - 10, rows.last, isMark)) {
+            const int x0 = e.x0 + 10, x1 = e.x1 + 10;
+            for (const Range& zone : item.zones) {
+                if (zoneEmpty(zone)) continue;
+                const bool overlaps = x1 >= zone.first && x0 <= zone.last;
+                const bool inside = x0 >= zone.first && x1 <= zone.last;
+                EXPECT_TRUE(!overlaps || inside) << "ink from " << x0 << " to " << x1;
+            }
+        }
     }
-  }
 }
 
 TEST_F(MenuPicture, IsOpaqueOnTheColourKeyedScreen) {
-  for (Rgb c : menu_->pixels) ASSERT_FALSE(blackOn16Bit(c));
+    for (Rgb c : menu_->pixels) ASSERT_FALSE(blackOn16Bit(c));
 }
 
 class PalettePicture : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    palette_ = new Picture(readBmp(runFile("Stellein.bmp")));
-    background_ = mostCommon(*palette_);
-  }
-  static void TearDownTestSuite() { delete palette_, palette_ = nullptr; }
-  // The palette is drawn at (40, 665).
-  static Rgb screen(int x, int y) { return palette_->at(x - 40, y - 665); }
-  static Picture* palette_;
-  static Rgb background_;
+protected:
+    static void SetUpTestSuite() {
+        palette_ = new Picture(readBmp(runFile("Stellein.bmp")));
+        background_ = mostCommon(*palette_);
+    }
+    static void TearDownTestSuite() { delete palette_, palette_ = nullptr; }
+    // The palette is drawn at (40, 665).
+    static Rgb screen(int x, int y) { return palette_->at(x - 40, y - 665); }
+    static Picture* palette_;
+    static Rgb background_;
 };
 Picture* PalettePicture::palette_ = nullptr;
 Rgb PalettePicture::background_{};
 
 TEST_F(PalettePicture, NothingIsPaintedBetweenTheChoices) {
-  for (int y = PaletteRows.first; y <= PaletteRows.last; ++y)
-    for (int x = 45; x <= 520; ++x) {
-      if (screen(x, y) == background_) continue;
-      bool inItem = false;
-      for (const PaletteItem& item : PaletteItems) inItem |= x >= item.x.first && x <= item.x.last;
-      ASSERT_TRUE(inItem) << "painted at " << x << "," << y;
-    }
+    for (int y = PaletteRows.first; y <= PaletteRows.last; ++y)
+        for (int x = 45; x <= 520; ++x) {
+            if (screen(x, y) == background_) continue;
+            bool inItem = false;
+            for (const PaletteItem& item : PaletteItems) inItem |= x >= item.x.first && x <= item.x.last;
+            ASSERT_TRUE(inItem) << "painted at " << x << "," << y;
+        }
 }
 
 TEST_F(PalettePicture, EachRangeShowsItsPieceInWhiteAndBlack) {
-  for (const PaletteItem& item : PaletteItems) {
-    SCOPED_TRACE(item.what);
-    const std::string what = item.what;
-    if (what == "clear" || what == "finish") continue;
-    const int mid = (item.x.first + item.x.last) / 2;
-    int light = 0, dark = 0;
-    for (int y = PaletteRows.first; y <= PaletteRows.last; ++y)
-      for (int x = item.x.first; x <= item.x.last; ++x) {
-        const int l = luminance(screen(x, y));
-        light += x <= mid && l > 200;
-        dark += x > mid && l < 50;
-      }
-    // Left button white, right button black: the white piece on the left, the black one right.
-    EXPECT_GT(light, 15);
-    EXPECT_GT(dark, 15);
+    for (const PaletteItem& item : PaletteItems) {
+        SCOPED_TRACE(item.what);
+        const std::string what = item.what;
+        if (what == "clear" || what == "finish") continue;
+        const int mid = (item.x.first + item.x.last) / 2;
+        int light = 0, dark = 0;
+        for (int y = PaletteRows.first; y <= PaletteRows.last; ++y)
+            for (int x = item.x.first; x <= item.x.last; ++x) {
+                const int l = luminance(screen(x, y));
+                light += x <= mid && l > 200;
+                dark += x > mid && l < 50;
+            }
+        // Left button white, right button black: the white piece on the left, the black one right.
+        EXPECT_GT(light, 15);
+        EXPECT_GT(dark, 15);
 
-    // The white piece's outline and body, told apart from the button behind it.
-    const Rgb button = screen(item.x.first + 1, PaletteRows.first + 1);
-    const Mask shape = filled(cutOut(*palette_, item.x.first - 40 + 1, PaletteRows.first - 665 + 1, mid - 40,
-                              PaletteRows.last - 665 - 1, [&](Rgb c) { return std::abs(luminance(c) - luminance(button)) > 40; }));
-    std::vector<std::string> all{"King", "Queen", "Rook", "Bishop", "Knight", "Pawn"};
-    std::string best;
-    double bestScore = -1;
-    for (const std::string& name : all) {
-      const Picture big = readBmp(runFile(name + "W.bmp"));
-      const double score = overlap(shape, cutOut(big, 0, 0, big.width - 1, big.height - 1, [](Rgb c) { return !isKey(c); }));
-      if (score > bestScore) bestScore = score, best = name;
+        // The white piece's outline and body, told apart from the button behind it.
+        const Rgb button = screen(item.x.first + 1, PaletteRows.first + 1);
+        const Mask shape = filled(cutOut(*palette_, item.x.first - 40 + 1, PaletteRows.first - 665 + 1, mid - 40,
+                                         PaletteRows.last - 665 - 1,
+                                         [&](Rgb c) { return std::abs(luminance(c) - luminance(button)) > 40; }));
+        std::vector<std::string> all{"King", "Queen", "Rook", "Bishop", "Knight", "Pawn"};
+        std::string best;
+        double bestScore = -1;
+        for (const std::string& name : all) {
+            const Picture big = readBmp(runFile(name + "W.bmp"));
+            const double score =
+                overlap(shape, cutOut(big, 0, 0, big.width - 1, big.height - 1, [](Rgb c) { return !isKey(c); }));
+            if (score > bestScore) bestScore = score, best = name;
+        }
+        std::string expected = what;
+        expected[0] = static_cast<char>(expected[0] - 'a' + 'A');
+        EXPECT_EQ(best, expected);
     }
-    std::string expected = what;
-    expected[0] = static_cast<char>(expected[0] - 'a' + 'A');
-    EXPECT_EQ(best, expected);
-  }
 }
 
 TEST_F(PalettePicture, ClearAndFinishHaveLabels) {
-  for (const PaletteItem& item : PaletteItems) {
-    const std::string what = item.what;
-    if (what != "clear" && what != "finish") continue;
-    int ink = 0;
-    for (int y = PaletteRows.first; y <= PaletteRows.last; ++y)
-      for (int x = item.x.first; x <= item.x.last; ++x) ink += isInk(screen(x, y));
-    EXPECT_GT(ink, 20) << what;
-  }
+    for (const PaletteItem& item : PaletteItems) {
+        const std::string what = item.what;
+        if (what != "clear" && what != "finish") continue;
+        int ink = 0;
+        for (int y = PaletteRows.first; y <= PaletteRows.last; ++y)
+            for (int x = item.x.first; x <= item.x.last; ++x) ink += isInk(screen(x, y));
+        EXPECT_GT(ink, 20) << what;
+    }
 }
 
 TEST_F(PalettePicture, IsOpaqueOnTheColourKeyedScreen) {
-  for (Rgb c : palette_->pixels) ASSERT_FALSE(blackOn16Bit(c));
+    for (Rgb c : palette_->pixels) ASSERT_FALSE(blackOn16Bit(c));
 }
 
 }  // namespace

@@ -10,16 +10,16 @@
 namespace picture_test {
 
 struct Place {
-  const char* file;
-  int x, y;  // screen position of the picture's top-left corner
+    const char* file;
+    int x, y;  // screen position of the picture's top-left corner
 };
 
 inline constexpr std::array<Place, 22> Places{{
-    {"Back.jpg", 0, 0},        {"Board.jpg", 10, 109},     {"KingW.bmp", 0, 0},     {"KingS.bmp", 0, 0},
-    {"QueenW.bmp", 0, 0},      {"QueenS.bmp", 0, 0},       {"RookW.bmp", 0, 0},     {"RookS.bmp", 0, 0},
-    {"BishopW.bmp", 0, 0},     {"BishopS.bmp", 0, 0},      {"KnightW.bmp", 0, 0},   {"KnightS.bmp", 0, 0},
-    {"PawnW.bmp", 0, 0},       {"PawnS.bmp", 0, 0},        {"Cursor.bmp", 0, 0},    {"Umwandlungw.bmp", 0, 0},
-    {"Umwandlungs.bmp", 0, 0}, {"CursorM.bmp", 200, 40},   {"Menue.bmp", 10, 0},    {"Menueback.bmp", 10, 0},
+    {"Back.jpg", 0, 0},        {"Board.jpg", 10, 109},   {"KingW.bmp", 0, 0},   {"KingS.bmp", 0, 0},
+    {"QueenW.bmp", 0, 0},      {"QueenS.bmp", 0, 0},     {"RookW.bmp", 0, 0},   {"RookS.bmp", 0, 0},
+    {"BishopW.bmp", 0, 0},     {"BishopS.bmp", 0, 0},    {"KnightW.bmp", 0, 0}, {"KnightS.bmp", 0, 0},
+    {"PawnW.bmp", 0, 0},       {"PawnS.bmp", 0, 0},      {"Cursor.bmp", 0, 0},  {"Umwandlungw.bmp", 0, 0},
+    {"Umwandlungs.bmp", 0, 0}, {"CursorM.bmp", 200, 40}, {"Menue.bmp", 10, 0},  {"Menueback.bmp", 10, 0},
     {"Stellein.bmp", 40, 665}, {"Stback.bmp", 0, 660},
 }};
 
@@ -28,7 +28,7 @@ inline constexpr std::array<int, 8> ColumnX{43, 107, 171, 235, 299, 363, 427, 49
 inline constexpr std::array<int, 9> RowY{144, 205, 267, 328, 389, 451, 512, 573, 634};
 
 struct Range {
-  int first, last;  // inclusive
+    int first, last;  // inclusive
 };
 
 // Menu rows by the pointer's y.
@@ -36,10 +36,10 @@ inline constexpr std::array<Range, 4> MenuRow{{{17, 26}, {33, 42}, {49, 58}, {65
 
 // One menu item: its rectangle, and the parts of it that choose different things.
 struct MenuItem {
-  const char* what;
-  Range x;
-  int row;
-  std::array<Range, 2> zones;  // empty zones have first > last
+    const char* what;
+    Range x;
+    int row;
+    std::array<Range, 2> zones;  // empty zones have first > last
 };
 inline constexpr Range None{1, 0};
 inline constexpr std::array<MenuItem, 16> MenuItems{{
@@ -64,8 +64,8 @@ inline constexpr std::array<MenuItem, 16> MenuItems{{
 // Set-up palette ranges by the pointer's x, counted when its y is 666..695.
 inline constexpr Range PaletteRows{666, 695};
 struct PaletteItem {
-  const char* what;
-  Range x;
+    const char* what;
+    Range x;
 };
 inline constexpr std::array<PaletteItem, 8> PaletteItems{{{"pawn", {45, 89}},
                                                           {"knight", {111, 154}},

@@ -9,10 +9,10 @@
 namespace picture_test {
 
 struct Mask {
-  int width = 0, height = 0;
-  std::vector<uint8_t> bits;
-  bool at(int x, int y) const { return bits[static_cast<size_t>(y) * width + x] != 0; }
-  int count() const;
+    int width = 0, height = 0;
+    std::vector<uint8_t> bits;
+    bool at(int x, int y) const { return bits[static_cast<size_t>(y) * width + x] != 0; }
+    int count() const;
 };
 
 // The pixels of the rectangle [x0, x1] x [y0, y1] that pass the test, cropped to their extent.
@@ -31,8 +31,9 @@ double overlap(const Mask& a, const Mask& b);
 // Groups of 8-connected pixels that pass the test inside the rectangle; each group is given
 // by its extent.
 struct Extent {
-  int x0, y0, x1, y1;
+    int x0, y0, x1, y1;
 };
-std::vector<Extent> components(const Picture& p, int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& inShape);
+std::vector<Extent> components(const Picture& p, int x0, int y0, int x1, int y1,
+                               const std::function<bool(Rgb)>& inShape);
 
 }  // namespace picture_test

@@ -26,8 +26,8 @@ void put32(Bytes& b, std::uint32_t v) {
 Bytes bmp(int w, int h, int bpp, int compression, const Bytes& palette, const Bytes& data,
           const std::vector<std::uint32_t>& masks = {}) {
     Bytes b{'B', 'M'};
-    const std::uint32_t offset = 14 + 40 + 4 * static_cast<std::uint32_t>(masks.size()) +
-                                 static_cast<std::uint32_t>(palette.size());
+    const std::uint32_t offset =
+        14 + 40 + 4 * static_cast<std::uint32_t>(masks.size()) + static_cast<std::uint32_t>(palette.size());
     put32(b, offset + static_cast<std::uint32_t>(data.size()));
     put32(b, 0);
     put32(b, offset);
@@ -48,7 +48,8 @@ Bytes bmp(int w, int h, int bpp, int compression, const Bytes& palette, const By
 }
 
 void write(const std::string& file, const Bytes& b) {
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 Pixel at(const Sprite& s, int x, int y) { return s.pixels[static_cast<std::size_t>(y) * s.width + x]; }
@@ -60,7 +61,8 @@ TEST_F(Images, TwentyFourBitBmpRoundTrip) {
     Sprite s;
     s.width = 3;  // rows need padding
     s.height = 2;
-    s.pixels = {toPixel(0x0000FF), toPixel(0x00FF00), toPixel(0xFF0000), toPixel(0), toPixel(0xFFFFFF), toPixel(0x8C0000)};
+    s.pixels = {toPixel(0x0000FF), toPixel(0x00FF00), toPixel(0xFF0000),
+                toPixel(0),        toPixel(0xFFFFFF), toPixel(0x8C0000)};
     const std::string file = path("KingW.bmp");
     ASSERT_TRUE(detail::writeBmp(file, s));
     ASSERT_TRUE(loadSprite(3, file));
@@ -81,8 +83,8 @@ TEST_F(Images, IndexedAndMaskedBmpsDecodeRowOrderAndColours) {
         {"4-bit", bmp(2, 2, 4, 0, ThreeColours, {0x21, 0, 0, 0, 0x10, 0, 0, 0})},
         {"1-bit", bmp(2, 2, 1, 0, Bytes{0, 0, 255, 0, 0, 0, 0, 0}, {0x00, 0, 0, 0, 0x40, 0, 0, 0})},
         {"8-bit run-length", bmp(2, 2, 8, 1, ThreeColours, {1, 2, 1, 1, 0, 0, 1, 1, 1, 0, 0, 1})},
-        {"16-bit 565 masks", bmp(2, 2, 16, 3, {}, {0x1F, 0x00, 0x00, 0xF8, 0x00, 0xF8, 0x00, 0x00},
-                                 {0xF800, 0x07E0, 0x001F})},
+        {"16-bit 565 masks",
+         bmp(2, 2, 16, 3, {}, {0x1F, 0x00, 0x00, 0xF8, 0x00, 0xF8, 0x00, 0x00}, {0xF800, 0x07E0, 0x001F})},
         {"16-bit 555", bmp(2, 2, 16, 0, {}, {0x1F, 0x00, 0x00, 0x7C, 0x00, 0x7C, 0x00, 0x00})},
         {"32-bit", bmp(2, 2, 32, 0, {}, {255, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0})},
     };
@@ -129,7 +131,8 @@ TEST_F(Images, BmpsClaimingMoreThanTheirDataAreRefusedBeforeAllocating) {
         {"16384 x 16384 in 54 bytes", bmp(16384, 16384, 24, 0, {}, {})},
         {"4096 x 4096 with one row of data", bmp(4096, 4096, 24, 0, {}, Bytes(4096 * 3, 0x80))},
         {"4097 wide, all its data there", bmp(4097, 1, 8, 0, ThreeColours, Bytes(4100, 1))},
-        {"run-length 4096 x 4096 cut off after two rows", bmp(4096, 4096, 8, 1, ThreeColours, {255, 1, 0, 0, 255, 2, 0, 0})},
+        {"run-length 4096 x 4096 cut off after two rows",
+         bmp(4096, 4096, 8, 1, ThreeColours, {255, 1, 0, 0, 255, 2, 0, 0})},
         {"run-length with its literal run cut off", bmp(2, 2, 8, 1, ThreeColours, {0, 4, 1, 2})},
         {"run-length with its jump cut off", bmp(2, 2, 8, 1, ThreeColours, {1, 1, 0, 2, 1})},
     };
@@ -263,7 +266,9 @@ TEST_F(Images, DamagedJpegsLeaveTheirSlotEmpty) {
     ASSERT_LT(scan, bytes.size());
     const std::size_t scanData = scan + 2 + (bytes[scan + 2] << 8 | bytes[scan + 3]);
     const std::size_t halfway = (scanData + bytes.size()) / 2;  // inside the coded pixels
-    auto cut = [&](std::size_t keep) { return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep)); };
+    auto cut = [&](std::size_t keep) {
+        return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep));
+    };
     auto claiming = [&](unsigned side) {  // frame header: length, precision, height, width
         Bytes b = cut(halfway);
         b[frame + 5] = b[frame + 7] = static_cast<std::uint8_t>(side >> 8);
@@ -278,10 +283,8 @@ TEST_F(Images, DamagedJpegsLeaveTheirSlotEmpty) {
         Bytes file;
     };
     const Case cases[] = {
-        {"cut off inside the coded pixels", cut(halfway)},
-        {"end mark missing", cut(bytes.size() - 2)},
-        {"stray bytes before the frame header", stray},
-        {"frame of 16384 x 16384, cut off", claiming(16384)},
+        {"cut off inside the coded pixels", cut(halfway)}, {"end mark missing", cut(bytes.size() - 2)},
+        {"stray bytes before the frame header", stray},    {"frame of 16384 x 16384, cut off", claiming(16384)},
         {"frame of 4096 x 4096, cut off", claiming(4096)},
     };
     for (const auto& c : cases) {

@@ -148,10 +148,10 @@ TEST_F(Screen, GrabSpriteReadsBlackOutsideTheScreenAndReusesStorage) {
     Sprite s;
     grabSprite(s, ScreenWidth - 2, -1, 4, 3);
     ASSERT_EQ(s.pixels.size(), 12u);
-    EXPECT_EQ(s.pixels[0 * 4 + 0], toPixel(0));        // above the screen
+    EXPECT_EQ(s.pixels[0 * 4 + 0], toPixel(0));         // above the screen
     EXPECT_EQ(s.pixels[1 * 4 + 0], toPixel(0xFFFFFF));  // on it
     EXPECT_EQ(s.pixels[1 * 4 + 1], toPixel(0xFFFFFF));
-    EXPECT_EQ(s.pixels[1 * 4 + 2], toPixel(0));        // right of it
+    EXPECT_EQ(s.pixels[1 * 4 + 2], toPixel(0));  // right of it
     grabSprite(s, 0, 0, 2, 2);
     EXPECT_EQ(s.pixels.size(), 4u);
     EXPECT_FALSE(s.keyed);

@@ -34,7 +34,7 @@ TEST(FontLookup, EveryFaceTheProgramNamesFindsARealFont) {
         int size;
         const char* family;  // the family chosen for it
         bool bold, italic;
-        int pixels;          // points at 96 dpi
+        int pixels;  // points at 96 dpi
     };
     const Case cases[] = {
         {"Arial", 9, "Liberation Sans", false, false, 12},
@@ -72,7 +72,7 @@ TEST(FontLookup, EveryFaceTheProgramNamesFindsARealFont) {
 TEST(Characters, Windows1252BecomesUtf8) {
     EXPECT_EQ(utf8FromWindows1252("Zum Men\xFC"), "Zum Men\xC3\xBC");
     EXPECT_EQ(utf8FromWindows1252("f\xFCr \xDF"), "f\xC3\xBCr \xC3\x9F");
-    EXPECT_EQ(utf8FromWindows1252("\x80"), "\xE2\x82\xAC");      // euro sign
+    EXPECT_EQ(utf8FromWindows1252("\x80"), "\xE2\x82\xAC");  // euro sign
     EXPECT_EQ(utf8FromWindows1252("\x84\x93"), "\xE2\x80\x9E\xE2\x80\x9C");
     EXPECT_EQ(utf8FromWindows1252("\xB2\xB5"), "\xC2\xB2\xC2\xB5");
 }
@@ -152,8 +152,7 @@ TEST_F(Text, OpaqueTextFillsItsCellWithTheBackColour) {
     EXPECT_EQ(cell.right, 600 + width - 1);
     EXPECT_EQ(cell.bottom, 170 + height - 1);
     EXPECT_EQ(backBuffer()[170 * ScreenWidth + 600], toPixel(0xBFBFBF));
-    EXPECT_GT(inkOf(backBuffer(), toPixel(0xBFBFBF)).count, cell.count - width * height + 40)
-        << "glyphs on the fill";
+    EXPECT_GT(inkOf(backBuffer(), toPixel(0xBFBFBF)).count, cell.count - width * height + 40) << "glyphs on the fill";
 }
 
 TEST_F(Text, WidthsAddUpSoATextCanBeContinuedWhereAnotherEnds) {
@@ -174,7 +173,8 @@ TEST_F(Text, WidthsAddUpSoATextCanBeContinuedWhereAnotherEnds) {
 }
 
 TEST_F(Text, SymbolFacesDrawVisibleGlyphs) {
-    for (auto [face, byte] : {std::pair{"Wingdings", '\xE9'}, {"Wingdings", '\xEA'}, {"Symbol", 'a'}, {"Symbol", 'b'}}) {
+    for (auto [face, byte] :
+         {std::pair{"Wingdings", '\xE9'}, {"Wingdings", '\xEA'}, {"Symbol", 'a'}, {"Symbol", 'b'}}) {
         SCOPED_TRACE(face);
         clearScreen(0xBFBFBF);
         startDrawing();

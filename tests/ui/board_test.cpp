@@ -19,7 +19,9 @@ void writeSolidBmp(const std::filesystem::path& file, int w, int h, uint32_t col
     const int rowBytes = (w * 3 + 3) & ~3;
     const uint32_t dataSize = uint32_t(rowBytes * h), fileSize = 54 + dataSize;
     uint8_t header[54] = {'B', 'M'};
-    auto put32 = [&](int at, uint32_t v) { for (int i = 0; i < 4; ++i) header[at + i] = uint8_t(v >> (8 * i)); };
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) header[at + i] = uint8_t(v >> (8 * i));
+    };
     put32(2, fileSize);
     put32(10, 54);
     put32(14, 40);
@@ -69,7 +71,8 @@ protected:
     static std::string coordinates(bool letters) {
         std::string s;
         for (int i = 0; i < 8; ++i) {
-            const TextRecord* r = letters ? headless::lastTextAt(65 + 64 * i, 633) : headless::lastTextAt(19, 585 - 61 * i);
+            const TextRecord* r =
+                letters ? headless::lastTextAt(65 + 64 * i, 633) : headless::lastTextAt(19, 585 - 61 * i);
             s += r ? r->text : "?";
         }
         return s;
@@ -119,7 +122,8 @@ TEST_F(BoardTest, BlacksViewPutsTheH1RookTopLeft) {
 TEST_F(BoardTest, GridRowsStepBy61WithOneExtraPixelBeforeRows2And5) {
     std::memcpy(presentation.DisplayBoard, &EmptyBoard[0], 120);
     for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] &= ~DarkSquareFlag;
-    for (int rank = 8; rank >= 1; --rank) presentation.DisplayBoard[squareAt(1 + (8 - rank), rank)] = WhiteFlag | Knight;
+    for (int rank = 8; rank >= 1; --rank)
+        presentation.DisplayBoard[squareAt(1 + (8 - rank), rank)] = WhiteFlag | Knight;
     game.EngineColour = BlackToMove;
     drawBoard();
     const int rows[8] = {144, 205, 267, 328, 389, 451, 512, 573};

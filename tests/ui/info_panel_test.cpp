@@ -40,12 +40,10 @@ TEST_F(InfoPanelTest, MateIsAnnouncedOnlyOnTheEnginesTurnAndFromTwoMovesOn) {
         const char* announcement;  // nullptr: none
     };
     const Case cases[] = {
-        {3, 0, "Matt in 2   "},   // mate in 3 found: two more moves after this one
-        {12, 0, "Matt in 11   "},
-        {1, 0, nullptr},          // mate in 1 is played at once
-        {3, 0x80, nullptr},       // the human is to move
-        {0, 0, nullptr},
-        {0xFF, 0, nullptr},       // the game is over: no mate distance to announce
+        {3, 0, "Matt in 2   "},                        // mate in 3 found: two more moves after this one
+        {12, 0, "Matt in 11   "}, {1, 0, nullptr},     // mate in 1 is played at once
+        {3, 0x80, nullptr},                            // the human is to move
+        {0, 0, nullptr},          {0xFF, 0, nullptr},  // the game is over: no mate distance to announce
     };
     for (const Case& c : cases) {
         headless::clearTextLog();
@@ -78,9 +76,9 @@ TEST_F(InfoPanelTest, FormatDigitsBlanksLeadingZerosOnlyAfterABlank) {
         const char* text;
     };
     const Case cases[] = {
-        {0, 6, ' ', "     0"}, {1234, 6, ' ', "  1234"}, {1020, 6, ' ', "  1020"},
-        {999999, 6, ' ', "999999"}, {7, 3, ' ', "  7"},  {12, 3, ' ', " 12"},
-        {100, 3, ' ', "100"},       {5, 3, 'x', "005"},  {40, 5, ' ', "   40"},
+        {0, 6, ' ', "     0"},      {1234, 6, ' ', "  1234"}, {1020, 6, ' ', "  1020"},
+        {999999, 6, ' ', "999999"}, {7, 3, ' ', "  7"},       {12, 3, ' ', " 12"},
+        {100, 3, ' ', "100"},       {5, 3, 'x', "005"},       {40, 5, ' ', "   40"},
     };
     for (const Case& c : cases) {
         presentation.TextWorkBuffer[0] = uint8_t(c.lead);

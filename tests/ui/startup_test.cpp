@@ -56,16 +56,20 @@ TEST_F(StartUpTest, FirstScreenWithoutAnyFileShowsTheTextsOnGrey) {
     EXPECT_EQ(drawnTwice(600, 615).text, "GEGNER ");
 
     const TextRecord header = drawnTwice(40, 8);
-    EXPECT_EQ(header.text, "Beenden mit ESC          Zum Men\xFC: Rechte Maustaste               "
-                           "KORVANE - ein Schachprogramm von Brandolm");
+    EXPECT_EQ(header.text,
+              "Beenden mit ESC          Zum Men\xFC: Rechte Maustaste               "
+              "KORVANE - ein Schachprogramm von Brandolm");
     EXPECT_EQ(header.face, "Arial");
     EXPECT_EQ(header.size, 9);
     EXPECT_EQ(header.front, BlackColour);
     EXPECT_EQ(header.mode, DrawTransparent);
 
     const std::pair<int, const char*> options[] = {
-        {520, "Info: Ein"}, {540, "Sound: Aus"}, {560, "Nullmove: Ein"},
-        {580, "Bedenkzeit: 10s / Zug"}, {600, "64 MB f\xFCr Hashtabellen"},
+        {520, "Info: Ein"},
+        {540, "Sound: Aus"},
+        {560, "Nullmove: Ein"},
+        {580, "Bedenkzeit: 10s / Zug"},
+        {600, "64 MB f\xFCr Hashtabellen"},
     };
     for (const auto& [y, text] : options) {
         const TextRecord r = drawnTwice(800, y);
@@ -147,9 +151,11 @@ TEST_F(StartUpTest, RandomNumbersComeFromTheFileWhenItIsThere) {
 TEST_F(StartUpTest, PiecePicturesOfTheFolderStandOnTheFirstScreen) {
     // A 2 x 2 picture in a colour of its own for the black rook.
     {
-        const uint8_t bmp[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0,
-                               1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                               0x20, 0xC0, 0x40, 0x20, 0xC0, 0x40, 0, 0, 0x20, 0xC0, 0x40, 0x20, 0xC0, 0x40, 0, 0};
+        const uint8_t bmp[] = {'B',  'M',  70,   0,    0, 0, 0,    0,    0,    0,    54,   0,    0,    0,
+                               40,   0,    0,    0,    2, 0, 0,    0,    2,    0,    0,    0,    1,    0,
+                               24,   0,    0,    0,    0, 0, 16,   0,    0,    0,    0,    0,    0,    0,
+                               0,    0,    0,    0,    0, 0, 0,    0,    0,    0,    0,    0,    0x20, 0xC0,
+                               0x40, 0x20, 0xC0, 0x40, 0, 0, 0x20, 0xC0, 0x40, 0x20, 0xC0, 0x40, 0,    0};
         std::ofstream("RookS.bmp", std::ios::binary).write(reinterpret_cast<const char*>(bmp), sizeof bmp);
     }
     ASSERT_EQ(runStartUp(), -1);

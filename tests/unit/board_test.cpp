@@ -23,7 +23,8 @@ TEST(Board, StartPositionDerivedState) {
         EXPECT_EQ(core.WhitePawnsOnFile[file], 1);
         EXPECT_EQ(core.BlackPawnsOnFile[file], 1);
     }
-    EXPECT_EQ(core.WhitePawnsOnFile[0] | core.WhitePawnsOnFile[9] | core.BlackPawnsOnFile[0] | core.BlackPawnsOnFile[9], 0);
+    EXPECT_EQ(core.WhitePawnsOnFile[0] | core.WhitePawnsOnFile[9] | core.BlackPawnsOnFile[0] | core.BlackPawnsOnFile[9],
+              0);
 }
 
 TEST(Board, StartPositionPawnMaps) {
@@ -103,7 +104,7 @@ TEST(Fen, RoundTripsAndConventionFlags) {
     EXPECT_EQ(core.LastMoveFrom, 34);
     EXPECT_EQ(core.LastMoveTo, 54);
     EXPECT_EQ(core.Board[55], DarkSquareFlag | MovedFlag | WhiteFlag | Pawn);
-    EXPECT_EQ(core.Board[95] & MovedFlag, MovedFlag);         // no right needs the king
+    EXPECT_EQ(core.Board[95] & MovedFlag, MovedFlag);  // no right needs the king
 }
 
 TEST(Fen, GamePlyFromMoveNumberAndSide) {
@@ -123,21 +124,21 @@ TEST(Fen, GamePlyFromMoveNumberAndSide) {
 TEST(Fen, MalformedInputIsRejectedAndLeavesTheModelUnchanged) {
     const char* bad[] = {
         "",
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1",     // seven ranks
-        "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1",  // nine squares
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w - - 0 1",  // unknown piece
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x - - 0 1",  // side
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KX - 0 1", // castling
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - e4 0 1", // en-passant rank
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - e6 0 1", // no pawn made that step
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - x 1",  // clock
-        "rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1",  // no black king
-        "Pnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR w - - 0 1",  // pawn on the last rank
-        "4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1",                       // side not to move in check
-        "4k3/8/8/8/8/8/8/4K3 w - - 0 1073741825",                // move number beyond any game
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1",         // seven ranks
+        "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1",   // nine squares
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w - - 0 1",   // unknown piece
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x - - 0 1",   // side
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KX - 0 1",  // castling
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - e4 0 1",  // en-passant rank
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - e6 0 1",  // no pawn made that step
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - x 1",   // clock
+        "rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1",   // no black king
+        "Pnbqkbnr/pppppppp/8/8/8/8/1PPPPPPP/RNBQKBNR w - - 0 1",   // pawn on the last rank
+        "4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1",                         // side not to move in check
+        "4k3/8/8/8/8/8/8/4K3 w - - 0 1073741825",                  // move number beyond any game
         "4k3/8/8/8/8/8/8/4K3 w - - 0 10000",
-        "4k3/8/8/8/8/8/8/4K3 w - - 0 99999999999",               // beyond an int
-        "4k3/8/8/8/8/8/8/4K3 w - - 10000 1",                     // halfmove clock beyond any game
+        "4k3/8/8/8/8/8/8/4K3 w - - 0 99999999999",  // beyond an int
+        "4k3/8/8/8/8/8/8/4K3 w - - 10000 1",        // halfmove clock beyond any game
         "4k3/8/8/8/8/8/8/4K3 w - - 0 0",
     };
     testing::setUpPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");

@@ -40,9 +40,9 @@ TEST_F(DrawTest, MaterialThatCannotWin) {
         {"8/8/8/4k3/8/8/8/2B1KB2 w - - 0 1", false, 0xFF},   // bishops of both colours can mate
         {"8/8/8/4k3/8/8/8/2b1KB2 b - - 0 1", true, 0xFF},    // one each, opposite colours
         {"8/8/2n5/4k3/8/8/8/4KB2 b - - 0 1", true, 0xFF},    // knight against bishop
-        {"k7/8/8/4B3/8/8/8/4KN2 w - - 0 1", false, 0x43},   // KBN v K, bishop on dark e5, White
-        {"7k/8/8/3B4/8/8/8/4KN2 w - - 0 1", false, 0x03},   // bishop on light d5
-        {"K7/8/8/4b3/8/8/8/4kn2 b - - 0 1", false, 0x41},   // Black has bishop and knight
+        {"k7/8/8/4B3/8/8/8/4KN2 w - - 0 1", false, 0x43},    // KBN v K, bishop on dark e5, White
+        {"7k/8/8/3B4/8/8/8/4KN2 w - - 0 1", false, 0x03},    // bishop on light d5
+        {"K7/8/8/4b3/8/8/8/4kn2 b - - 0 1", false, 0x41},    // Black has bishop and knight
         {"8/8/8/4k3/8/8/8/4KR2 w - - 0 1", false, 0xFF},     // a rook mates
         {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", false, 0xFF},    // a pawn may queen
         {"8/8/2n5/4k3/8/8/4P3/4K3 w - - 0 1", false, 0xFF},  // pawn against knight goes on
@@ -75,10 +75,10 @@ TEST_F(DrawTest, NodeEntryFindsTheLinesAMoveOpens) {
         {"k3r3/p7/8/8/8/8/P3B3/4K3 b - - 0 1", {"a7a6", "a2a3"}, false},  // a move off every line
         {"k3r3/p7/8/8/8/8/P3B3/4K3 b - - 0 1", {"a7a6", "e1f1"}, false},  // the king steps aside
         {"k3r3/p7/8/8/8/8/P3B3/4K3 b - - 0 1", {"a7a6", "e1d2"}, false},
-        {"k7/p7/8/8/8/8/P3B2r/4K3 b - - 0 1", {"a7a6", "e1f2"}, true},    // the king into the rook's rank
+        {"k7/p7/8/8/8/8/P3B2r/4K3 b - - 0 1", {"a7a6", "e1f2"}, true},  // the king into the rook's rank
         // En passant takes two pawns off the fifth rank: the rook reaches the king.
         {"7k/2p5/8/KP5r/8/8/8/8 b - - 0 1", {"c7c5", "b5c6"}, true},
-        {"7k/2p5/8/KP5r/8/8/8/8 b - - 0 1", {"c7c6", "b5b6"}, true},   // the pinned pawn leaves the rank
+        {"7k/2p5/8/KP5r/8/8/8/8 b - - 0 1", {"c7c6", "b5b6"}, true},  // the pinned pawn leaves the rank
         {"7k/2p5/8/KP5r/8/8/8/8 b - - 0 1", {"c7c6", "a5a6"}, false},
     };
     for (const Case& c : cases) {
@@ -100,26 +100,26 @@ TEST_F(DrawTest, NodeEntryFindsEveryCheckTheMoveGives) {
         bool check;
     };
     const Case cases[] = {
-        {"4k3/p7/8/8/8/8/8/4K2R b - - 0 1", {"a7a6", "h1h8"}, true},         // direct, along the rank
+        {"4k3/p7/8/8/8/8/8/4K2R b - - 0 1", {"a7a6", "h1h8"}, true},  // direct, along the rank
         {"4k3/p7/8/8/8/8/8/4K2R b - - 0 1", {"a7a6", "h1g1"}, false},
-        {"4k3/p7/8/8/8/8/4B3/4R1K1 b - - 0 1", {"a7a6", "e2b5"}, true},     // the bishop checks and uncovers
-        {"4k3/p7/8/8/8/8/4N3/4B1K1 b - - 0 1", {"a7a6", "e2c3"}, false},    // a bishop behind does not uncover a file
-        {"4k3/p2p4/8/8/8/8/8/Q3K3 b - - 0 1", {"a7a6", "a1a4"}, false},     // on the diagonal, behind a pawn
-        {"4k3/p7/8/8/8/8/8/Q3K3 b - - 0 1", {"a7a6", "a1a4"}, true},        // on the open diagonal
-        {"4k3/p7/8/8/8/4P3/8/4K3 b - - 0 1", {"a7a6", "e3e4"}, false},      // a pawn on the king's file
-        {"4k3/p7/8/8/8/4B3/8/4R1K1 b - - 0 1", {"a7a6", "e3c1"}, true},     // discovered only
+        {"4k3/p7/8/8/8/8/4B3/4R1K1 b - - 0 1", {"a7a6", "e2b5"}, true},   // the bishop checks and uncovers
+        {"4k3/p7/8/8/8/8/4N3/4B1K1 b - - 0 1", {"a7a6", "e2c3"}, false},  // a bishop behind does not uncover a file
+        {"4k3/p2p4/8/8/8/8/8/Q3K3 b - - 0 1", {"a7a6", "a1a4"}, false},   // on the diagonal, behind a pawn
+        {"4k3/p7/8/8/8/8/8/Q3K3 b - - 0 1", {"a7a6", "a1a4"}, true},      // on the open diagonal
+        {"4k3/p7/8/8/8/4P3/8/4K3 b - - 0 1", {"a7a6", "e3e4"}, false},    // a pawn on the king's file
+        {"4k3/p7/8/8/8/4B3/8/4R1K1 b - - 0 1", {"a7a6", "e3c1"}, true},   // discovered only
         {"4k3/p7/8/8/8/8/8/3NK3 b - - 0 1", {"a7a6", "d1c3"}, false},
         {"4k3/p7/8/8/8/2N5/8/4K3 b - - 0 1", {"a7a6", "c3d5"}, false},
         {"4k3/p7/8/8/1N6/8/8/4K3 b - - 0 1", {"a7a6", "b4d5"}, false},
         {"4k3/p7/8/8/8/8/8/2N1K3 b - - 0 1", {"a7a6", "c1d3"}, false},
-        {"4k3/p7/8/3N4/8/8/8/4K3 b - - 0 1", {"a7a6", "d5f6"}, true},       // a knight's jump
+        {"4k3/p7/8/3N4/8/8/8/4K3 b - - 0 1", {"a7a6", "d5f6"}, true},  // a knight's jump
         {"4k3/p7/8/8/8/8/5P2/4K3 b - - 0 1", {"a7a6", "f2f4"}, false},
         {"4k3/p1P5/8/8/8/8/8/4K3 b - - 0 1", {"a7a6", "c7c8n"}, false},
-        {"4k3/p1P5/8/8/8/8/8/4K3 b - - 0 1", {"a7a6", "c7c8q"}, true},      // the new queen checks
+        {"4k3/p1P5/8/8/8/8/8/4K3 b - - 0 1", {"a7a6", "c7c8q"}, true},  // the new queen checks
         {"4k3/p5P1/8/8/8/8/8/4K3 b - - 0 1", {"a7a6", "g7g8q"}, true},
-        {"8/p3k3/8/8/8/8/8/R3K2R b KQ - 0 1", {"a7a6", "e1c1"}, false},     // castling
+        {"8/p3k3/8/8/8/8/8/R3K2R b KQ - 0 1", {"a7a6", "e1c1"}, false},  // castling
         {"4k3/p7/8/8/8/8/8/R3K2R b KQ - 0 1", {"a7a6", "e1g1"}, false},
-        {"5k2/p7/8/8/8/8/8/4K2R b K - 0 1", {"a7a6", "e1g1"}, true},        // the castled rook checks
+        {"5k2/p7/8/8/8/8/8/4K2R b K - 0 1", {"a7a6", "e1g1"}, true},  // the castled rook checks
     };
     for (const Case& c : cases) {
         load(c.fen);
@@ -141,13 +141,13 @@ TEST_F(DrawTest, SearchPathRepetitionComparesEveryOtherPlyOnTheHighHalf) {
         bool draw;
     };
     const Case cases[] = {
-        {2, 1, true},    // two plies up
-        {5, 4, true},    // ply 3
-        {5, 2, true},    // ply 1
-        {6, 1, true},    // ply 0 is the last compared
-        {5, 3, false},   // the other side to move
-        {3, 3, false},   // the key before the current ply's own move
-        {1, 0, false},   // index 0 belongs to the game before the search
+        {2, 1, true},   // two plies up
+        {5, 4, true},   // ply 3
+        {5, 2, true},   // ply 1
+        {6, 1, true},   // ply 0 is the last compared
+        {5, 3, false},  // the other side to move
+        {3, 3, false},  // the key before the current ply's own move
+        {1, 0, false},  // index 0 belongs to the game before the search
         {4, -1, false},
     };
     for (const Case& c : cases) {
@@ -198,7 +198,7 @@ protected:
         std::memcpy(core.Board, StartBoard.data(), 120);
         game.GamePly = 10;
         game.HumanTurn = 0;
-        game.MoveRecordOffset = 11 * RecordLineSize;  // lines 0..10 are stored
+        game.MoveRecordOffset = 11 * RecordLineSize;                        // lines 0..10 are stored
         for (int line = 0; line <= 10; ++line) storeLine(line, 21 + line);  // all differ
     }
     // A record line whose board differs from the current Board on one square, or equals it.
@@ -245,12 +245,9 @@ TEST_F(RootRepetitionTest, DecisionsByScoreMovesAndFiftyMoveCounter) {
         {1, 0, 20, 0x8000, RootRepetition::ScoreAsDraw},  // equal or better: avoid searching it
         {1, 0, 20, 0x7FFF, RootRepetition::Search},       // worse: look for more
         {2, 0, 20, 0x8001, RootRepetition::ScoreAsDraw},  // third time but better: not claimed
-        {2, 0, 20, 0x8000, RootRepetition::ClaimDraw},
-        {2, 0, 1, 0x9000, RootRepetition::ClaimDraw},     // no choice
-        {0, 99, 20, 0x8000, RootRepetition::ClaimDraw},
-        {0, 99, 20, 0x8001, RootRepetition::Search},
-        {0, 99, 1, 0x8001, RootRepetition::ClaimDraw},
-        {1, 99, 20, 0x8001, RootRepetition::ScoreAsDraw},
+        {2, 0, 20, 0x8000, RootRepetition::ClaimDraw},   {2, 0, 1, 0x9000, RootRepetition::ClaimDraw},  // no choice
+        {0, 99, 20, 0x8000, RootRepetition::ClaimDraw},  {0, 99, 20, 0x8001, RootRepetition::Search},
+        {0, 99, 1, 0x8001, RootRepetition::ClaimDraw},   {1, 99, 20, 0x8001, RootRepetition::ScoreAsDraw},
         {0, 98, 20, 0x7000, RootRepetition::Search},
     };
     for (const Case& c : cases) {

@@ -27,10 +27,10 @@ struct Window {
 
 class RecordingHost : public SearchHost {
 public:
-    int depthLimit = 3;           // iterations deeper than this are not started
+    int depthLimit = 3;  // iterations deeper than this are not started
     uint8_t random = 0;
     std::function<uint32_t()> clock;  // thinkTime; 0 when not set
-    long abandonAfterPolls = -1;  // throw SearchAbandoned at this poll
+    long abandonAfterPolls = -1;      // throw SearchAbandoned at this poll
 
     std::vector<int> iterationsStarted;
     std::vector<int> iterationsFinished;
@@ -176,7 +176,7 @@ TEST(RootList, EqualScoresInsertInTheBisectionOrder) {
     driver.RootList[0] = 0xFFFFFFFF;
     driver.RootList[1] = 0;
     for (uint16_t i = 0; i < 5; ++i) insertRootEntry(uint32_t(0xA0 + i) << 24 | 0x8000, i);  // A..E
-    const uint32_t expected[] = {0xA0, 0xA2, 0xA4, 0xA3, 0xA1};  // A, C, E, D, B
+    const uint32_t expected[] = {0xA0, 0xA2, 0xA4, 0xA3, 0xA1};                              // A, C, E, D, B
     for (int i = 0; i < 5; ++i) EXPECT_EQ(driver.RootList[i + 1] >> 24, expected[i]) << i;
     EXPECT_EQ(driver.RootList[6], 0u);
 
@@ -412,7 +412,8 @@ TEST_F(DriverTest, NewBestMoveTwelveOfThirtyGoesFirstAndTheLoopGoesOnWithPlaceTh
 
     // The counter of place 12 searched the winning move; it became the new best there.
     size_t at = 0;
-    while (at < host.counters.size() && !(host.counters[at] == std::make_pair(12, 30) && host.countedMoves[at] == winning))
+    while (at < host.counters.size() &&
+           !(host.counters[at] == std::make_pair(12, 30) && host.countedMoves[at] == winning))
         ++at;
     ASSERT_LT(at, host.counters.size());
     EXPECT_EQ(host.counterDepths[at], 7);
@@ -509,13 +510,12 @@ TEST(MoveBudget, GameInNMinutesSpreadsTheClockOverTheMovesToGo) {
         uint16_t expectedMovesToGo;
         uint32_t hard, soft;
     } cases[] = {
-        {300, 71, 8, 70, 4, 2},    // 5 minutes, 70 moves to go after the decrement
-        {100, 70, 7, 71, 1, 1},    // every fourth move of Black adds two
-        {100, 70, 6, 69, 1, 1},
-        {50, 11, 2, 10, 5, 3},     // a soft limit of half the hard one, rounded up
-        {10, 1, 2, 1, 10, 5},      // never fewer than one move to go
-        {0, 5, 2, 4, 1, 1},        // at least one second
-        {65535, 5, 2, 4, 1, 1},    // a clock run down below zero has no time left
+        {300, 71, 8, 70, 4, 2},                         // 5 minutes, 70 moves to go after the decrement
+        {100, 70, 7, 71, 1, 1},                         // every fourth move of Black adds two
+        {100, 70, 6, 69, 1, 1}, {50, 11, 2, 10, 5, 3},  // a soft limit of half the hard one, rounded up
+        {10, 1, 2, 1, 10, 5},                           // never fewer than one move to go
+        {0, 5, 2, 4, 1, 1},                             // at least one second
+        {65535, 5, 2, 4, 1, 1},                         // a clock run down below zero has no time left
     };
     for (const Case& c : cases) {
         game = GameState{};
@@ -664,14 +664,10 @@ TEST_F(DriverTest, HandOverGivesTheGameTheMoveAndTheKeyAfterIt) {
         const char* move;
         uint8_t promotionPiece;
     } cases[] = {
-        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 0},
-        {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", 0},
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 0},
-        {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1", "e4d3", 0},
-        {"1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8n", 0x12},
-        {"4k3/8/8/8/8/8/p7/4K3 b - - 0 1", "a2a1q", 0x85},
-        {"4k3/8/8/3q4/4N3/8/8/4K3 w - - 0 1", "e4c3", 0},
-        {"4k3/8/8/3q4/4N3/8/8/4K3 b - - 0 1", "d5e4", 0},
+        {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 0}, {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8c8", 0},
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 0},    {"4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1", "e4d3", 0},
+        {"1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8n", 0x12}, {"4k3/8/8/8/8/8/p7/4K3 b - - 0 1", "a2a1q", 0x85},
+        {"4k3/8/8/3q4/4N3/8/8/4K3 w - - 0 1", "e4c3", 0},    {"4k3/8/8/3q4/4N3/8/8/4K3 b - - 0 1", "d5e4", 0},
     };
     for (const Case& c : cases) {
         setUp(c.fen, true);
@@ -766,9 +762,9 @@ TEST_F(DriverTest, PonderedReplyIsPlayedAtOnceWhenItStayedStableLongEnough) {
         uint16_t stableSeconds;
         bool instant;
     } cases[] = {
-        {"e7e5", 5, true},    // MoveTimeHard 3 + 2
-        {"e7e5", 4, false},   // not long enough: searched from the carried depth
-        {"e7e4", 9, false},   // not a legal move here: never played
+        {"e7e5", 5, true},   // MoveTimeHard 3 + 2
+        {"e7e5", 4, false},  // not long enough: searched from the carried depth
+        {"e7e4", 9, false},  // not a legal move here: never played
     };
     for (const Case& c : cases) {
         setUp(StartFen, true, {"e2e4"});

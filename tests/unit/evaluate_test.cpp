@@ -112,9 +112,7 @@ std::string mirrorFen(const std::string& fen) {
     return out + " " + (side == "w" ? "b" : "w") + " " + rights + " " + ep + rest;
 }
 
-uint8_t mirrorCastled(uint8_t square) {
-    return square ? mirrorSquare(square) : 0;
-}
+uint8_t mirrorCastled(uint8_t square) { return square ? mirrorSquare(square) : 0; }
 
 // ---- Frame ---------------------------------------------------------------------------------
 
@@ -134,9 +132,9 @@ TEST(Evaluate, PhaseFromPiecesBesidesKingAndPawns) {
         uint8_t endgame;
     };
     const Case cases[] = {
-        {"3qk3/8/8/8/8/8/8/3QK3 w - - 0 1", 1},          // one queen each
-        {"4k3/8/8/8/8/8/8/NNBBK3 w - - 0 1", 0},         // four minors against nothing
-        {"4k3/8/8/8/8/8/8/NNB1K3 w - - 0 1", 1},         // three minors
+        {"3qk3/8/8/8/8/8/8/3QK3 w - - 0 1", 1},                 // one queen each
+        {"4k3/8/8/8/8/8/8/NNBBK3 w - - 0 1", 0},                // four minors against nothing
+        {"4k3/8/8/8/8/8/8/NNB1K3 w - - 0 1", 1},                // three minors
         {"4k3/pppppppp/8/8/8/8/PPPPPPPP/RNB1K3 w - - 0 1", 1},  // pawns do not count
         {"r3k2r/8/8/8/8/8/8/RQ2K2R b - - 0 1", 1},
         {StartFen, 0},
@@ -210,10 +208,10 @@ TEST(Evaluate, KbnDrivesTheBareKingToTheBishopsCorner) {
     const Case cases[] = {
         {"k7/8/8/8/8/2K5/8/1B1N4 w - - 0 1", 0x03, 651 + 8 * 255},  // light bishop, light corner
         {"8/1k6/8/8/8/2K5/8/1B1N4 w - - 0 1", 0x03, 651 + 8 * 204},
-        {"8/8/8/3k4/8/2K5/8/1B1N4 b - - 0 1", 0x03, -651},          // centre: nothing
-        {"7k/8/8/8/8/2K5/8/2BN4 w - - 0 1", 0x43, 651 + 8 * 255},   // dark bishop, dark corner
-        {"k7/8/8/8/8/2K5/8/2BN4 w - - 0 1", 0x43, 651},             // dark bishop, light corner
-        {"kbn5/8/8/8/8/8/8/K7 b - - 0 1", 0x41, 651 + 8 * 255},     // Black has the pieces
+        {"8/8/8/3k4/8/2K5/8/1B1N4 b - - 0 1", 0x03, -651},         // centre: nothing
+        {"7k/8/8/8/8/2K5/8/2BN4 w - - 0 1", 0x43, 651 + 8 * 255},  // dark bishop, dark corner
+        {"k7/8/8/8/8/2K5/8/2BN4 w - - 0 1", 0x43, 651},            // dark bishop, light corner
+        {"kbn5/8/8/8/8/8/8/K7 b - - 0 1", 0x41, 651 + 8 * 255},    // Black has the pieces
         {"k1bn4/8/8/8/8/8/8/7K w - - 0 1", 0x01, -651 - 8 * 255},
     };
     for (const Case& c : cases) {
@@ -259,8 +257,7 @@ TEST(Evaluate, OppositionCostsTheSideToMove) {
                     }
                 }
                 const int expected = withKnights ? c.bonus / 2 : c.bonus;
-                EXPECT_EQ(sideToMove(fenOf(p, side)) - sideToMove(fenOf(twin, side)), -expected)
-                    << fenOf(p, side);
+                EXPECT_EQ(sideToMove(fenOf(p, side)) - sideToMove(fenOf(twin, side)), -expected) << fenOf(p, side);
             }
         }
     }
@@ -319,13 +316,13 @@ TEST(Evaluate, LostPawnInTheMiddlegame) {
 
 TEST(Evaluate, HangingMeansWhatThePointAttackTestsSay) {
     // Every square of positions full of x-rays, pins and crowded lines, for either owner.
-    for (const char* fen : {StartFen, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-                            "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
-                            "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1",
-                            "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "4k3/8/3K4/8/8/8/8/8 w - - 0 1",
-                            "1q2r1k1/5ppp/8/1Q6/4B3/8/5PPP/4R1K1 b - - 0 1",
-                            // knights and queens on the edges and in the corners
-                            "N3k2n/1q4Q1/8/7N/n7/8/1Q4q1/n3K2N w - - 0 1"}) {
+    for (const char* fen :
+         {StartFen, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+          "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+          "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+          "4k3/8/3K4/8/8/8/8/8 w - - 0 1", "1q2r1k1/5ppp/8/1Q6/4B3/8/5PPP/4R1K1 b - - 0 1",
+          // knights and queens on the edges and in the corners
+          "N3k2n/1q4Q1/8/7N/n7/8/1Q4q1/n3K2N w - - 0 1"}) {
         load(fen);
         for (int s = 21; s <= 98; ++s) {
             if (!isPlayingSquare(s)) continue;
@@ -402,8 +399,7 @@ TEST(Evaluate, PassedPawnsOnTheEdgeFiles) {
 
 TEST(Evaluate, PawnForkingTwoPieces) {
     // The black rook on f5 or f6 scores the same; only on f5 is it forked with the knight.
-    EXPECT_EQ(whiteView("6k1/8/8/3n1r2/4P3/8/8/6K1 w - - 0 1") - whiteView("6k1/8/5r2/3n4/4P3/8/8/6K1 w - - 0 1"),
-              80);
+    EXPECT_EQ(whiteView("6k1/8/8/3n1r2/4P3/8/8/6K1 w - - 0 1") - whiteView("6k1/8/5r2/3n4/4P3/8/8/6K1 w - - 0 1"), 80);
 }
 
 TEST(Evaluate, PawnFiles) {
@@ -439,9 +435,9 @@ TEST(Evaluate, RookFiles) {
         int score;
     };
     const Case cases[] = {
-        {"1k6/8/8/8/3R4/8/8/1K6 w - - 0 1", 500 + 3 + 10 + 8},               // open file
-        {"1k6/8/8/8/1R6/8/8/1K6 b - - 0 1", -(500 + 1 + 10 + 8 + 8 + 8)},    // the king's file
-        {"1k6/8/8/3R4/3R4/8/8/1K6 w - - 0 1", 1000 + 6 + 10 + 10 + 8},       // doubled rooks
+        {"1k6/8/8/8/3R4/8/8/1K6 w - - 0 1", 500 + 3 + 10 + 8},             // open file
+        {"1k6/8/8/8/1R6/8/8/1K6 b - - 0 1", -(500 + 1 + 10 + 8 + 8 + 8)},  // the king's file
+        {"1k6/8/8/3R4/3R4/8/8/1K6 w - - 0 1", 1000 + 6 + 10 + 10 + 8},     // doubled rooks
         // against a passed d6: half-open +10, +10 for the marked pawn; d6 is 48, isolated
         {"1k6/8/3p4/8/3R4/8/8/1K6 w - - 0 1", 400 + 3 + 20 - 48 + 32},
         // behind its own passed d5 (22 + 80): +10, and the pawn is isolated
@@ -515,12 +511,12 @@ TEST(Evaluate, QueenTerms) {
 
     // Out early: a queen off its square costs 16 up to half-move 12.
     const Extras early{0, 0, 12}, later{0, 0, 13};
-    EXPECT_EQ(whiteView("3qk3/8/8/8/8/8/2Q5/4K3 w - - 0 1", early) -
-                  whiteView("3qk3/8/8/8/8/8/2Q5/4K3 w - - 0 1", later),
-              -16);
-    EXPECT_EQ(whiteView("4k3/4q3/8/8/8/8/8/3QK3 w - - 0 1", early) -
-                  whiteView("4k3/4q3/8/8/8/8/8/3QK3 w - - 0 1", later),
-              16);
+    EXPECT_EQ(
+        whiteView("3qk3/8/8/8/8/8/2Q5/4K3 w - - 0 1", early) - whiteView("3qk3/8/8/8/8/8/2Q5/4K3 w - - 0 1", later),
+        -16);
+    EXPECT_EQ(
+        whiteView("4k3/4q3/8/8/8/8/8/3QK3 w - - 0 1", early) - whiteView("4k3/4q3/8/8/8/8/8/3QK3 w - - 0 1", later),
+        16);
 }
 
 TEST(Evaluate, MinorPiecesBlockingCentrePawns) {
@@ -542,8 +538,7 @@ TEST(Evaluate, MinorPiecesBlockingCentrePawns) {
 
 TEST(Evaluate, BishopPair) {
     // f1 (light, -8) makes a pair with c1; g1 (dark, -16) does not.
-    EXPECT_EQ(whiteView("4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1") - whiteView("4k3/8/8/8/8/8/8/2B1K1B1 w - - 0 1"),
-              24 + 8);
+    EXPECT_EQ(whiteView("4k3/8/8/8/8/8/8/2B1KB2 w - - 0 1") - whiteView("4k3/8/8/8/8/8/8/2B1K1B1 w - - 0 1"), 24 + 8);
 }
 
 TEST(Evaluate, CastlingStateAndPawnShield) {
@@ -556,9 +551,13 @@ TEST(Evaluate, CastlingStateAndPawnShield) {
         int difference;
     };
     const Case cases[] = {
-        {95, -32 - 36}, {98, -32 - 36}, {91, -16 - 36},
+        {95, -32 - 36},
+        {98, -32 - 36},
+        {91, -16 - 36},
         // Black's shield counts even after the penalty.
-        {25, 32}, {28, 32}, {21, 16},
+        {25, 32},
+        {28, 32},
+        {21, 16},
     };
     for (const Case& c : cases) {
         load(fen);
@@ -608,14 +607,14 @@ TEST(Evaluate, ColourMirroredTwinScoresTheSame) {
         {"8/1p3k2/p7/P2R4/1P6/5r2/5K2/8 w - - 0 1", {}},
         {"r4rk1/pp3ppp/2n5/3p4/3P4/2N5/PP3PPP/R4RK1 b - - 0 15", {G1, G8, 28}},
         {"4k3/3p4/2p5/1p1P4/1P6/8/8/4K3 b - - 0 1", {}},
-        {"6k1/5ppp/8/3p4/4n3/8/PP4PP/6K1 w - - 0 1", {}},  // black knight outpost
+        {"6k1/5ppp/8/3p4/4n3/8/PP4PP/6K1 w - - 0 1", {}},     // black knight outpost
         {"rnb1k2r/8/5p2/4p3/3P4/8/8/RNB1K2R b - - 0 1", {}},  // d4 hangs
         {"r1bqk2r/pp1p1ppp/2n1p3/2b5/2BNP3/8/PPP2PPP/RNBQK2R w KQkq - 0 6", {0, 0, 11}},
     };
     for (const Case& c : cases) {
         const std::string twin = mirrorFen(c.fen);
         const Extras twinExtras{mirrorCastled(c.extras.blackCastled), mirrorCastled(c.extras.whiteCastled),
-                              c.extras.gamePly};
+                                c.extras.gamePly};
         for (auto window : {std::pair<Score, Score>{ScoreMinusInfinity, ScorePlusInfinity},
                             std::pair<Score, Score>{0x7FB0, 0x8050}}) {
             load(c.fen, c.extras);

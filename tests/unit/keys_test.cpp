@@ -20,7 +20,8 @@ TEST(RandomTable, BuiltInGenerator) {
 
 class RandomFile : public ::testing::Test {
 protected:
-    std::filesystem::path path = std::filesystem::temp_directory_path() / ("korvane-random-" + std::to_string(::getpid()));
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("korvane-random-" + std::to_string(::getpid()));
     void write(const std::vector<uint8_t>& bytes) {
         FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -46,7 +47,8 @@ TEST_F(RandomFile, LongFileIsReadUpToTheTableAndKeyFollows) {
     testing::setUpPosition();
     ASSERT_TRUE(loadRandomTable(path.c_str()));
     const int last = RandomTableSize - 1;
-    const uint32_t expected = bytes[4 * last] | bytes[4 * last + 1] << 8 | bytes[4 * last + 2] << 16 | uint32_t(bytes[4 * last + 3]) << 24;
+    const uint32_t expected =
+        bytes[4 * last] | bytes[4 * last + 1] << 8 | bytes[4 * last + 2] << 16 | uint32_t(bytes[4 * last + 3]) << 24;
     EXPECT_EQ(core.RandomTable[last], expected);
     const KeyPair loaded = core.PositionKey;
     computePositionKey();

@@ -42,18 +42,22 @@ struct Restorable {
     for (int s = 0; s < 122; ++s) {
         const uint8_t mask = ignoreDarkFlag ? uint8_t(~DarkSquareFlag) : 0xFF;
         if ((a.board[s] & mask) != (b.board[s] & mask))
-            return ::testing::AssertionFailure() << "board square " << s << ": " << int(a.board[s]) << " vs " << int(b.board[s]);
+            return ::testing::AssertionFailure()
+                   << "board square " << s << ": " << int(a.board[s]) << " vs " << int(b.board[s]);
     }
     if (!(a.key == b.key)) return ::testing::AssertionFailure() << "key";
-    if (std::memcmp(a.whitePawnMap + 20, b.whitePawnMap + 20, 80) || std::memcmp(a.blackPawnMap + 20, b.blackPawnMap + 20, 80))
+    if (std::memcmp(a.whitePawnMap + 20, b.whitePawnMap + 20, 80) ||
+        std::memcmp(a.blackPawnMap + 20, b.blackPawnMap + 20, 80))
         return ::testing::AssertionFailure() << "pawn maps";
     if (std::memcmp(a.whiteOnFile, b.whiteOnFile, 10) || std::memcmp(a.blackOnFile, b.blackOnFile, 10))
         return ::testing::AssertionFailure() << "pawns on file";
     if (a.whiteKing != b.whiteKing || a.blackKing != b.blackKing || a.whiteKingFile != b.whiteKingFile ||
         a.blackKingFile != b.blackKingFile)
         return ::testing::AssertionFailure() << "king squares";
-    if (a.whiteCastled != b.whiteCastled || a.blackCastled != b.blackCastled) return ::testing::AssertionFailure() << "castled";
-    if (a.side != b.side || a.ply != b.ply || a.listBase != b.listBase) return ::testing::AssertionFailure() << "side, ply, list";
+    if (a.whiteCastled != b.whiteCastled || a.blackCastled != b.blackCastled)
+        return ::testing::AssertionFailure() << "castled";
+    if (a.side != b.side || a.ply != b.ply || a.listBase != b.listBase)
+        return ::testing::AssertionFailure() << "side, ply, list";
     return ::testing::AssertionSuccess();
 }
 
@@ -76,7 +80,8 @@ struct Restorable {
                                      c.BlackPawnCount[0],  c.WhiteMaterial[0],   c.BlackMaterial[0]};
     std::memcpy(&core, &saved, sizeof core);
     if (!(key == fresh)) return ::testing::AssertionFailure() << "incremental key differs from the key from scratch";
-    if (std::memcmp(counts, freshCounts, sizeof counts)) return ::testing::AssertionFailure() << "piece counts or material";
+    if (std::memcmp(counts, freshCounts, sizeof counts))
+        return ::testing::AssertionFailure() << "piece counts or material";
     return sameState(incremental, recomputed, false);
 }
 

@@ -45,8 +45,8 @@ TEST(Generation, StartPositionQuietOrder) {
 TEST(Generation, PromotionsComeInQueenRookBishopKnightOrder) {
     testing::setUpPosition("r1r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
     const Moves captures = listAtPly(0);
-    EXPECT_EQ(captures, (Moves{"b7b8q", "b7b8r", "b7b8b", "b7b8n", "b7c8q", "b7c8r", "b7c8b", "b7c8n", "b7a8q",
-                               "b7a8r", "b7a8b", "b7a8n"}));
+    EXPECT_EQ(captures, (Moves{"b7b8q", "b7b8r", "b7b8b", "b7b8n", "b7c8q", "b7c8r", "b7c8b", "b7c8n", "b7a8q", "b7a8r",
+                               "b7a8b", "b7a8n"}));
     // Quiescence depth closes the list after the capture stage.
     EXPECT_EQ(core.MoveListArea[core.QuietStart[0]], EndOfList);
 }
@@ -90,7 +90,7 @@ TEST(Generation, CastlingConditions) {
         {"4k3/8/8/8/8/8/8/RN2K1NR w KQ - 0 1", false, false},  // pieces in between
         {"4k3/8/8/8/8/8/8/R3K2R w - - 0 1", false, false},     // rights gone: moved flags
         {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", true, true},
-        {"r3k2r/8/8/8/8/8/6Q1/4K3 b kq - 0 1", false, true},   // the queen's g-file covers g8
+        {"r3k2r/8/8/8/8/8/6Q1/4K3 b kq - 0 1", false, true},  // the queen's g-file covers g8
     };
     for (const Case& c : cases) {
         testing::setUpPosition(c.fen);
@@ -141,7 +141,7 @@ TEST(Ordering, TableMoveKillersAndPvMoveComeFirst) {
     uint8_t* entry = currentTableEntry();
     entry[0] = uint8_t(core.PositionKey.high), entry[1] = uint8_t(core.PositionKey.high >> 8);
     entry[2] = uint8_t(core.PositionKey.high >> 16), entry[3] = uint8_t(core.PositionKey.high >> 24);
-    entry[7] = 65;  // e4
+    entry[7] = 65;                                     // e4
     search.QuietKillers[0][0] = makeMoveWord(82, 72);  // b2-b3
     search.QuietKillers[0][1] = makeMoveWord(92, 71);  // b1-a3
     search.PvTable[0][0] = makeMoveWord(86, 66);       // f2-f4
@@ -159,9 +159,9 @@ TEST(Ordering, TableMoveKillersAndPvMoveComeFirst) {
 TEST(ListBound, CrowdedPositionsNeverWritePastTheList) {
     // A set-up position can hold more pseudo-legal moves than a list has room for; its
     // generation must stay inside the ply's list (a marker in the next ply's list shows it).
-    for (const char* fen : {"6rk/6pp/8/Q1Q1Q1Q1/8/1Q1Q1Q1Q/8/Q1Q1Q1QK w - - 0 1",
-                            "q1q1q1qk/8/1q1q1q1q/8/q1q1q1q1/8/6PP/6RK b - - 0 1",
-                            "KQQQQQQQ/QQ6/8/8/8/8/qq6/kqqqqqqq b - - 0 1"}) {
+    for (const char* fen :
+         {"6rk/6pp/8/Q1Q1Q1Q1/8/1Q1Q1Q1Q/8/Q1Q1Q1QK w - - 0 1", "q1q1q1qk/8/1q1q1q1q/8/q1q1q1q1/8/6PP/6RK b - - 0 1",
+          "KQQQQQQQ/QQ6/8/8/8/8/qq6/kqqqqqqq b - - 0 1"}) {
         for (int depth : {0, 1}) {
             testing::setUpPosition(fen);
             core.MoveListArea[ListSize] = 0x1234;

@@ -1,5 +1,5 @@
-#include "engine/movegen.h"
 #include "engine/perft.h"
+#include "engine/movegen.h"
 #include "perft_cases.h"
 #include "search/search_state.h"
 #include "test_support.h"

@@ -102,11 +102,11 @@ TEST_F(SearchTest, MateAndStalemateAtTheEndOfMoves) {
         Score expected;
     };
     const Case cases[] = {
-        {"7k/4Q3/6K1/8/8/8/8/8 w - - 0 1", "e7f7", 1, ScoreEqual},      // stalemate
+        {"7k/4Q3/6K1/8/8/8/8/8 w - - 0 1", "e7f7", 1, ScoreEqual},  // stalemate
         {"7k/4Q3/6K1/8/8/8/8/8 w - - 0 1", "e7f7", 3, ScoreEqual},
-        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", 1, 0x0ACF + 1},   // mated at ply 1
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", 1, 0x0ACF + 1},  // mated at ply 1
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "a1a8", 4, 0x0ACF + 1},
-        {"8/8/8/8/8/6k1/4q3/7K b - - 0 1", "e2f2", 2, ScoreEqual},       // White stalemated
+        {"8/8/8/8/8/6k1/4q3/7K b - - 0 1", "e2f2", 2, ScoreEqual},  // White stalemated
     };
     for (const Case& c : cases) {
         position(c.fen);
@@ -148,8 +148,8 @@ TEST_F(SearchTest, ExtensionRules) {
         std::vector<const char*> moves;
         uint16_t countBefore;
         int depth;
-        uint8_t endgame;            // the phase left by the latest evaluation
-        uint8_t gameMoveCaptured;   // what the last game move took (ply 0)
+        uint8_t endgame;           // the phase left by the latest evaluation
+        uint8_t gameMoveCaptured;  // what the last game move took (ply 0)
         uint16_t countAfter;
         int depthAfter;
     };
@@ -160,7 +160,7 @@ TEST_F(SearchTest, ExtensionRules) {
         {retake, {"c3d5", "f6d5"}, 0x401, 0, 0, 0, 0x401, 0},
         {retake, {"c3d5", "f6d5"}, 0x300, 0, 1, 0, 0x308, 0},
         {retake, {"c3d5", "f6d5"}, 0x301, 0, 1, 0, 0x301, 0},
-        {retake, {"c3d5", "f6d5"}, 0x008, 0, 0, 0, 0x100, 1},  // sixteen sixteenths: one ply
+        {retake, {"c3d5", "f6d5"}, 0x008, 0, 0, 0, 0x100, 1},     // sixteen sixteenths: one ply
         {retake, {"c3d5", "f6d5"}, 0x000, 0, 0, 0x81, 0x000, 0},  // an exchange already running
         // The types of taker and taken may differ by 2, by 3 when the king takes.
         {"6k1/8/8/q2p4/8/2N5/8/6K1 w - - 0 1", {"c3d5", "a5d5"}, 0, 0, 0, 0, 0x000, 0},
@@ -246,9 +246,9 @@ TEST_F(SearchTest, StaticCutOffsAtDepthOneAndTwoNeedMaterialOnBothSides) {
     };
     const Case cases[] = {
         {"4k3/7p/8/8/8/8/P7/R3K3 w - - 0 1", 1, true},
-        {"4k3/8/8/8/8/8/P7/R3K3 w - - 0 1", 1, false},         // Black has only its king
+        {"4k3/8/8/8/8/8/P7/R3K3 w - - 0 1", 1, false},  // Black has only its king
         {"r3k2r/p7/8/8/8/8/P7/R3K2R w - - 0 1", 2, true},
-        {"r3k3/p7/8/8/8/8/P7/R3K2R w - - 0 1", 2, false},      // Black has one piece
+        {"r3k3/p7/8/8/8/8/P7/R3K2R w - - 0 1", 2, false},  // Black has one piece
         {"r3k2r/p7/8/8/8/8/P7/R3K2R w - - 0 1", 3, false},
     };
     for (const Case& c : cases) {
@@ -275,10 +275,10 @@ TEST_F(SearchTest, NullMoveNeedsDepthAPieceEachAndAScoreNearBeta) {
     const Case cases[] = {
         {rooks, 5, 0x000, -1, true},
         {rooks, 4, 0x000, -1, false},
-        {rooks, 4, 0x300, -1, true},   // three whole plies of extension: depth 4 suffices
+        {rooks, 4, 0x300, -1, true},  // three whole plies of extension: depth 4 suffices
         {rooks, 4, 0x20F, -1, false},
         {"4k3/pppp4/8/8/8/8/PPPP4/R3K3 w - - 0 1", 5, 0x000, -1, false},  // Black has no piece
-        {rooks, 5, 0x000, 0, true},    // the static score is within a sixteenth of the material
+        {rooks, 5, 0x000, 0, true},  // the static score is within a sixteenth of the material
         {rooks, 5, 0x000, 1, false},
     };
     for (const Case& c : cases) {
@@ -297,8 +297,8 @@ TEST_F(SearchTest, NullMoveNeedsDepthAPieceEachAndAScoreNearBeta) {
         search.ExtensionCount[p] = c.count;
         searchHere(c.depth, ScoreMinusInfinity, beta);
         const bool null = search.NullSavedDepth[1] == c.depth && search.NullSavedBeta[1] == beta;
-        EXPECT_EQ(null, c.null) << c.fen << " depth " << c.depth << std::hex << " count 0x" << c.count
-                                << " beta 0x" << beta;
+        EXPECT_EQ(null, c.null) << c.fen << " depth " << c.depth << std::hex << " count 0x" << c.count << " beta 0x"
+                                << beta;
         EXPECT_EQ(search.NullMoveFlags, 0);
         backToRoot();
     }
@@ -314,11 +314,11 @@ TEST_F(SearchTest, TableEntryRules) {
         bool cut;
     };
     const Case cases[] = {
-        {BoundExact, 0x8123, 3, 3, 0x7000, 0x9000, true},    // exact: whatever the window
-        {BoundExact, 0x8123, 3, 4, 0x7000, 0x9000, false},   // too shallow
-        {BoundLower, 0x9000, 3, 2, 0x7000, 0x8800, true},    // lower bound above beta
-        {BoundLower, 0x8400, 3, 3, 0x7000, 0x8800, false},   // raises alpha only
-        {BoundUpper, 0x7000, 5, 3, 0x8000, 0x9000, true},    // upper bound below alpha
+        {BoundExact, 0x8123, 3, 3, 0x7000, 0x9000, true},   // exact: whatever the window
+        {BoundExact, 0x8123, 3, 4, 0x7000, 0x9000, false},  // too shallow
+        {BoundLower, 0x9000, 3, 2, 0x7000, 0x8800, true},   // lower bound above beta
+        {BoundLower, 0x8400, 3, 3, 0x7000, 0x8800, false},  // raises alpha only
+        {BoundUpper, 0x7000, 5, 3, 0x8000, 0x9000, true},   // upper bound below alpha
         {BoundUpper, 0x8400, 5, 3, 0x8000, 0x9000, false},
     };
     for (const Case& c : cases) {
@@ -326,8 +326,14 @@ TEST_F(SearchTest, TableEntryRules) {
         play("e2e3");
         uint8_t* e = currentTableEntry();
         const uint32_t check = core.PositionKey.high;
-        const uint8_t bytes[8] = {uint8_t(check), uint8_t(check >> 8), uint8_t(check >> 16), uint8_t(check >> 24),
-                                  uint8_t(c.stored), uint8_t(c.stored >> 8), uint8_t(c.storedDepth | c.bound << 6), 0};
+        const uint8_t bytes[8] = {uint8_t(check),
+                                  uint8_t(check >> 8),
+                                  uint8_t(check >> 16),
+                                  uint8_t(check >> 24),
+                                  uint8_t(c.stored),
+                                  uint8_t(c.stored >> 8),
+                                  uint8_t(c.storedDepth | c.bound << 6),
+                                  0};
         std::memcpy(e, bytes, 8);
         const uint64_t nodes = searchHere(c.nodeDepth, c.alpha, c.beta);
         if (c.cut) {

@@ -13,7 +13,7 @@ TEST(TableSizing, FreeMemoryTiers) {
         uint32_t halfSize;
     };
     const Case cases[] = {
-        {0, 0x02000000},                  // below every tier: the smallest table
+        {0, 0x02000000},  // below every tier: the smallest table
         {89'128'959, 0x02000000},
         {89'128'960, 0x02000000},
         {174'999'999, 0x02000000},
@@ -25,11 +25,10 @@ TEST(TableSizing, FreeMemoryTiers) {
         {1'199'999'999, 0x10000000},
         {1'200'000'000, 0x20000000},
         {0xFFFFFFFFull, 0x20000000},
-        {0x100000064ull, 0x20000000},     // above 4 GiB clamps, it does not wrap to 100 bytes
+        {0x100000064ull, 0x20000000},  // above 4 GiB clamps, it does not wrap to 100 bytes
         {64ull << 30, 0x20000000},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(tableHalfSizeForFreeMemory(c.freeBytes), c.halfSize) << c.freeBytes;
+    for (const Case& c : cases) EXPECT_EQ(tableHalfSizeForFreeMemory(c.freeBytes), c.halfSize) << c.freeBytes;
 }
 
 TEST(TableSizing, AllocationSetsBoundsAndRejectsBadSizes) {

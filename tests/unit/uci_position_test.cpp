@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
 #include "engine/game_state.h"
+#include "test_support.h"
 #include "uci/uci.h"
 
 namespace korvane {
@@ -30,7 +30,9 @@ struct Session {
 
 TEST(UciPosition, MovesAreReplayedOnTheGameBoard) {
     Session s;
-    s.send("position startpos moves e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 a7a6 c1e3 e7e5 d4b3 c8e6 f2f3 f8e7 d1d2 e8g8 e1c1");
+    s.send(
+        "position startpos moves e2e4 c7c5 g1f3 d7d6 d2d4 c5d4 f3d4 g8f6 b1c3 a7a6 c1e3 e7e5 d4b3 c8e6 f2f3 f8e7 d1d2 "
+        "e8g8 e1c1");
     EXPECT_EQ(s.fen(), "rn1q1rk1/1p2bppp/p2pbn2/4p3/4P3/1NN1BP2/PPPQ2PP/2KR1B1R b - - 4 10");
     EXPECT_EQ(s.engine.gamePly(), 19);
     // Castled rooks carry the moved flag on the game board; dark-square flags stay.
@@ -100,12 +102,11 @@ TEST(UciPosition, OnlyTheMovesAddedToTheGameArePlayed) {
         uint64_t played;          // moves played for it
     };
     const Step steps[] = {
-        {1, "", 1},   {2, "", 1},     {10, "", 8},   {10, "", 0},  {300, "", 290}, {301, "", 1},
-        {299, "", 299},  // taken back: replayed from the start
-        {300, "", 1},
-        {301, "b1c3", 1},  // goes on from the held game
-        {301, "", 301},    // another last move: replayed from the start
-        {642, "", 341},  {643, "", 1},
+        {1, "", 1},     {2, "", 1},       {10, "", 8},    {10, "", 0},
+        {300, "", 290}, {301, "", 1},     {299, "", 299},  // taken back: replayed from the start
+        {300, "", 1},   {301, "b1c3", 1},                  // goes on from the held game
+        {301, "", 301},                                    // another last move: replayed from the start
+        {642, "", 341}, {643, "", 1},
     };
     Session incremental;
     Session full;
@@ -125,7 +126,8 @@ TEST(UciPosition, OnlyTheMovesAddedToTheGameArePlayed) {
     }
     // From a FEN, and back to the start position.
     const std::string fen = "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1 moves ";
-    for (const std::string& position : {fen + "e1g1", fen + "e1g1 e8c8", fen + "e1g1 e8c8 d5e6", command("startpos", 3)}) {
+    for (const std::string& position :
+         {fen + "e1g1", fen + "e1g1 e8c8", fen + "e1g1 e8c8 d5e6", command("startpos", 3)}) {
         incremental.send(position);
         const GameSnapshot got;
         full.send("ucinewgame");
@@ -137,11 +139,13 @@ TEST(UciPosition, OnlyTheMovesAddedToTheGameArePlayed) {
 TEST(UciPosition, MovesListsTheGeneratorOrder) {
     Session s;
     s.send("position startpos");
-    EXPECT_EQ(s.send("moves"),
-              "moves g1f3 g1h3 b1a3 b1c3 h2h3 h2h4 g2g3 g2g4 f2f3 f2f4 e2e3 e2e4 d2d3 d2d4 c2c3 c2c4 b2b3 b2b4 a2a3 a2a4\n");
+    EXPECT_EQ(
+        s.send("moves"),
+        "moves g1f3 g1h3 b1a3 b1c3 h2h3 h2h4 g2g3 g2g4 f2f3 f2f4 e2e3 e2e4 d2d3 d2d4 c2c3 c2c4 b2b3 b2b4 a2a3 a2a4\n");
     s.send("position fen r1r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
     const std::string moves = s.send("moves");
-    EXPECT_EQ(moves.substr(0, 5 + 12 * 6), "moves b7b8q b7b8r b7b8b b7b8n b7c8q b7c8r b7c8b b7c8n b7a8q b7a8r b7a8b b7a8n");
+    EXPECT_EQ(moves.substr(0, 5 + 12 * 6),
+              "moves b7b8q b7b8r b7b8b b7b8n b7c8q b7c8r b7c8b b7c8n b7a8q b7a8r b7a8b b7a8n");
 }
 
 TEST(UciPosition, PerftDividesByRootMove) {

@@ -32,7 +32,7 @@ TEST(UciSearch, GoDepthReportsEveryIterationAndTheBestMove) {
     struct Case {
         const char* position;
         int depth;
-        const char* score;      // as the last iteration reports it
+        const char* score;  // as the last iteration reports it
         const char* bestmove;
     };
     const Case cases[] = {
@@ -53,8 +53,9 @@ TEST(UciSearch, GoDepthReportsEveryIterationAndTheBestMove) {
         ASSERT_NE(lastInfo, std::string::npos) << answer;
         const int lastDepth = std::stoi(answer.substr(lastInfo + 11));
         EXPECT_TRUE(lastDepth == c.depth || contains(c.score, "mate")) << c.position << "\n" << answer;
-        for (int d = 1; d <= lastDepth; ++d) EXPECT_TRUE(contains(answer, "info depth " + std::to_string(d) + " seldepth "))
-            << c.position << "\n" << answer;
+        for (int d = 1; d <= lastDepth; ++d)
+            EXPECT_TRUE(contains(answer, "info depth " + std::to_string(d) + " seldepth ")) << c.position << "\n"
+                                                                                            << answer;
         const std::string last = answer.substr(lastInfo);
         EXPECT_TRUE(contains(last, c.score)) << c.position << "\n" << answer;
         EXPECT_TRUE(contains(last, " nodes ") && contains(last, " pv ")) << answer;
@@ -95,11 +96,20 @@ TEST(UciSearch, EveryGoGetsOneLegalBestMove) {
         bool note;  // an info string says what was ignored or changed
     };
     const Case cases[] = {
-        {"go wtime -50 btime 1000", true}, {"go depth 0", true},       {"go depth", true},
-        {"go movetime -1", true},          {"go wtime 1000.5", true},  {"go depth 3 foo", true},
-        {"go depth x", true},              {"go nodes 0", true},
-        {"go mate", true},                 {"go foo bar", true},       {"go wtime 1000.5 btime 50", true},
-        {"go movestogo 5", false},         {"go depth 2", false},      {"go wtime 100 btime 100 movestogo 0", false},
+        {"go wtime -50 btime 1000", true},
+        {"go depth 0", true},
+        {"go depth", true},
+        {"go movetime -1", true},
+        {"go wtime 1000.5", true},
+        {"go depth 3 foo", true},
+        {"go depth x", true},
+        {"go nodes 0", true},
+        {"go mate", true},
+        {"go foo bar", true},
+        {"go wtime 1000.5 btime 50", true},
+        {"go movestogo 5", false},
+        {"go depth 2", false},
+        {"go wtime 100 btime 100 movestogo 0", false},
         {"go btime 10 wtime 10 winc -5", true},
     };
     Session s;
@@ -119,8 +129,9 @@ TEST(UciSearch, EveryGoGetsOneLegalBestMove) {
 TEST(UciSearch, RefusedPositionPlaysNoMoveUntilAValidOne) {
     Session s;
     s.send("position startpos moves e2e4");
-    for (const char* bad : {"position fen 4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1",  // the side not to move in check
-                            "position startpos moves e2e4 e2e4", "position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1073741825"}) {
+    for (const char* bad :
+         {"position fen 4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1",  // the side not to move in check
+          "position startpos moves e2e4 e2e4", "position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1073741825"}) {
         EXPECT_TRUE(contains(s.send(bad), "info string ")) << bad;
         for (int i = 0; i < 2; ++i) {
             const std::string answer = s.send("go depth 3");
@@ -143,7 +154,7 @@ TEST(UciSearch, SearchMovesRestrictTheRootList) {
         {"startpos", "go depth 4 searchmoves a2a3 h2h4", {"a2a3", "h2h4"}},
         // The mate a1a8 is left out.
         {"fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 3 searchmoves g1f1 a1a2", {"g1f1", "a1a2"}},
-        {"startpos moves e2e4", "go depth 5 searchmoves b8c6", {"b8c6"}},  // one move: played at once
+        {"startpos moves e2e4", "go depth 5 searchmoves b8c6", {"b8c6"}},       // one move: played at once
         {"startpos", "go nodes 3000 searchmoves e2e5 g1f3 depth 9", {"g1f3"}},  // an illegal one is ignored
     };
     for (const Case& c : cases) {

@@ -115,14 +115,15 @@ TEST(UciProgram, BestMoveIsLegalHoweverTheSearchEnds) {
         int stopAfterMs;  // -1: no stop
     } cases[] = {
         {"position startpos", "go depth 3", -1},
-        {"position startpos", "go wtime 2000 btime 2000", -1},                   // the opening move by chance
-        {"position fen k7/8/1K6/8/8/8/8/7R b - - 0 1", "go wtime 1000 btime 1000", -1},  // one legal move
-        {"position fen 8/8/4k3/8/8/8/4K3/8 w - - 0 1", "go movetime 100", -1},   // nothing can win
+        {"position startpos", "go wtime 2000 btime 2000", -1},                             // the opening move by chance
+        {"position fen k7/8/1K6/8/8/8/8/7R b - - 0 1", "go wtime 1000 btime 1000", -1},    // one legal move
+        {"position fen 8/8/4k3/8/8/8/4K3/8 w - - 0 1", "go movetime 100", -1},             // nothing can win
         {"position fen 8/5pk1/6p1/8/1r6/6P1/5PK1/R7 w - - 99 80", "go movetime 100", -1},  // fifty moves
-        {"position fen 2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", "go infinite", 0},  // stopped at once
+        {"position fen 2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", "go infinite",
+         0},  // stopped at once
         {"position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "go nodes 5000", -1},
         {"position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6", "go infinite", 200},
-        {"position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1", "go movetime 50", -1},    // the promotion is written out
+        {"position fen 8/P6k/8/8/8/8/8/K7 w - - 0 1", "go movetime 50", -1},  // the promotion is written out
     };
     for (const Case& c : cases) {
         UciProcess engine;
@@ -191,8 +192,7 @@ TEST(UciProgram, AnyCommandEndsAnInfiniteSearch) {
 TEST(UciProgram, ReplayedGameFeedsTheRepetitionClaim) {
     // After these moves Black's f6-g8 repeats a position for the third time: the engine,
     // which does not think itself better, claims the draw with that move.
-    const std::string position =
-        "position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1";
+    const std::string position = "position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1";
     UciProcess engine;
     engine.send(position);
     engine.send("d");
@@ -217,8 +217,9 @@ TEST(UciProgram, OptionsAreCheckedAndApplied) {
     for (const auto& l : lines) all += l + "\n";
     EXPECT_NE(all.find("option name Hash type spin default 64 min 1 max 4096"), std::string::npos) << all;
     EXPECT_NE(all.find("option name NullMove type check default true"), std::string::npos) << all;
-    for (const char* bad : {"setoption name Hash value 0", "setoption name Hash value 5000", "setoption name Hash value x",
-                            "setoption name NullMove value maybe", "setoption name Colour value blue"}) {
+    for (const char* bad :
+         {"setoption name Hash value 0", "setoption name Hash value 5000", "setoption name Hash value x",
+          "setoption name NullMove value maybe", "setoption name Colour value blue"}) {
         engine.send(bad);
         const auto answer = engine.readUntil("info string", 2000);
         EXPECT_FALSE(answer.empty()) << bad;

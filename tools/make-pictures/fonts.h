@@ -12,19 +12,19 @@
 namespace pictures {
 
 class Fonts {
- public:
-  Fonts();
-  ~Fonts();
-  Fonts(const Fonts&) = delete;
-  Fonts& operator=(const Fonts&) = delete;
+public:
+    Fonts();
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
 
-  // A fontconfig pattern such as "Liberation Sans:bold". The match must belong to the
-  // family asked for: a silent fallback would change every picture.
-  FT_Face face(const std::string& pattern);
+    // A fontconfig pattern such as "Liberation Sans:bold". The match must belong to the
+    // family asked for: a silent fallback would change every picture.
+    FT_Face face(const std::string& pattern);
 
- private:
-  FT_Library library_ = nullptr;
-  std::map<std::string, FT_Face> faces_;
+private:
+    FT_Library library_ = nullptr;
+    std::map<std::string, FT_Face> faces_;
 };
 
 // Coverage of one glyph at the given pixel size, unhinted (for shapes drawn large), placed
@@ -40,9 +40,9 @@ int textAdvance(FT_Face face, const std::string& utf8, int pixelSize);
 
 // The smallest box holding every covered pixel, in the coverage's own coordinates.
 struct InkBox {
-  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive; empty when x1 < x0
-  int width() const { return x1 - x0 + 1; }
-  int height() const { return y1 - y0 + 1; }
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive; empty when x1 < x0
+    int width() const { return x1 - x0 + 1; }
+    int height() const { return y1 - y0 + 1; }
 };
 InkBox inkBox(const Coverage& cov);
 

@@ -31,7 +31,7 @@ inline constexpr int PromotionLeftLast = 29, PromotionUpperLast = 32;
 // x 20..1000, y 17..94.
 inline constexpr int MenuX = 10, MenuY = 0, MenuWidth = 1004, MenuHeight = 100;
 struct Span {
-  int first, last;  // inclusive
+    int first, last;  // inclusive
 };
 inline constexpr std::array<Span, 4> MenuRows{{{17, 26}, {33, 42}, {49, 58}, {65, 74}}};
 inline constexpr Span MenuColumnA{20, 100}, MenuColumnB{123, 187}, MenuColumnC{208, 272}, MenuColumnD{299, 387},

@@ -18,30 +18,30 @@ inline constexpr std::array<PieceType, 6> AllPieceTypes{PieceType::King,   Piece
 
 // A piece in a box, with its colour and its coverage (0..1) per pixel.
 struct PieceArt {
-  int width = 0, height = 0;
-  std::vector<Rgb> colour;
-  std::vector<double> alpha;
+    int width = 0, height = 0;
+    std::vector<Rgb> colour;
+    std::vector<double> alpha;
 
-  double alphaAt(int x, int y) const { return alpha[static_cast<size_t>(y) * width + x]; }
-  Rgb colourAt(int x, int y) const { return colour[static_cast<size_t>(y) * width + x]; }
+    double alphaAt(int x, int y) const { return alpha[static_cast<size_t>(y) * width + x]; }
+    Rgb colourAt(int x, int y) const { return colour[static_cast<size_t>(y) * width + x]; }
 };
 
 struct PieceLayout {
-  int boxWidth = 64, boxHeight = 61;
-  int kingHeight = 56;   // ink height of the king; the others in proportion
-  int maxWidth = 58;     // no piece gets wider than this
-  int bottomMargin = 3;  // rows left free under the pieces' common base line
+    int boxWidth = 64, boxHeight = 61;
+    int kingHeight = 56;   // ink height of the king; the others in proportion
+    int maxWidth = 58;     // no piece gets wider than this
+    int bottomMargin = 3;  // rows left free under the pieces' common base line
 };
 
 class PieceRenderer {
- public:
-  explicit PieceRenderer(Fonts& fonts);
+public:
+    explicit PieceRenderer(Fonts& fonts);
 
-  PieceArt render(PieceType type, Side side, const PieceLayout& layout);
+    PieceArt render(PieceType type, Side side, const PieceLayout& layout);
 
- private:
-  FT_Face face_;
-  int refKingHeight_ = 0, refMaxWidth_ = 0;  // measured once at a large reference size
+private:
+    FT_Face face_;
+    int refKingHeight_ = 0, refMaxWidth_ = 0;  // measured once at a large reference size
 };
 
 // The piece alone on the colour key. Edge pixels are mixed with matte (a colour between the

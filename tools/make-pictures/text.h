@@ -10,19 +10,19 @@
 namespace pictures {
 
 struct Box {
-  int x0, y0, x1, y1;  // inclusive
-  int width() const { return x1 - x0 + 1; }
-  int height() const { return y1 - y0 + 1; }
+    int x0, y0, x1, y1;  // inclusive
+    int width() const { return x1 - x0 + 1; }
+    int height() const { return y1 - y0 + 1; }
 };
 
 enum class Align { Left, Centre };
 
 struct Label {
-  std::string text;
-  Box box;  // where the ink has to stay
-  Align align = Align::Centre;
-  Rgb colour{};
-  FT_Face face = nullptr;  // null: the set's face
+    std::string text;
+    Box box;  // where the ink has to stay
+    Align align = Align::Centre;
+    Rgb colour{};
+    FT_Face face = nullptr;  // null: the set's face
 };
 
 // Draws every label at the largest size up to maxSize at which each one fits its box (a label

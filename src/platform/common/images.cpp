@@ -206,7 +206,8 @@ bool decodeBmp(const std::vector<std::uint8_t>& bytes, Sprite& out) {
                 }
                 default: {
                     const std::uint8_t* q = line + 4 * x;
-                    const std::uint32_t v = q[0] | (q[1] << 8) | (q[2] << 16) | (static_cast<std::uint32_t>(q[3]) << 24);
+                    const std::uint32_t v =
+                        q[0] | (q[1] << 8) | (q[2] << 16) | (static_cast<std::uint32_t>(q[3]) << 24);
                     p = packPixel(red.get(v), green.get(v), blue.get(v));
                 }
             }
@@ -260,8 +261,8 @@ bool runJpeg(const std::uint8_t* data, std::size_t size, JpegWork* const work) {
     // The claimed size is checked before libjpeg allocates for it. Huffman coding spends at
     // least one bit on every 8 x 8 block of the full-resolution component.
     const std::size_t blocks = ((info.image_width + 7) / 8) * static_cast<std::size_t>((info.image_height + 7) / 8);
-    if (info.image_width == 0 || info.image_height == 0 || info.image_width > MaxSide ||
-        info.image_height > MaxSide || (!info.arith_code && size < blocks / 8)) {
+    if (info.image_width == 0 || info.image_height == 0 || info.image_width > MaxSide || info.image_height > MaxSide ||
+        (!info.arith_code && size < blocks / 8)) {
         jpeg_destroy_decompress(&info);
         return false;
     }

@@ -107,10 +107,8 @@ bool loadSprite(int number, std::string_view file) {
     Sprite s;
     std::vector<std::uint8_t> bytes;
     const bool ok = detail::readWholeFile(file, bytes) && detail::decodeImage(bytes, s);
-    if (ok)
-        sprites()[number] = std::move(s);
-    else
-        sprites().erase(number);
+    if (ok) sprites()[number] = std::move(s);
+    else sprites().erase(number);
     return ok;
 }
 
@@ -158,6 +156,5 @@ Sprite grabSprite(int x, int y, int width, int height) {
     grabSprite(s, x, y, width, height);
     return s;
 }
-
 
 }  // namespace korvane

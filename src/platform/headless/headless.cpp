@@ -17,9 +17,9 @@ struct Machine {
     std::deque<std::vector<int>> keyQueue;
     headless::MouseFeeder mouseFeeder;
     headless::KeyboardFeeder keyboardFeeder;
-    headless::MouseState pointer;   // where the pointer is now
-    headless::MouseState reading;   // the last reading
-    int lastX = 0, lastY = 0;       // position the next delta counts from
+    headless::MouseState pointer;  // where the pointer is now
+    headless::MouseState reading;  // the last reading
+    int lastX = 0, lastY = 0;      // position the next delta counts from
     int deltaX = 0, deltaY = 0;
     bool keys[256] = {};
     std::uint64_t mouseReadings = 0, keyboardReadings = 0;
@@ -48,8 +48,8 @@ Machine& m() {
 }
 
 void logText(const detail::TextEvent& e) {
-    m().texts.push_back({e.buffer, m().flips, e.x, e.y, std::string(e.text), std::string(e.face), e.size, e.front,
-                         e.back, e.mode});
+    m().texts.push_back(
+        {e.buffer, m().flips, e.x, e.y, std::string(e.text), std::string(e.face), e.size, e.front, e.back, e.mode});
 }
 
 void logSprite(const detail::SpriteEvent& e) {
@@ -184,7 +184,9 @@ void delay(std::uint32_t milliseconds) { m().clock += milliseconds; }
 
 std::uint64_t freeMemory() { return m().freeMemory; }
 
-void Beep(std::uint32_t frequency, std::uint32_t durationMs) { m().beeps.push_back({frequency, durationMs, m().clock}); }
+void Beep(std::uint32_t frequency, std::uint32_t durationMs) {
+    m().beeps.push_back({frequency, durationMs, m().clock});
+}
 
 // ---- Test controls -------------------------------------------------------------------
 

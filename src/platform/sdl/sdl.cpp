@@ -295,10 +295,8 @@ bool examineMouse() {
     // A warp shows in SDL's pointer state only once its motion event has come back; until
     // the reported position moves, the warp target is where the pointer is.
     if (s.warpPending) {
-        if (x == s.rawBeforeWarpX && y == s.rawBeforeWarpY)
-            x = s.warpX, y = s.warpY;
-        else
-            s.warpPending = false;
+        if (x == s.rawBeforeWarpX && y == s.rawBeforeWarpY) x = s.warpX, y = s.warpY;
+        else s.warpPending = false;
     }
     s.x = x;
     s.y = y;
