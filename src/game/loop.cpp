@@ -73,7 +73,13 @@ void drawPanelFromRecord(int r) {
         std::memcpy(presentation.MovePanel[k], recordLine(i) + RecordPanelOffset, PanelLineSize);
         if (k + 1 < PanelLines) std::memset(presentation.MovePanel[k + 1], ' ', PanelLineSize);
         drawPanelLine(k, true);
-        if (k == 9 || i < 2) break;
+        if (k == 9) break;
+        if (i < 2) {
+            // The blanked line below is drawn too: the screen would otherwise go on showing the
+            // taken-back half-move there until the panel next scrolls.
+            drawPanelLine(k + 1, true);
+            break;
+        }
         i -= 2;
         if (k == 0 && (game.GamePly & 1)) i += 1;
     }

@@ -96,6 +96,9 @@ TEST_F(TakeBack, AfterE2E4E7E5ThePositionAfterE2E4WithBlackToMove) {
     const TextRecord* shown = headless::lastTextAt(700, 500);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->text.substr(0, 12), "  1.  e2-e4 ") << "line 0 redrawn from the record";
+    const TextRecord* below = headless::lastTextAt(700, 480);
+    ASSERT_NE(below, nullptr);
+    EXPECT_EQ(below->text.find_first_not_of(' '), std::string::npos) << "the taken-back e7-e5 is wiped off";
 }
 
 // 1. Sg1-f3 Sg8-f6 2. Sf3-g1 Sf6-g8 3. Sg1-f3 Sg8-f6 4. Sf3-g1 Sf6-g8 entered into the game,
