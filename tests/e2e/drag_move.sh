@@ -3,81 +3,20 @@
 # waits for the engine's answer and checks the screenshot: the white pawn stands on e4 and
 # not on e2, a black piece has left its start square, and the panel shows the move line.
 # Usage: drag_move.sh KORVANE RUN_FOLDER. Exits 77 (skipped) when a tool is missing.
-set -u
-korvane=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-run=$2
-
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
-im=""
-for c in /usr/bin/convert-im6.q16 /usr/bin/convert /usr/bin/magick; do
-  if [ -x "$c" ] && "$c" -version 2>/dev/null | grep -q ImageMagick; then im=$c; break; fi
-done
-importer=$(command -v import-im6.q16 || command -v import || true)
-if [ -z "$im" ] || [ -z "$importer" ]; then echo "skipped: ImageMagick is not installed"; exit 77; fi
+. "$(dirname "$0")/x_session.sh"
 if [ ! -e "$run/Board.jpg" ] || [ ! -e "$run/PawnW.bmp" ]; then echo "skipped: the run folder has no pictures"; exit 77; fi
 
-work=$(mktemp -d)
-server=""
-program=""
-cleanup() {
-  [ -n "$program" ] && kill "$program" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-n=$(head -n 1 "$work/display")
-if [ -z "$n" ]; then echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; fi
-export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
-# See start_screen.sh: the X libraries SDL unloads are reported as leaks no suppression matches.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-mean() {  # file w h x y -> "r g b"
-  "$im" "$1" -crop "$2x$3+$4+$5" +repage -format '%[fx:int(255*mean.r+0.5)] %[fx:int(255*mean.g+0.5)] %[fx:int(255*mean.b+0.5)]' info:
-}
-distance() {
-  set -- $1 $2
-  echo $(( (${1}>${4} ? ${1}-${4} : ${4}-${1}) + (${2}>${5} ? ${2}-${5} : ${5}-${2}) + (${3}>${6} ? ${3}-${6} : ${6}-${3}) ))
-}
-# Mean colour of every board square, row by row from the top left (a8 first in White's view).
-square_means() {
-  "$im" "$1" -crop 512x488+43+144 +repage -filter box -resize '8x8!' -depth 8 txt:- |
-    sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\2 \1 \3 \4 \5/p' |
-    sort -n -k1,1 -k2,2 | awk '{print $3, $4, $5}'
-}
-# Dark pixels (text) in a rectangle of the panel: the share of the darkest in 0..100.
-ink() {  # file w h x y
-  "$im" "$1" -crop "$2x$3+$4+$5" +repage -colorspace gray -threshold 40% -format '%[fx:int(100*(1-mean)+0.5)]' info:
-}
-
-mkdir "$work/run"
-cp -r "$run/." "$work/run/"
-(cd "$work/run" && exec "$korvane") >"$work/korvane.log" 2>&1 &
-program=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^Korvane$' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  kill -0 "$program" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$window" ] || { fail "no window appeared"; cat "$work/korvane.log"; exit 1; }
+start_korvane || finish
 # The game runs its frames once the time of day stands in the top right corner (after the
 # first screen and the clearing of the table, which can take a while on a loaded machine).
 ready=""
 deadline=$((SECONDS + 60))
 while [ $SECONDS -lt $deadline ]; do
-  "$importer" -window root "$work/before.png" 2>/dev/null
-  if [ "$(distance "$(mean "$work/before.png" 40 40 900 300)" "191 191 191")" -le 15 ] &&
-     [ "$(distance "$(mean "$work/before.png" 70 14 945 2)" "191 191 191")" -gt 15 ]; then ready=1; break; fi
+  shot "$work/before.png"
+  if near_grey "$(mean "$work/before.png" 40 40 900 300)" && ! near_grey "$(mean "$work/before.png" 70 14 945 2)"; then
+    ready=1
+    break
+  fi
   sleep 0.2
 done
 [ -n "$ready" ] || { fail "the game did not start"; cat "$work/korvane.log"; exit 1; }
@@ -102,7 +41,7 @@ answered=""
 deadline=$((SECONDS + 40))
 while [ $SECONDS -lt $deadline ]; do
   sleep 0.2
-  "$importer" -window root "$work/after.png" 2>/dev/null || continue
+  shot "$work/after.png" || continue
   mapfile -t after < <(square_means "$work/after.png")
   [ "${#after[@]}" -eq 64 ] || continue
   moved=0
@@ -126,16 +65,5 @@ set -- ${after[e4]} ${before[12]}
 [ "$(ink "$work/after.png" 300 16 700 480)" -gt 0 ] || fail "no move line in the panel at (700, 480)"
 [ "$(ink "$work/after.png" 300 16 700 500)" -gt 0 ] || fail "no new line in the panel at (700, 500)"
 
-xdotool key Escape
-status=""
-for _ in $(seq 100); do
-  if ! kill -0 "$program" 2>/dev/null; then wait "$program"; status=$?; break; fi
-  sleep 0.1
-done
-program=""
-[ -n "$status" ] || fail "ESC did not end korvane"
-[ "${status:-1}" -eq 0 ] || fail "korvane ended with status $status"
-
-if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; exit 0; fi
-echo "0 passed, 1 failed ($failures checks)"
-exit 1
+escape_ends_korvane
+finish

@@ -1,0 +1,106 @@
+# Sourced by the end-to-end scripts: the tools they need (exit 77, skipped, when one is
+# missing), a private Xvfb, a work folder cleaned up on exit, korvane started in a copy of its
+# run folder, and the screenshot readers. Expects $1 = KORVANE, $2 = RUN_FOLDER.
+set -u
+korvane=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+run=$2
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+done
+im=""
+for c in /usr/bin/convert-im6.q16 /usr/bin/convert /usr/bin/magick; do
+  if [ -x "$c" ] && "$c" -version 2>/dev/null | grep -q ImageMagick; then im=$c; break; fi
+done
+importer=$(command -v import-im6.q16 || command -v import || true)
+if [ -z "$im" ] || [ -z "$importer" ]; then echo "skipped: ImageMagick is not installed"; exit 77; fi
+
+work=$(mktemp -d)
+server=""
+program=""
+window=""
+cleanup() {
+  [ -n "$program" ] && kill "$program" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+# Xvfb picks a free display itself and writes its number once it accepts clients (a guessed
+# number can collide with another test's server started at the same moment); -noreset keeps it
+# from resetting when its last client leaves, when a client that connects just then fails.
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+server=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+n=$(head -n 1 "$work/display")
+if [ -z "$n" ]; then echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; fi
+export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Mean colour of a rectangle as "r g b" in 0..255.
+mean() {  # file w h x y
+  "$im" "$1" -crop "$2x$3+$4+$5" +repage -format '%[fx:int(255*mean.r+0.5)] %[fx:int(255*mean.g+0.5)] %[fx:int(255*mean.b+0.5)]' info:
+}
+# Sum of the channel differences of two "r g b" triples.
+distance() {
+  set -- $1 $2
+  echo $(( (${1}>${4} ? ${1}-${4} : ${4}-${1}) + (${2}>${5} ? ${2}-${5} : ${5}-${2}) + (${3}>${6} ? ${3}-${6} : ${6}-${3}) ))
+}
+grey="191 191 191"
+near_grey() { [ "$(distance "$1" "$grey")" -le 15 ]; }
+# Dark pixels (text) in a rectangle: the share of the darkest in 0..100.
+ink() {  # file w h x y
+  "$im" "$1" -crop "$2x$3+$4+$5" +repage -colorspace gray -threshold 40% -format '%[fx:int(100*(1-mean)+0.5)]' info:
+}
+# Mean colour of each board square, row by row from the top left (a8 first in White's view).
+square_means() {
+  "$im" "$1" -crop 512x488+43+144 +repage -filter box -resize '8x8!' -depth 8 txt:- |
+    sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\2 \1 \3 \4 \5/p' |
+    sort -n -k1,1 -k2,2 | awk '{print $3, $4, $5}'
+}
+shot() { "$importer" -window root "$1" 2>/dev/null; }
+
+# Starts korvane in folder $1 (default: a fresh copy of the run folder) and waits for its
+# window; sets program and window.
+start_korvane() {
+  local folder=${1:-}
+  if [ -z "$folder" ]; then
+    folder="$work/run"
+    mkdir -p "$folder"
+    cp -r "$run/." "$folder/"
+  fi
+  (cd "$folder" && exec "$korvane") >"$work/korvane.log" 2>&1 &
+  program=$!
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --name '^Korvane$' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { fail "no window appeared"; cat "$work/korvane.log"; return 1; }
+}
+
+# ESC must end korvane with status 0.
+escape_ends_korvane() {
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key Escape
+  local status=""
+  for _ in $(seq 100); do
+    if ! kill -0 "$program" 2>/dev/null; then wait "$program"; status=$?; break; fi
+    sleep 0.1
+  done
+  program=""
+  if [ -z "$status" ]; then fail "ESC did not end korvane"; return 1; fi
+  [ "$status" -eq 0 ] || { fail "korvane ended with status $status after ESC"; cat "$work/korvane.log"; }
+}
+
+# The closing line CTest's log shows, and the exit status.
+finish() {
+  if [ "$failures" -eq 0 ]; then echo "1 passed, 0 failed"; exit 0; fi
+  echo "0 passed, 1 failed ($failures checks)"
+  exit 1
+}
