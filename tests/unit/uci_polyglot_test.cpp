@@ -1,18 +1,13 @@
 // korvane-uci behind PolyGlot, spoken to in the XBoard protocol as XBoard does: a program
 // nobody here wrote must get legal moves from it.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "engine/perft.h"
 #include "test_support.h"
 #include "uci/replay.h"
@@ -21,82 +16,23 @@
 namespace korvane {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// A folder of its own for PolyGlot's home (it may write there), made before the child starts
+// and removed after it has ended.
+struct TemporaryFolder {
+    std::string path;
+    TemporaryFolder() {
+        char name[] = "/tmp/korvane-polyglot-XXXXXX";
+        if (mkdtemp(name)) path = name;
+    }
+    ~TemporaryFolder() {
+        if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
+    }
+};
 
-// polyglot -noini -ec korvane-uci, its home in a folder of its own (PolyGlot may write there).
-class PolyglotProcess {
+// polyglot -noini -ec korvane-uci.
+class PolyglotProcess : private TemporaryFolder, public ChildProcess {
 public:
-    PolyglotProcess() {
-        char folder[] = "/tmp/korvane-polyglot-XXXXXX";
-        if (!mkdtemp(folder)) return;
-        home_ = folder;
-        int toChild[2], fromChild[2];
-        if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(toChild[0], 0);
-            dup2(fromChild[1], 1);
-            close(toChild[1]);
-            close(fromChild[0]);
-            setenv("HOME", folder, 1);
-            if (chdir(folder) != 0) _exit(126);
-            execl(KORVANE_POLYGLOT, KORVANE_POLYGLOT, "-noini", "-ec", KORVANE_UCI_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(toChild[0]);
-        close(fromChild[1]);
-        in_ = toChild[1];
-        out_ = fromChild[0];
-        signal(SIGPIPE, SIG_IGN);
-    }
-    ~PolyglotProcess() {
-        if (pid_ > 0) {
-            send("quit");
-            close(in_);
-            int status = 0;
-            for (int i = 0; i < 300 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (waitpid(pid_, &status, WNOHANG) == 0) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-            }
-            close(out_);
-        }
-        if (!home_.empty()) std::system(("rm -rf '" + home_ + "'").c_str());
-    }
-
-    bool started() const { return pid_ > 0; }
-
-    void send(const std::string& line) {
-        const std::string text = line + "\n";
-        [[maybe_unused]] const ssize_t n = write(in_, text.data(), text.size());
-    }
-
-    // The first line that starts with `prefix`; empty on time-out or end of output.
-    std::string lineStartingWith(const std::string& prefix, int timeoutMs) {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            for (size_t at; (at = buffer_.find('\n')) != std::string::npos;) {
-                const std::string line = buffer_.substr(0, at);
-                buffer_.erase(0, at + 1);
-                if (line.rfind(prefix, 0) == 0) return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) return "";
-            pollfd p{out_, POLLIN, 0};
-            if (poll(&p, 1, int(left)) <= 0) continue;
-            char chunk[4096];
-            const ssize_t n = read(out_, chunk, sizeof chunk);
-            if (n <= 0) return "";
-            buffer_.append(chunk, size_t(n));
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-    int in_ = -1, out_ = -1;
-    std::string buffer_;
-    std::string home_;
+    PolyglotProcess() : ChildProcess({KORVANE_POLYGLOT, "-noini", "-ec", KORVANE_UCI_BINARY}, path) {}
 };
 
 std::string gameCommand(const std::vector<std::string>& moves) {

@@ -1,9 +1,5 @@
 // The real korvane-uci program driven through a pipe: legal best moves in every kind of
 // ending of a search, "stop" while thinking, the replayed game, the options and the clock.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "search/ttable.h"
 #include "test_support.h"
 #include "uci/replay.h"
@@ -24,66 +21,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class UciProcess {
+// korvane-uci itself.
+class UciProcess : public ChildProcess {
 public:
-    UciProcess() {
-        int toChild[2], fromChild[2];
-        if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(toChild[0], 0);
-            dup2(fromChild[1], 1);
-            close(toChild[1]);
-            close(fromChild[0]);
-            execl(KORVANE_UCI_BINARY, KORVANE_UCI_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(toChild[0]);
-        close(fromChild[1]);
-        in_ = toChild[1];
-        out_ = fromChild[0];
-        signal(SIGPIPE, SIG_IGN);
-    }
-    ~UciProcess() {
-        send("quit");
-        close(in_);
-        int status = 0;
-        for (int i = 0; i < 200 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (waitpid(pid_, &status, WNOHANG) == 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-        }
-        close(out_);
-    }
-
-    bool started() const { return pid_ > 0; }
-
-    void send(const std::string& line) {
-        const std::string text = line + "\n";
-        [[maybe_unused]] const ssize_t n = write(in_, text.data(), text.size());
-    }
-
-    // Lines up to and including the first that starts with `prefix`; empty on time-out.
-    std::vector<std::string> readUntil(const std::string& prefix, int timeoutMs = 20000) {
-        std::vector<std::string> lines;
-        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            for (size_t at; (at = buffer_.find('\n')) != std::string::npos;) {
-                lines.push_back(buffer_.substr(0, at));
-                buffer_.erase(0, at + 1);
-                if (lines.back().rfind(prefix, 0) == 0) return lines;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) return {};
-            pollfd p{out_, POLLIN, 0};
-            if (poll(&p, 1, int(left)) <= 0) continue;
-            char chunk[4096];
-            const ssize_t n = read(out_, chunk, sizeof chunk);
-            if (n <= 0) return {};
-            buffer_.append(chunk, size_t(n));
-        }
-    }
+    UciProcess() : ChildProcess({KORVANE_UCI_BINARY}) {}
 
     std::string bestmove(int timeoutMs = 20000) {
         const auto lines = readUntil("bestmove", timeoutMs);
@@ -93,11 +34,6 @@ public:
         words >> word >> move;
         return move;
     }
-
-private:
-    pid_t pid_ = -1;
-    int in_ = -1, out_ = -1;
-    std::string buffer_;
 };
 
 // Whether `move` is legal after the position command, judged in-process.
