@@ -29,7 +29,7 @@ uint32_t readWord(const uint8_t* p) {
 
 }  // namespace
 
-GameMoveOutcome playGameMove(Square from, Square to, PieceCode promotion) {
+bool playGameMove(Square from, Square to, PieceCode promotion) {
     const bool pawn = (core.Board[from] & PieceTypeMask) == Pawn;
     const bool capture = (core.Board[to] & PieceTypeMask) != NoPiece;
     // The new piece goes on as executeGameMove places the engine's: whole, from PromotionPiece.
@@ -42,14 +42,18 @@ GameMoveOutcome playGameMove(Square from, Square to, PieceCode promotion) {
     executeGameMove();
     game.HumanTurn = humanTurn;
 
-    GameMoveOutcome outcome{};
-    outcome.enPassant = game.EnPassantDone == 0x80;
-    outcome.capture = capture || outcome.enPassant;
-    outcome.castling = game.GameMoveFrom != from;
-    game.ReversibleMoveCount = (pawn || outcome.capture) ? 0 : uint16_t(game.ReversibleMoveCount + 1);
+    const bool taken = capture || game.EnPassantDone == 0x80;
+    game.ReversibleMoveCount = (pawn || taken) ? 0 : uint16_t(game.ReversibleMoveCount + 1);
     core.LastMoveFrom = from;
     core.LastMoveTo = to;
-    return outcome;
+    return taken;
+}
+
+void clearLastMoveAndClocks() {
+    core.MoveFrom[0] = core.MoveTo[0] = 0;
+    core.MovedPiece[0] = core.CapturedPiece[0] = 0;
+    std::memcpy(game.HumanClockText, "00:00:00", 8);
+    std::memcpy(game.EngineClockText, "00:00:00", 8);
 }
 
 uint8_t* recordLine(int n) { return game.GameRecord + RecordLineSize * n; }

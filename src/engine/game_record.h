@@ -14,17 +14,17 @@ namespace korvane {
 // Lines the 16-bit MoveRecordOffset can reach: 455 of the 500 (line 455 would wrap it).
 constexpr int UsableRecordLines = 0xFFFF / RecordLineSize < RecordLines ? 0xFFFF / RecordLineSize : RecordLines;
 
-struct GameMoveOutcome {
-    bool capture;    // a piece was taken, en passant included
-    bool enPassant;  // EnPassantDone is left at 0x80 for the notation
-    bool castling;   // the rook has moved too
-};
-
 // Plays from -> to on the game board (executeGameMove; `promotion` is the new piece's complete
 // PieceCode, or 0 to place the pawn as it is) and counts ReversibleMoveCount alike for every
 // mover: 0 after a capture or a pawn move, one more otherwise (castling included). Sets
-// LastMoveFrom/LastMoveTo. The key and the turn are the caller's.
-GameMoveOutcome playGameMove(Square from, Square to, PieceCode promotion);
+// LastMoveFrom/LastMoveTo; EnPassantDone is left at 0x80 after an en-passant capture for the
+// notation. The key and the turn are the caller's. True when a piece was taken, en passant
+// included.
+bool playGameMove(Square from, Square to, PieceCode promotion);
+
+// A game begins: no game move has been played yet (the search reads the ply-0 move record as
+// the last one), and both clocks stand at zero.
+void clearLastMoveAndClocks();
 
 // Record line n (0 .. RecordLines - 1).
 uint8_t* recordLine(int n);

@@ -133,12 +133,8 @@ Step startFromBoard() {
     std::memset(driver.SavedPv, 0, sizeof driver.SavedPv);
     std::memset(driver.SavedCaptureKillers, 0, sizeof driver.SavedCaptureKillers);
     std::memset(driver.SavedQuietKillers, 0, sizeof driver.SavedQuietKillers);
-    // No game move has been played yet: the search reads the ply-0 record as the last one.
-    core.MoveFrom[0] = core.MoveTo[0] = 0;
-    core.MovedPiece[0] = core.CapturedPiece[0] = 0;
+    clearLastMoveAndClocks();
     core.LastMoveFrom = core.LastMoveTo = 0;
-    std::memcpy(game.HumanClockText, "00:00:00", 8);
-    std::memcpy(game.EngineClockText, "00:00:00", 8);
     std::memset(presentation.ScoreText, ' ', sizeof presentation.ScoreText);
     driver.RootState = RootSearching;
     recomputePositionState();

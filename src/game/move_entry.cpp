@@ -187,18 +187,14 @@ Step humanMoveStep() {
     unwindSearch();
     const Square from = core.LastMoveFrom, to = core.LastMoveTo;
     uint8_t* text = presentation.MoveText;
-    writeSquareName(text, from);
-    text[2] = '-';
-    writeSquareName(text + 3, to);
-    text[5] = ' ';
+    startMoveText(from, to);
     showStatusMessage("                    ");
     game.EngineIdle = 0;
 
     const bool castling = writePieceLetter();
     // The squares as they stand before the move, for the one key update after it.
     const PieceCode moved = core.Board[from], captured = core.Board[to];
-    const GameMoveOutcome outcome = playGameMove(from, to, 0);
-    if (outcome.capture) text[2] = ':';
+    if (playGameMove(from, to, 0)) text[2] = ':';
     if ((core.Board[to] & PieceTypeMask) == Pawn && lastRank(to)) choosePromotion();
     updateKeyForGameMove(from, to, moved, captured, core.Board[to]);
 

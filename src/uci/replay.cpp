@@ -1,7 +1,5 @@
 #include "uci/replay.h"
 
-#include <cstring>
-
 #include "engine/game_move.h"
 #include "engine/game_record.h"
 #include "engine/game_state.h"
@@ -25,12 +23,7 @@ constexpr uint8_t BlankPanelLine[38] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', 
 }  // namespace
 
 void startGameRecord(int gamePly, int halfmoveClock) {
-    // No move has been played in this game yet; the search reads the ply-0 record as the
-    // last game move.
-    core.MoveFrom[0] = core.MoveTo[0] = 0;
-    core.MovedPiece[0] = core.CapturedPiece[0] = 0;
-    std::memcpy(game.HumanClockText, "00:00:00", 8);
-    std::memcpy(game.EngineClockText, "00:00:00", 8);
+    clearLastMoveAndClocks();
     game.GamePly = uint16_t(gamePly);
     game.ReversibleMoveCount = uint16_t(halfmoveClock);
     startRecord(BlankPanelLine);
@@ -38,8 +31,7 @@ void startGameRecord(int gamePly, int halfmoveClock) {
 
 void playRecordedGameMove(Move m) {
     const Square from = moveFrom(m);
-    const Square to = decodeToByte(from, moveToByte(m), sideToMove()).destination;
-    playGameMove(m);
+    const Square to = playGameMove(m);
     game.GamePly = uint16_t(game.GamePly + 1);
     if (game.MoveRecordOffset >= KeptRecordLines * RecordLineSize) discardOldestRecordLines(DroppedRecordLines);
     recordHalfMove(from, to, BlankPanelLine);
@@ -51,7 +43,7 @@ Move findLegalMove(const std::string& text) {
     return 0;
 }
 
-void playGameMove(Move m) {
+Square playGameMove(Move m) {
     const Colour mover = sideToMove();
     const Square from = moveFrom(m);
     const DecodedTo to = decodeToByte(from, moveToByte(m), mover);
@@ -66,6 +58,7 @@ void playGameMove(Move m) {
 
     core.SideToMove ^= BlackToMove;
     recomputePositionState();
+    return to.destination;
 }
 
 }  // namespace korvane

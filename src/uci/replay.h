@@ -13,8 +13,8 @@ Move findLegalMove(const std::string& text);
 
 // Plays a legal move on the game board: the key by the game-move rule, the dark-square and
 // moved flags kept, the castling rook moved as well, the derived state recomputed, the turn
-// passed.
-void playGameMove(Move m);
+// passed. Returns the move's destination square.
+Square playGameMove(Move m);
 
 // Starts the game record with the position on the board as line 0 (GamePly, the
 // halfmove clock as ReversibleMoveCount); the ply-0 move record is cleared.

@@ -85,14 +85,19 @@ void writeMoveTextToPanel() {
     drawPanelLine(0, false);
 }
 
+void startMoveText(Square from, Square to) {
+    uint8_t* text = presentation.MoveText;
+    writeSquareName(text, from);
+    text[2] = '-';
+    writeSquareName(text + 3, to);
+    text[5] = ' ';
+}
+
 void playEngineMove() {
     uint8_t* text = presentation.MoveText;
-    writeSquareName(text, game.GameMoveFrom);
-    text[2] = '-';
-    writeSquareName(text + 3, game.GameMoveTo);
-    text[5] = ' ';
+    startMoveText(game.GameMoveFrom, game.GameMoveTo);
 
-    if (playGameMove(game.GameMoveFrom, game.GameMoveTo, core.PromotionPiece).capture) text[2] = ':';
+    if (playGameMove(game.GameMoveFrom, game.GameMoveTo, core.PromotionPiece)) text[2] = ':';
     if (core.PromotionPiece != 0) text[5] = uint8_t(PieceLetter[core.PromotionPiece & PieceTypeMask]);
     writeMoveTextToPanel();
     text[5] = ' ';

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/core.h"
+
 namespace korvane {
 
 // Draws panel line k at (700, 500 - 20k) on both buffers, black on grey; with `fill` the line
@@ -25,6 +27,9 @@ bool writePieceLetter();
 // After a non-castling move: MoveText into line 0 (column 6 for White, 25 for Black), "e.p."
 // behind it after an en-passant capture (EnPassantDone is cleared), and line 0 drawn.
 void writeMoveTextToPanel();
+
+// MoveText of a plain move before it is played: "e2-e4 " (the mover's marks come after it).
+void startMoveText(Square from, Square to);
 
 // Plays the engine's chosen non-castling move GameMoveFrom -> GameMoveTo on the game board
 // (PromotionPiece: the new piece's complete PieceCode, or 0) by the one game-move rule of the
