@@ -16,6 +16,7 @@
 #include "ui/draw.h"
 #include "ui/notation.h"
 #include "ui/presentation.h"
+#include "ui/startup.h"
 
 namespace korvane {
 
@@ -112,11 +113,7 @@ void runKorvane(GameSearchHost* host) {
 
 Step startNewGame() {
     unwindSearch();
-    core.SideToMove = WhiteToMove;
-    game.GamePly = 0;
-    game.HumanTurn = game.EngineColour;
-    std::memcpy(core.Board, StartBoard.data(), 120);
-    for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = StartBoard[s] & ~DarkSquareFlag;
+    setUpStartPosition();
     return {startFromBoard};
 }
 

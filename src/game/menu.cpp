@@ -25,10 +25,6 @@ MenuState menu;
 
 namespace {
 
-constexpr const char* HeaderLine =
-    "Beenden mit ESC          Zum Men\xFC: Rechte Maustaste               "
-    "KORVANE - ein Schachprogramm von Brandolm";
-
 int menuRow(int y) {
     if (y <= 26) return 1;
     if (y >= 33 && y <= 42) return 2;

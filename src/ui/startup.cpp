@@ -15,10 +15,6 @@ namespace korvane {
 
 namespace {
 
-constexpr const char* HeaderLine =
-    "Beenden mit ESC          Zum Men\xFC: Rechte Maustaste               "
-    "KORVANE - ein Schachprogramm von Brandolm";
-
 struct PictureFile {
     int number;
     const char* file;
@@ -59,6 +55,14 @@ void drawFirstScreenTexts() {
     });
 }
 
+void setUpStartPosition() {
+    core.SideToMove = WhiteToMove;
+    game.GamePly = 0;
+    game.HumanTurn = game.EngineColour;
+    std::memcpy(core.Board, StartBoard.data(), 120);
+    for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = StartBoard[s] & ~DarkSquareFlag;
+}
+
 void startUp() {
     // The three input and output systems in order; the first failure stops the chain.
     if (!initSprite() || !initKeyboard() || !initMouse()) failStart("DirectX initialization failed");
@@ -78,11 +82,7 @@ void startUp() {
     std::memcpy(game.HumanClockText, "00:00:00", 8);
     std::memcpy(game.EngineClockText, "00:00:00", 8);
 
-    core.SideToMove = WhiteToMove;
-    game.GamePly = 0;
-    game.HumanTurn = game.EngineColour;
-    std::memcpy(core.Board, StartBoard.data(), 120);
-    for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = StartBoard[s] & ~DarkSquareFlag;
+    setUpStartPosition();
 
     if (!openScreen(1024, 768, 16, "Korvane")) failStart("DirectX initialization failed");
 

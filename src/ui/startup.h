@@ -9,6 +9,15 @@ namespace korvane {
 // step). A failure shows its message and ends the program through endProgram.
 void startUp();
 
+// The header line at (40, 8): drawn with the first screen and again when the menu closes.
+inline constexpr const char* HeaderLine =
+    "Beenden mit ESC          Zum Men\xFC: Rechte Maustaste               "
+    "KORVANE - ein Schachprogramm von Brandolm";
+
+// The start position on the Board and the display board, White to move, GamePly 0, and the
+// human to move unless the engine plays White: at start-up and for a new game.
+void setUpStartPosition();
+
 // The first-screen texts: labels, header line and option panel, both buffers.
 void drawFirstScreenTexts();
 
