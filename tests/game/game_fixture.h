@@ -239,6 +239,21 @@ inline void playIntoGame(Square from, Square to) {
     game.HumanTurn ^= 0x80;
 }
 
+// From inside a search on the human's turn in the start position: the search taken back, then
+// 1. Sg1-f3 Sg8-f6 2. Sf3-g1 Sf6-g8 3. Sg1-f3 Sg8-f6 4. Sf3-g1 Sf6-g8 entered into the game and
+// the board shown; the human's 5. Sg1-f3 would repeat the position a third time.
+inline void enterKnightShuffleUpToMove5() {
+    unwindSearch();
+    for (int i = 0; i < 2; ++i) {
+        playIntoGame(97, 76);
+        playIntoGame(27, 46);
+        playIntoGame(76, 97);
+        playIntoGame(46, 27);
+    }
+    recomputePositionState();
+    refreshBoard();
+}
+
 inline bool humanToMove() { return game.HumanTurn != 0; }
 inline bool engineIdle() { return game.EngineIdle == 0xFF; }
 

@@ -248,15 +248,7 @@ namespace {
 // show that score nor wake the engine.
 TEST_F(MenuScenario, InfoOnAfterARepetitionDrawKeepsTheGameOver) {
     onRightButton([] {
-        unwindSearch();
-        for (int i = 0; i < 2; ++i) {
-            playIntoGame(97, 76);
-            playIntoGame(27, 46);
-            playIntoGame(76, 97);
-            playIntoGame(46, 27);
-        }
-        recomputePositionState();
-        refreshBoard();
+        enterKnightShuffleUpToMove5();
         installMenu();  // the next right click opens the real menu
         continueWith({startThinkingStep});
     });

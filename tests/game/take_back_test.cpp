@@ -113,15 +113,7 @@ class KnightShuffle : public GameRun, public ::testing::WithParamInterface<Shuff
 TEST_P(KnightShuffle, TheFifthSg1F3IsThreefoldUnlessTheEngineThinksItselfBetter) {
     const ShuffleCase c = GetParam();
     onRightButton([] {
-        unwindSearch();
-        for (int i = 0; i < 2; ++i) {
-            playIntoGame(97, 76);
-            playIntoGame(27, 46);
-            playIntoGame(76, 97);
-            playIntoGame(46, 27);
-        }
-        recomputePositionState();
-        refreshBoard();
+        enterKnightShuffleUpToMove5();
         continueWith({startThinkingStep});
     });
     then([] { return humanToMove(); }, {rightClick(), {300, 300, 0}});
