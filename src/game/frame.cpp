@@ -109,12 +109,14 @@ bool frameStep() {
     if (boardPointerStep()) continueWith({humanMoveStep});
 
     examineKeyboard();
-    if (keyDown(KeyEscape)) {
-        closeScreen();
-        releaseTable();
-        endProgram(0);
-    }
+    if (keyDown(KeyEscape)) quitKorvane();
     return true;
+}
+
+void quitKorvane() {
+    closeScreen();
+    releaseTable();
+    endProgram(0);
 }
 
 void GameSearchHost::poll() { frameStep(); }

@@ -19,6 +19,9 @@ void perSecondStep();
 // menu takes this over: it returns here (result 0) or continues with a step. Until then the
 // right button opens nothing.
 void openMenuFromFrame();
+
+// The end of the program after ESC or the menu's exit: the screen closed, the table released.
+[[noreturn]] void quitKorvane();
 // What openMenuFromFrame runs; nullptr runs nothing.
 void setMenuOpener(void (*opener)());
 

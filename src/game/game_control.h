@@ -15,6 +15,9 @@ constexpr int PointerWidth = 64;
 constexpr int PointerHeight = 55;
 constexpr int PointerMinX = 20, PointerMaxX = 520;
 constexpr int PointerMinY = 120, PointerMaxY = 590;
+// The arrow of the menu and the set-up editor.
+constexpr int MenuPointerWidth = 20;
+constexpr int MenuPointerHeight = 32;
 
 // The frame step does work at most this often.
 constexpr uint32_t FrameInterval = 25;

@@ -13,7 +13,6 @@
 #include "game/test_positions.h"
 #include "game/text_input.h"
 #include "search/driver.h"
-#include "search/ttable.h"
 #include "ui/board_view.h"
 #include "ui/draw.h"
 #include "ui/presentation.h"
@@ -74,10 +73,7 @@ Close carryOut(MenuItem item) {
             if (game.HumanTurn == 0x80 || game.EngineIdle == 0xFF || control.GameOver) return Close::Stay;
             game.MenuAction = MenuMoveNow;
             return Close::Normal;
-        case MenuItem::Exit:
-            closeScreen();
-            releaseTable();
-            endProgram(0);
+        case MenuItem::Exit: quitKorvane();
         case MenuItem::FlipBoard:
             flipBoard();
             putBoardPointerBack();
@@ -127,7 +123,7 @@ void openMenu() {
     displayTransparentSprite(MenuSprite, 10, 0);
     displayTransparentSprite(MenuCursorSprite, 200, 40);
     displayTransparentSprite(MenuSprite, 10, 0);
-    grabSprite(m.MenuBackground, 200, 40, 20, 32);
+    grabSprite(m.MenuBackground, 200, 40, MenuPointerWidth, MenuPointerHeight);
 }
 
 void moveMenuPointer() {
@@ -136,7 +132,7 @@ void moveMenuPointer() {
     m.MenuY = std::clamp(mouseY(), 17, 94);
     flipBuffers();
     displayTransparentSprite(m.MenuBackground, m.MenuOldX, m.MenuOldY);
-    grabSprite(m.MenuBackground, m.MenuX, m.MenuY, 20, 32);
+    grabSprite(m.MenuBackground, m.MenuX, m.MenuY, MenuPointerWidth, MenuPointerHeight);
     displayTransparentSprite(MenuCursorSprite, m.MenuX, m.MenuY);
     flipBuffers();
     m.MenuOldX = m.MenuX;
@@ -186,7 +182,7 @@ MenuItem menuItemAt(int x, int y) {
 
 void putBoardPointerBack() {
     GameControl& p = control;
-    grabSprite(p.PointerBackground, p.PointerX, p.PointerY, 64, 55);
+    grabSprite(p.PointerBackground, p.PointerX, p.PointerY, PointerWidth, PointerHeight);
     flipBuffers();
     setMousePosition(p.PointerX, p.PointerY);
     displayTransparentSprite(CursorSpriteNumber, p.PointerX, p.PointerY);
@@ -207,7 +203,7 @@ void closeMenuNormally() {
     flipBuffers();
     displayTransparentSprite(menu.MenuBackground, menu.MenuOldX, menu.MenuOldY);
     setMousePosition(p.PointerOldX, p.PointerOldY);
-    grabSprite(p.PointerBackground, p.PointerOldX, p.PointerOldY, 64, 55);
+    grabSprite(p.PointerBackground, p.PointerOldX, p.PointerOldY, PointerWidth, PointerHeight);
     displayTransparentSprite(CursorSpriteNumber, p.PointerOldX, p.PointerOldY);
     closeMenuShort();
 }

@@ -74,7 +74,7 @@ void dropPiece() {
     core.Board[s] = uint8_t((core.Board[s] & DarkSquareFlag) | piece);
     flipBuffers();
     drawBoard();
-    grabSprite(e.EditBackground, e.EditX, e.EditY, 64, 55);
+    grabSprite(e.EditBackground, e.EditX, e.EditY, PointerWidth, PointerHeight);
     flipBuffers();
     drawBoard();
     game.CursorSprite = MenuCursorSprite;
@@ -85,7 +85,7 @@ void finish() {
     displayTransparentSprite(SetUpBackSprite, 0, 660);
     flipBuffers();
     displayTransparentSprite(SetUpBackSprite, 0, 660);
-    grabSprite(p.PointerBackground, p.PointerX, p.PointerY, 64, 55);
+    grabSprite(p.PointerBackground, p.PointerX, p.PointerY, PointerWidth, PointerHeight);
     flipBuffers();
     setMousePosition(296, 384);
     displayTransparentSprite(CursorSpriteNumber, 296, 384);
@@ -113,7 +113,7 @@ void runSetupEditor() {
 
     flipBuffers();
     drawEditorPictures();
-    grabSprite(e.EditBackground, 80, 670, 20, 32);
+    grabSprite(e.EditBackground, 80, 670, MenuPointerWidth, MenuPointerHeight);
     displayTransparentSprite(MenuCursorSprite, 80, 670);
     flipBuffers();
     drawEditorPictures();
