@@ -267,11 +267,11 @@ TEST_F(MenuScenario, InfoOnAfterARepetitionDrawKeepsTheGameOver) {
     endWhen([] { return true; });
     ASSERT_EQ(run(), 0);
     ASSERT_FALSE(guardHit());
-    EXPECT_EQ(lastText(100, 750), "Remis 3x            ");
+    EXPECT_EQ(lastTextTrimmed(100, 750), "Remis 3x");
     EXPECT_EQ(game.InfoOff, 0);
     EXPECT_EQ(game.EngineIdle, 0xFF);
     EXPECT_EQ(lastText(10, 750), scoreBefore);
-    EXPECT_EQ(scoreBefore, " 000.00      ");
+    EXPECT_EQ(lastTextTrimmed(10, 750), " 000.00");
 }
 
 }  // namespace

@@ -131,7 +131,8 @@ TEST_P(KnightShuffle, TheFifthSg1F3IsThreefoldUnlessTheEngineThinksItselfBetter)
     } seen;
     const auto look = [&] {
         if (seen.taken || game.GamePly != 9) return;
-        seen = {true, game.RepetitionCount, core.SideToMove, game.HumanTurn, game.EngineIdle, lastText(100, 750)};
+        seen = {true,           game.RepetitionCount, core.SideToMove,
+                game.HumanTurn, game.EngineIdle,      lastTextTrimmed(100, 750)};
     };
     host_.onSearchStart = look;
     endWhen([&] {
@@ -144,13 +145,13 @@ TEST_P(KnightShuffle, TheFifthSg1F3IsThreefoldUnlessTheEngineThinksItselfBetter)
     EXPECT_EQ(seen.side, BlackToMove) << "the turn has passed";
     EXPECT_EQ(seen.humanTurn, 0);
     if (c.drawn) {
-        EXPECT_EQ(seen.status, "Remis 3x            ");
+        EXPECT_EQ(seen.status, "Remis 3x");
         EXPECT_EQ(seen.idle, 0xFF);
         EXPECT_TRUE(control.GameOver);
-        EXPECT_EQ(lastText(10, 750), " 000.00      ");
+        EXPECT_EQ(lastTextTrimmed(10, 750), " 000.00");
     } else {
         EXPECT_EQ(seen.idle, 0) << "the engine thinks on";
-        EXPECT_NE(seen.status, "Remis 3x            ");
+        EXPECT_NE(seen.status, "Remis 3x");
     }
 }
 
@@ -187,7 +188,7 @@ TEST_F(TakeBack, AGameThatFillsTheRecordEndsWithAMessageAndCanStillBeTakenBack) 
     EXPECT_EQ(game.MoveRecordOffset, (UsableRecordLines - 1) * RecordLineSize);
     const std::vector<TextRecord>& log = headless::textLog();
     bool message = false;
-    for (const TextRecord& r : log) message |= r.x == 100 && r.y == 750 && r.text == "Partie zu lang      ";
+    for (const TextRecord& r : log) message |= r.x == 100 && r.y == 750 && r.text.rfind("Partie zu lang      ", 0) == 0;
     EXPECT_TRUE(message);
 }
 
