@@ -44,6 +44,22 @@ protected:
     int runWithMenu() {
         return run([] { installMenu(); });
     }
+    // The knight shuffle entered up to move 5, the real menu installed for the next right
+    // click, and the human's 5. Sg1-f3, which repeats the placement a third time while the
+    // engine thinks itself no better: the game ends drawn.
+    void drawByTheFifthSg1F3() {
+        onRightButton([] {
+            enterKnightShuffleUpToMove5();
+            installMenu();
+            continueWith({startThinkingStep});
+        });
+        then([] { return humanToMove(); }, {rightClick(), {300, 300, 0}});
+        std::vector<MouseState> path = drag("g1", "f3");
+        const MouseState release = path.back();
+        path.pop_back();
+        then([] { return humanToMove() && game.GamePly == 8; }, path);
+        then([] { return true; }, {release}, [] { search.EngineViewScore = ScoreEqual; });
+    }
     void writeTest(const std::string& name, const std::string& line) {
         std::filesystem::create_directories("tests");
         std::ofstream("tests/" + name + ".epd") << line << "\n";
@@ -331,17 +347,7 @@ namespace {
 // search on the human's turn had left a mate score in Alpha[0]. Info off and on must neither
 // show that score nor wake the engine.
 TEST_F(MenuScenario, InfoOnAfterARepetitionDrawKeepsTheGameOver) {
-    onRightButton([] {
-        enterKnightShuffleUpToMove5();
-        installMenu();  // the next right click opens the real menu
-        continueWith({startThinkingStep});
-    });
-    then([] { return humanToMove(); }, {rightClick(), {300, 300, 0}});
-    std::vector<MouseState> path = drag("g1", "f3");
-    const MouseState release = path.back();
-    path.pop_back();
-    then([] { return humanToMove() && game.GamePly == 8; }, path);
-    then([] { return true; }, {release}, [] { search.EngineViewScore = ScoreEqual; });
+    drawByTheFifthSg1F3();
     std::string scoreBefore;
     then([] { return engineIdle() && control.GameOver; }, openAndClick({{460, 40}, {436, 40}, {50, 20}}),
          [&] {
@@ -362,17 +368,7 @@ TEST_F(MenuScenario, InfoOnAfterARepetitionDrawKeepsTheGameOver) {
 // starts with the engine still halted, shows its root list and searches no further, but the
 // human's move is taken and the engine answers it.
 TEST_F(MenuScenario, AColourChangeAfterADrawLeavesTheHaltedEngineIdleUntilTheHumanMoves) {
-    onRightButton([] {
-        enterKnightShuffleUpToMove5();
-        installMenu();
-        continueWith({startThinkingStep});
-    });
-    then([] { return humanToMove(); }, {rightClick(), {300, 300, 0}});
-    std::vector<MouseState> path = drag("g1", "f3");
-    const MouseState release = path.back();
-    path.pop_back();
-    then([] { return humanToMove() && game.GamePly == 8; }, path);
-    then([] { return true; }, {release}, [] { search.EngineViewScore = ScoreEqual; });
+    drawByTheFifthSg1F3();
     int pollsAfterChange = -1;
     host_.onPoll = [&] {
         if (pollsAfterChange >= 0 && game.GamePly == 9) ++pollsAfterChange;
