@@ -121,6 +121,34 @@ TEST_F(GameEnd, AStalemateShowsTheDrawsValueAndNothingOfTheSearchBefore) {
     EXPECT_EQ(screen_.score, " 000.00");
 }
 
+// WAC.001, the engine White: it finds the mate in 2 and announces the one move left after
+// 1. Dg3-g6; the announcement stands on the human's turn as the search there still sees it,
+// and goes when the engine mates.
+TEST_F(GameEnd, TheMateAnnouncementFollowsTheGameAndGoesAtItsEnd) {
+    std::string onHumansTurn;
+    int announcedThen = -1;
+    // The board is seen from Black's side: f7 and g6 stand where c2 and b3 stand in White's
+    // view.
+    then([] { return humanToMove() && game.GamePly == 1 && search.Depth[0] >= 3; }, drag("c2", "b3"),
+         [&] {
+             onHumansTurn = lastTextTrimmed(100, 750);
+             announcedThen = presentation.AnnouncedMate;
+         });
+    endWhen([] { return control.GameOver; });
+    ASSERT_EQ(run([] {
+                  game.EngineColour = 0;
+                  setUpBoard("2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1");
+              }),
+              0);
+    ASSERT_FALSE(guardHit());
+    EXPECT_EQ(onHumansTurn, "Matt in 1");
+    EXPECT_EQ(announcedThen, 1);
+    EXPECT_EQ(panelLine(1).substr(24, 7), " f7:g6 ") << panelLine(1);
+    EXPECT_EQ(panelLine(0).substr(13, 6), std::string("Matt \0", 6)) << panelLine(0);
+    EXPECT_TRUE(onlyBlanks(lastText(100, 750)));
+    EXPECT_EQ(presentation.AnnouncedMate, 0);
+}
+
 // The record holds 455 lines: the start and 454 half-moves. The game begins with Black to move
 // and the kings shuffle for 453 half-moves (entered directly); the human's 454th half-move fills
 // the last line.
