@@ -55,8 +55,10 @@ void showMateAnnouncement(int moves) {
     v.AnnouncedMate = uint8_t(moves);
     drawPassTwice([&](int round) {
         applyStyle(standardText(BlackColour));
-        if (round == 0)
-            while (textWidth(text) < textWidth(older)) text += ' ';
+        if (round == 0) {
+            const int width = textWidth(older);
+            for (int i = 0; i < 64 && textWidth(text) < width; ++i) text += ' ';
+        }
         drawText(100, 750, text);
     });
 }
