@@ -39,17 +39,22 @@ int announcedMoves(Score score) {
     // turn, showing the score again must not announce "Matt in 254".
     if (game.HumanTurn == 0) return game.EngineIdle > 1 && game.EngineIdle != 0xFF ? game.EngineIdle - 1 : 0;
     // On the human's turn an announcement on screen follows the search, whose score (the
-    // human's side) counts the engine's moves to mate after the human's reply. A line that
-    // no longer mates takes it away.
-    if (presentation.AnnouncedMate == 0 || score < MatedScoreLow || score >= MatedScoreHigh) return 0;
-    return (score - MatedScoreLow) / 2;
+    // human's side) counts the engine's moves to mate after the human's reply. A search deep
+    // enough to see the announced mate that no longer finds one takes it away; a shallower
+    // one leaves it standing.
+    const int shown = presentation.AnnouncedMate;
+    if (shown == 0) return 0;
+    if (score >= MatedScoreLow && score < MatedScoreHigh) return (score - MatedScoreLow) / 2;
+    return search.Depth[0] > 2 * shown ? 0 : shown;
 }
 
 // Draws "Matt in " and the moves at (100, 750), or blanks over the announcement shown (0); the
 // new text is padded to cover the old one.
 void showMateAnnouncement(int moves) {
     Presentation& v = presentation;
-    if (moves == 0 && v.AnnouncedMate == 0) return;
+    // The engine's turn draws its announcement at every score, as it always has; the
+    // human's turn only when the figure changes.
+    if (moves == v.AnnouncedMate && (moves == 0 || game.HumanTurn != 0)) return;
     std::string text = moves ? announcement(moves) : std::string();
     const std::string older = v.AnnouncedMate ? announcement(v.AnnouncedMate) : std::string();
     v.AnnouncedMate = uint8_t(moves);

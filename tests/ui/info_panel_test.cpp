@@ -48,26 +48,30 @@ TEST_F(InfoPanelTest, TheMateAnnouncementFollowsTheScoresOfTheSearch) {
     struct Case {
         uint8_t engineIdle, humanTurn;
         Score score;
+        int depth;
         const char* shown;  // the announcement; "" blanked; nullptr nothing drawn
     };
     const Case cases[] = {
-        {3, 0x80, 0x0ACF + 2 * 2, nullptr},      // the human is to move: nothing is announced
-        {3, 0, 0xF532 - 2 * 3, "Matt in 2"},     // mate in 3 found: two more moves after this one
-        {3, 0x80, 0x0ACF + 2 * 2, "Matt in 2"},  // the human's search sees it too
-        {3, 0x80, 0x0ACF + 2 * 1, "Matt in 1"},  // a shorter mate after the human's reply
-        {3, 0x80, 0x8000 + 40, ""},              // the line mates no longer
-        {3, 0x80, 0x0ACF + 2 * 1, nullptr},      // and the human's turn brings none back
-        {12, 0, 0xF532 - 2 * 12, "Matt in 11"},  //
-        {1, 0, 0xF532 - 2 * 1, ""},              // mate in 1 is played at once: nothing to announce
-        {0, 0, 0x8000, nullptr},                 //
-        {9, 0, 0xF532 - 2 * 9, "Matt in 8"},     //
-        {0, 0, 0x8000 + 30, ""},                 // the engine's search lost the mate
-        {0xFF, 0, 0xF530, nullptr},              // the game is over: no mate distance to announce
+        {3, 0x80, 0x0ACF + 2 * 2, 9, nullptr},       // the human is to move: nothing is announced
+        {3, 0, 0xF532 - 2 * 3, 5, "Matt in 2"},      // mate in 3 found: two more moves after this one
+        {3, 0x80, 0x8000 + 40, 1, nullptr},          // too shallow a search to see it: it stands
+        {3, 0x80, 0x0ACF + 2 * 2, 4, nullptr},       // the human's search sees it too
+        {3, 0x80, 0x0ACF + 2 * 1, 5, "Matt in 1"},   // a shorter mate after the human's reply
+        {3, 0x80, 0x8000 + 40, 3, ""},               // deep enough, and the line mates no longer
+        {3, 0x80, 0x0ACF + 2 * 1, 5, nullptr},       // the human's turn brings none back
+        {12, 0, 0xF532 - 2 * 12, 9, "Matt in 11"},   //
+        {12, 0, 0xF532 - 2 * 12, 10, "Matt in 11"},  // the engine's turn draws it at every score
+        {1, 0, 0xF532 - 2 * 1, 1, ""},               // mate in 1 is played at once: nothing to announce
+        {0, 0, 0x8000, 1, nullptr},                  //
+        {9, 0, 0xF532 - 2 * 9, 9, "Matt in 8"},      //
+        {0, 0, 0x8000 + 30, 2, ""},                  // the engine's search lost the mate
+        {0xFF, 0, 0xF530, 1, nullptr},               // the game is over: no mate distance to announce
     };
     for (const Case& c : cases) {
         headless::clearTextLog();
         game.EngineIdle = c.engineIdle;
         game.HumanTurn = c.humanTurn;
+        search.Depth[0] = int16_t(c.depth);
         drawScore(c.score);
         const std::string where = std::to_string(&c - cases);
         if (!c.shown) {
