@@ -68,6 +68,9 @@ void perSecondStep() {
     // White while White is to move, black while Black is.
     const uint32_t colour = (game.GamePly & 1) ? BlackColour : 0xFFFFFF;
     drawTextTwice(940, 0, now.text, {0, colour, GreyColour, "Arial Black", 12});
+    // Once the game has ended no one's time runs and there is no search to count: the clocks
+    // stand until play starts again.
+    if (control.GameOver) return;
 
     ++game.ThinkSeconds;
     if (game.HumanTurn != 0) followExpectedReply();
@@ -119,7 +122,12 @@ void quitKorvane() {
     endProgram(0);
 }
 
-void GameSearchHost::poll() { frameStep(); }
+void GameSearchHost::poll() {
+    frameStep();
+    // The end of every frame: with the engine halted (a colour or side-to-move change after
+    // the game's end starts the driver so) the search does not go on.
+    if (game.EngineIdle == 0xFF) continueWith({haltSearch});
+}
 
 void GameSearchHost::searchStarted() { lineSaved_ = false; }
 

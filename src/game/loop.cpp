@@ -1,6 +1,8 @@
 #include "game/loop.h"
 
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "engine/game_record.h"
 #include "engine/game_state.h"
@@ -14,6 +16,7 @@
 #include "search/ttable.h"
 #include "ui/board_view.h"
 #include "ui/draw.h"
+#include "ui/info_panel.h"
 #include "ui/notation.h"
 #include "ui/presentation.h"
 #include "ui/startup.h"
@@ -24,16 +27,37 @@ namespace {
 
 // Shown when a game outgrows its record; the game ends there.
 constexpr const char* RecordFullText = "Partie zu lang      ";
+constexpr const char* RepetitionAfterHumanText = "Remis 3x            ";
 
 void passTurn() {
     core.SideToMove = uint8_t(core.SideToMove + 0x80);
     game.HumanTurn = uint8_t(game.HumanTurn + 0x80);
 }
 
-Step endGame() {
+// The game has ended: the engine halts, the clocks stand (the per-second step), and the
+// status line shows the score field and `message`. Unless the figures of the search belong to
+// the final position, the move list, the line and the window go blank: they would describe
+// the position before.
+Step endGame(const std::string& message = "", uint32_t colour = 0, bool figuresOfFinalPosition = false) {
     control.GameOver = true;
     game.EngineIdle = 0xFF;
+    if (!figuresOfFinalPosition) clearSearchFigures();
+    showGameEndStatus(message, colour);
     return {idleLoop};
+}
+
+// Blanks (100, 750) to the screen edge: the status message, a mate announcement and the
+// search's fields of the status line, whatever their widths.
+void clearStatusMessage(const char* blanks) {
+    drawTextTwice(100, 750, blanks, standardText(BlackColour), true);
+    presentation.AnnouncedMate = 0;
+}
+
+// Play starts again after a game's end: its message goes.
+void leaveGameEnd() {
+    if (!control.GameOver) return;
+    control.GameOver = false;
+    clearStatusMessage("");
 }
 
 // Where the engine's search ended.
@@ -50,11 +74,26 @@ Step afterThinking(const ThinkResult& result) {
             return {completeMove};
         case ThinkEnd::Idle: return {idleLoop};
         case ThinkEnd::Checkmate: markMate(); return endGame();
-        case ThinkEnd::Stalemate: markStalemate(); return endGame();
-        case ThinkEnd::MaterialDraw:
-        case ThinkEnd::RepetitionDraw: return endGame();
+        case ThinkEnd::Stalemate:
+            markStalemate();
+            // A stalemate is a draw: the score of the position before would tell otherwise.
+            showScore(ScoreEqual);
+            return endGame();
+        case ThinkEnd::MaterialDraw: return endGame(MaterialDrawText, MaterialDrawColour);
+        case ThinkEnd::RepetitionDraw:
+            // The claim's list, line and window are the final position's own.
+            return endGame(RepetitionDrawText, RepetitionDrawColour, true);
     }
     return endGame();
+}
+
+// No line is left for the next half-move. A mate or stalemate made by the last half-move is
+// still that; otherwise the game ends as too long, and take-back still works.
+Step endFullRecord() {
+    recomputePositionState();
+    if (const std::optional<ThinkEnd> end = prepareRoot()) return afterThinking({*end});
+    std::memset(presentation.ScoreText, ' ', sizeof presentation.ScoreText);
+    return endGame(RecordFullText);
 }
 
 // The threefold repetition after the human's move: the game ends drawn unless the engine
@@ -63,7 +102,7 @@ bool drawnByRepetition() {
     game.RepetitionCount = uint8_t(countRepetitions());
     if (game.RepetitionCount < 3 || search.EngineViewScore > ScoreEqual) return false;
     showScore(ScoreEqual);
-    showStatusMessage("Remis 3x            ");
+    showStatusMessage(RepetitionAfterHumanText);
     drawPointer();
     return true;
 }
@@ -118,7 +157,7 @@ Step startNewGame() {
 }
 
 Step startFromBoard() {
-    showStatusMessage("                ");
+    clearStatusMessage("                ");
     computePositionKey();
     game.MenuAction = 0;
     game.ReversibleMoveCount = 0;
@@ -157,8 +196,13 @@ Step beginNotationLine() {
 
 Step startThinkingStep() {
     // The search builds a new root list for the position on the board.
-    control.GameOver = false;
+    leaveGameEnd();
     return afterThinking(startThinking());
+}
+
+Step haltSearch() {
+    unwindSearch();
+    return {idleLoop};
 }
 
 Step moveNowStep() {
@@ -180,14 +224,10 @@ Step completeMove() {
 
     if (game.HumanTurn != 0 && game.GamePly > 5 && drawnByRepetition()) {
         passTurn();
-        return endGame();
+        return endGame(RepetitionAfterHumanText);
     }
     passTurn();
-    if (recordFull()) {
-        // No line is left for the next half-move: the game ends here, and take-back still works.
-        showStatusMessage(RecordFullText);
-        return endGame();
-    }
+    if (recordFull()) return endFullRecord();
     if (core.SideToMove == BlackToMove) {
         recomputePositionState();
         return {startThinkingStep};
@@ -206,7 +246,7 @@ bool takeBack() {
     unwindSearch();
     const int r = takeBackHalfMove();
     game.EngineIdle = 0;
-    control.GameOver = false;
+    leaveGameEnd();
     game.JustTookBack = 0xFF;
     drawPanelFromRecord(r);
     passTurn();

@@ -52,6 +52,9 @@ Step moveNowStep();
 Step completeMove();
 // Frames until a step takes over.
 Step idleLoop();
+// A search started while the engine is halted (EngineIdle 0xFF) goes no further: it is taken
+// back and the frames go on in the idle loop.
+Step haltSearch();
 // After a successful takeBack (the menu's result 6).
 Step continueAfterTakeBack();
 

@@ -69,6 +69,8 @@ std::string typeName() {
 ParsedPosition parseTestPosition(const uint8_t* data, size_t length) {
     ParsedPosition r;
     std::memcpy(r.Board, EmptyBoard.data(), 120);
+    // The position is the first line alone: a file of many EPD lines is read as its first,
+    // and neither the placement nor the id runs on into the next line.
     size_t end = 0;
     while (end < length && data[end] != '\n' && data[end] != '\r') ++end;
 
@@ -100,7 +102,9 @@ ParsedPosition parseTestPosition(const uint8_t* data, size_t length) {
 }
 
 bool isPlainTestName(const std::string& name) {
-    return name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
+    // A separator or a name of "." or ".." alone could lead out of "tests"; any other name,
+    // dots included ("a..b"), is one file inside it.
+    return name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
 }
 
 bool loadTestPosition() {

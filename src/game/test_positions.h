@@ -36,7 +36,7 @@ struct ParsedPosition {
 // Never reads past `length` or the first line end; squares outside a8..h1 are ignored.
 ParsedPosition parseTestPosition(const uint8_t* data, size_t length);
 
-// The name is used only inside "tests": no folder separator and no "..".
+// The name is used only inside "tests": no folder separator, and not "." or "..".
 bool isPlainTestName(const std::string& name);
 
 // The menu's item: prompt, name, file. True when a position was loaded (the menu then closes

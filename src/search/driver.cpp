@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "engine/attacks.h"
 #include "engine/game_move.h"
@@ -466,6 +467,19 @@ void unwindSearch() {
     search.NullSavedDepth[1] = 0;
 }
 
+std::optional<ThinkEnd> prepareRoot() {
+    // The legal root moves, in their order, and the attack map of the root position.
+    buildRootList();
+    rebuildAttackMap();
+
+    // No legal move: checkmate or stalemate.
+    const bool inCheck = core.SideToMove == WhiteToMove ? isAttackedByBlack(core.WhiteKingSquare) != 0
+                                                        : isAttackedByWhite(core.BlackKingSquare) != 0;
+    if (inCheck) searchHost().markCheck();
+    if (driver.RootMoveCount == 0) return inCheck ? ThinkEnd::Checkmate : ThinkEnd::Stalemate;
+    return std::nullopt;
+}
+
 ThinkResult startThinking() {
     SearchHost& host = searchHost();
 
@@ -489,16 +503,8 @@ ThinkResult startThinking() {
         return becomeIdle(ThinkEnd::MaterialDraw);
     }
 
-    // The legal root moves, in their order, and the attack map of the root position.
     search.NodeCount = 0;
-    buildRootList();
-    rebuildAttackMap();
-
-    // No legal move: checkmate or stalemate.
-    const bool inCheck = core.SideToMove == WhiteToMove ? isAttackedByBlack(core.WhiteKingSquare) != 0
-                                                        : isAttackedByWhite(core.BlackKingSquare) != 0;
-    if (inCheck) host.markCheck();
-    if (driver.RootMoveCount == 0) return {inCheck ? ThinkEnd::Checkmate : ThinkEnd::Stalemate};
+    if (const std::optional<ThinkEnd> end = prepareRoot()) return {*end};
 
     // The root list on screen; a single legal move is played without a search.
     host.drawMoveList(rootMoves());

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/core.h"
 #include "search/host.h"
@@ -88,6 +89,10 @@ struct ThinkResult {
 
 // One search from the game position. May throw whatever the host's poll throws.
 ThinkResult startThinking();
+
+// The root list of the game position and its attack map, the check mark asked of the host
+// when the side to move is in check: Checkmate or Stalemate when there is no legal move.
+std::optional<ThinkEnd> prepareRoot();
 
 // Plays the first move of the ply-0 list, or `move` when given (the instant reply): the
 // beep, the game-in-N budget, the hand-over. Also entered by the caller after unwindSearch

@@ -18,6 +18,10 @@ constexpr uint32_t FailLowColour = 0x0000DC;
 constexpr uint32_t FailHighColour = 0x009000;
 constexpr uint32_t HighlightColour = 0x0000C0;
 constexpr int ShownMoves = 75;
+// Root scores of the side to move when it is mated: 0x0ACF + 2M for a mate in M moves of the
+// other side.
+constexpr Score MatedScoreLow = 0x0ACF;
+constexpr Score MatedScoreHigh = 0x0B00;
 
 std::string bytes(const uint8_t* b, int n) { return textFromBytes(b, n); }
 
@@ -25,6 +29,43 @@ std::string bytes(const uint8_t* b, int n) { return textFromBytes(b, n); }
 void writeName(uint8_t* out, Square s) {
     if (s < 120) writeSquareName(out, s);
     else out[0] = out[1] = ' ';
+}
+
+std::string announcement(int moves) { return "Matt in " + decimal(unsigned(moves)) + "   "; }
+
+// How many moves of the engine's mate the announcement shows with this score, 0 for none.
+int announcedMoves(Score score) {
+    // 0xFF is the halted engine, not a mate distance: after a game that ended on the engine's
+    // turn, showing the score again must not announce "Matt in 254".
+    if (game.HumanTurn == 0) return game.EngineIdle > 1 && game.EngineIdle != 0xFF ? game.EngineIdle - 1 : 0;
+    // On the human's turn an announcement on screen follows the search, whose score (the
+    // human's side) counts the engine's moves to mate after the human's reply. A search deep
+    // enough to see the announced mate that no longer finds one takes it away; a shallower
+    // one leaves it standing.
+    const int shown = presentation.AnnouncedMate;
+    if (shown == 0) return 0;
+    if (score >= MatedScoreLow && score < MatedScoreHigh) return (score - MatedScoreLow) / 2;
+    return search.Depth[0] > 2 * shown ? 0 : shown;
+}
+
+// Draws "Matt in " and the moves at (100, 750), or blanks over the announcement shown (0); the
+// new text is padded to cover the old one.
+void showMateAnnouncement(int moves) {
+    Presentation& v = presentation;
+    // The engine's turn draws its announcement at every score, as it always has; the
+    // human's turn only when the figure changes.
+    if (moves == v.AnnouncedMate && (moves == 0 || game.HumanTurn != 0)) return;
+    std::string text = moves ? announcement(moves) : std::string();
+    const std::string older = v.AnnouncedMate ? announcement(v.AnnouncedMate) : std::string();
+    v.AnnouncedMate = uint8_t(moves);
+    drawPassTwice([&](int round) {
+        applyStyle(standardText(BlackColour));
+        if (round == 0) {
+            const int width = textWidth(older);
+            for (int i = 0; i < 64 && textWidth(text) < width; ++i) text += ' ';
+        }
+        drawText(100, 750, text);
+    });
 }
 
 }  // namespace
@@ -96,6 +137,7 @@ void showSearchLine(const Move* pv, bool bestMoveChanged) {
 
 void drawScore(Score score) {
     if (game.InfoOff) return;
+    const int mateMoves = announcedMoves(score);
 
     uint32_t colour = BlackColour;
     char sign = '+';
@@ -115,11 +157,7 @@ void drawScore(Score score) {
     t[5] = uint8_t('0' + v / 10 % 10);
     t[6] = uint8_t('0' + v % 10);
     drawTextTwice(10, 750, bytes(t, 7) + "      ", standardText(colour));
-
-    // 0xFF is the halted engine, not a mate distance: after a game that ended on the engine's
-    // turn, showing the score again must not announce "Matt in 254".
-    if (game.EngineIdle > 1 && game.EngineIdle != 0xFF && game.HumanTurn == 0)
-        drawTextTwice(100, 750, "Matt in " + decimal(game.EngineIdle - 1u) + "   ", standardText(BlackColour));
+    showMateAnnouncement(mateMoves);
 }
 
 void formatDigits(uint32_t value, int count) {
@@ -193,5 +231,26 @@ void highlightRootMove(int index) {
 }
 
 void forgetHighlight() { presentation.HighlightLength = 0; }
+
+void clearSearchFigures() {
+    Presentation& v = presentation;
+    std::memset(v.MoveListText, ' ', MoveListSize);
+    v.HighlightLength = 0;
+    const Move none = 0;
+    showSearchLine(&none, false);
+    if (game.InfoOff) return;
+    redrawMoveList();
+    drawTextTwice(800, 635, "", {0, BlackColour, GreyColour, "Symbol", 14}, true);
+}
+
+void showGameEndStatus(const std::string& message, uint32_t colour) {
+    Presentation& v = presentation;
+    v.AnnouncedMate = 0;
+    // Filled to the screen edge: no field of the search that went before stays in the line.
+    if (!game.InfoOff)
+        drawTextTwice(10, 750, bytes(v.ScoreText, 7), standardText(v.ScoreText[0] == '-' ? RedColour : BlackColour),
+                      true);
+    drawTextTwice(100, 750, message, standardText(colour), true);
+}
 
 }  // namespace korvane

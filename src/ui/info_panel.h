@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core.h"
 
@@ -20,9 +21,16 @@ void redrawMoveList();
 void showSearchLine(const Move* pv, bool bestMoveChanged);
 void showSearchLine(bool bestMoveChanged);  // PvTable row 0
 // The drawing part of showing a score: ScoreText at (10, 750), black or red, and "Matt in "
-// with EngineIdle - 1 at (100, 750) while a mate is announced on the engine's turn. The score
-// state (mate distance, EngineViewScore) is the engine-move driver's, set before this.
+// with EngineIdle - 1 at (100, 750) while a mate is announced on the engine's turn; on the
+// human's turn an announcement shown follows the score's mate distance or is blanked. The
+// score state (mate distance, EngineViewScore) is the engine-move driver's, set before this.
 void drawScore(Score score);
+// At a game's end: the move list, the search line and the window shown blank, and the stored
+// list too (Info switched on later shows nothing of the last search).
+void clearSearchFigures();
+// At a game's end: the status line holds the score field and `message` (at (100, 750)) and
+// nothing else; a mate announcement goes with the rest.
+void showGameEndStatus(const std::string& message, uint32_t colour = 0);
 // `count` digits of value (3, 5 or 6) into TextWorkBuffer positions 1..count, leading zeros
 // as blanks while the character before is a blank (the caller sets position 0).
 void formatDigits(uint32_t value, int count);

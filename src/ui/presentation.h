@@ -67,6 +67,9 @@ struct Presentation {
     uint8_t HighlightText[4];
     uint8_t HighlightLength;
     int HighlightX, HighlightY;
+
+    // The number of moves of the mate announcement on screen, 0 when none is shown.
+    uint8_t AnnouncedMate;
 };
 
 extern Presentation presentation;

@@ -78,6 +78,14 @@ inline std::string lastText(int x, int y) {
     return r ? r->text : std::string();
 }
 
+// The newest text at (x, y) without its trailing blanks (the status line at a game's end is
+// filled to the screen edge).
+inline std::string lastTextTrimmed(int x, int y) {
+    std::string t = lastText(x, y);
+    t.erase(t.find_last_not_of(' ') + 1);
+    return t;
+}
+
 // The game's own host, with the test's eyes at the start of every search and at every poll.
 class WatchingHost : public GameSearchHost {
 public:

@@ -44,6 +44,22 @@ protected:
     int runWithMenu() {
         return run([] { installMenu(); });
     }
+    // The knight shuffle entered up to move 5, the real menu installed for the next right
+    // click, and the human's 5. Sg1-f3, which repeats the placement a third time while the
+    // engine thinks itself no better: the game ends drawn.
+    void drawByTheFifthSg1F3() {
+        onRightButton([] {
+            enterKnightShuffleUpToMove5();
+            installMenu();
+            continueWith({startThinkingStep});
+        });
+        then([] { return humanToMove(); }, {rightClick(), {300, 300, 0}});
+        std::vector<MouseState> path = drag("g1", "f3");
+        const MouseState release = path.back();
+        path.pop_back();
+        then([] { return humanToMove() && game.GamePly == 8; }, path);
+        then([] { return true; }, {release}, [] { search.EngineViewScore = ScoreEqual; });
+    }
     void writeTest(const std::string& name, const std::string& line) {
         std::filesystem::create_directories("tests");
         std::ofstream("tests/" + name + ".epd") << line << "\n";
@@ -70,8 +86,92 @@ TEST_F(MenuScenario, EngineColourItems) {
     ASSERT_EQ(runWithMenu(), 0);
     ASSERT_FALSE(guardHit());
     EXPECT_EQ(game.EngineColour, 0);
-    // The engine's move as White stands in the panel (the Board is the running search's).
+    unwindSearch();
+    EXPECT_EQ(core.SideToMove, BlackToMove);
+    EXPECT_EQ(game.HumanTurn, 0x80) << "the human plays Black";
+    // The engine's move as White stands in the panel.
     EXPECT_NE(panelLine(0).substr(6, 5), "     ") << panelLine(0);
+    // Seen from Black's side now, the engine's pieces at the top: h at the left of the bottom
+    // edge, 8 beside the bottom row.
+    EXPECT_FALSE(whiteAtBottom());
+    EXPECT_EQ(lastText(65, 633), "H");
+    EXPECT_EQ(lastText(19, 585), "8");
+}
+
+// While the menu is open no frame runs: five seconds in it leave both clocks and the time of
+// day as they were.
+TEST_F(MenuScenario, WithTheMenuOpenNeitherClockAdvances) {
+    std::string human, engine;
+    size_t logAtOpen = 0;
+    bool unchanged = false;
+    then([] { return std::string(game.HumanClockText, 8) == "00:00:02"; }, {{300, 300, Right}, {250, 60, 0}});
+    then([] { return true; }, {{260, 60, 0}, {270, 62, 0}},
+         [&] {
+             human = std::string(game.HumanClockText, 8);
+             engine = std::string(game.EngineClockText, 8);
+             logAtOpen = headless::textLog().size();
+             headless::advanceClock(5000);
+         });
+    then([] { return true; }, menuClick(50, 20),
+         [&] {
+             unchanged = std::string(game.HumanClockText, 8) == human && std::string(game.EngineClockText, 8) == engine;
+             for (size_t i = logAtOpen; i < headless::textLog().size(); ++i) {
+                 const TextRecord& r = headless::textLog()[i];
+                 unchanged &= !(r.x == 940 && r.y == 0) && !(r.x == 600 && (r.y == 580 || r.y == 170));
+             }
+         });
+    then([] { return true; }, {{300, 300, 0}});
+    endWhen([] { return true; });
+    ASSERT_EQ(runWithMenu(), 0);
+    ASSERT_FALSE(guardHit());
+    EXPECT_EQ(human, "00:00:02");
+    EXPECT_TRUE(unchanged) << "a clock or the time of day was drawn with the menu open";
+    EXPECT_LE(std::string(game.HumanClockText, 8), "00:00:03") << "the time in the menu is charged to no one";
+}
+
+// The reproducer: a test position loaded by name under 5Min.Blitz, the engine mates
+// with Td1-d8; from then on neither clock moves, and the panel shows nothing of the search of
+// the position before.
+TEST_F(MenuScenario, AfterTheEngineMatesFromATestPositionNeitherClockMoves) {
+    writeTest("mateone", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - id \"mate one\";");
+    then([] { return humanToMove(); }, openAndClick({{560, 36}, {340, 20}}), [] { queueName("mateone"); });
+    std::string human, engine, list, line, window, status, score;
+    uint32_t endedAt = 0;
+    size_t logAtEnd = 0;
+    then([] { return control.GameOver; }, {{300, 300, 0}},
+         [&] {
+             human = std::string(game.HumanClockText, 8);
+             engine = std::string(game.EngineClockText, 8);
+             endedAt = headless::clock();
+             logAtEnd = headless::textLog().size();
+             list = lastText(10, 665);
+             line = lastText(10, 727);
+             window = lastText(800, 635);
+             status = lastText(100, 750);
+             score = lastText(10, 750);
+         });
+    bool stood = false;
+    then([&] { return headless::clock() >= endedAt + 5000; }, {{300, 300, 0}},
+         [&] {
+             stood = control.GameOver && std::string(game.HumanClockText, 8) == human &&
+                     std::string(game.EngineClockText, 8) == engine;
+         });
+    endWhen([] { return true; });
+    ASSERT_EQ(runWithMenu(), 0);
+    ASSERT_FALSE(guardHit());
+    EXPECT_EQ(panelLine(0).substr(5, 14), "Td1-d8  " + std::string("Matt \0", 6)) << panelLine(0);
+    EXPECT_TRUE(stood) << human << " " << engine << " then " << std::string(game.HumanClockText, 8) << " "
+                       << std::string(game.EngineClockText, 8);
+    int timesOfDay = 0;
+    for (size_t i = logAtEnd; i < headless::textLog().size(); ++i)
+        timesOfDay += headless::textLog()[i].x == 940 && headless::textLog()[i].y == 0;
+    EXPECT_GE(timesOfDay, 8) << "the time of day goes on, in both buffers";
+    const auto blank = [](const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; };
+    EXPECT_TRUE(blank(list)) << list;
+    EXPECT_TRUE(blank(line)) << line;
+    EXPECT_TRUE(blank(window)) << window;
+    EXPECT_TRUE(blank(status)) << status;
+    EXPECT_EQ(score.substr(0, 7), "+300.00");
 }
 
 TEST_F(MenuScenario, MoveNowOnlyOnTheEnginesTurn) {
@@ -247,17 +347,7 @@ namespace {
 // search on the human's turn had left a mate score in Alpha[0]. Info off and on must neither
 // show that score nor wake the engine.
 TEST_F(MenuScenario, InfoOnAfterARepetitionDrawKeepsTheGameOver) {
-    onRightButton([] {
-        enterKnightShuffleUpToMove5();
-        installMenu();  // the next right click opens the real menu
-        continueWith({startThinkingStep});
-    });
-    then([] { return humanToMove(); }, {rightClick(), {300, 300, 0}});
-    std::vector<MouseState> path = drag("g1", "f3");
-    const MouseState release = path.back();
-    path.pop_back();
-    then([] { return humanToMove() && game.GamePly == 8; }, path);
-    then([] { return true; }, {release}, [] { search.EngineViewScore = ScoreEqual; });
+    drawByTheFifthSg1F3();
     std::string scoreBefore;
     then([] { return engineIdle() && control.GameOver; }, openAndClick({{460, 40}, {436, 40}, {50, 20}}),
          [&] {
@@ -267,11 +357,49 @@ TEST_F(MenuScenario, InfoOnAfterARepetitionDrawKeepsTheGameOver) {
     endWhen([] { return true; });
     ASSERT_EQ(run(), 0);
     ASSERT_FALSE(guardHit());
-    EXPECT_EQ(lastText(100, 750), "Remis 3x            ");
+    EXPECT_EQ(lastTextTrimmed(100, 750), "Remis 3x");
     EXPECT_EQ(game.InfoOff, 0);
     EXPECT_EQ(game.EngineIdle, 0xFF);
     EXPECT_EQ(lastText(10, 750), scoreBefore);
-    EXPECT_EQ(scoreBefore, " 000.00      ");
+    EXPECT_EQ(lastTextTrimmed(10, 750), " 000.00");
+}
+
+// After the game has ended in a draw, the colour item gives the human the move: the driver
+// starts with the engine still halted, shows its root list and searches no further, but the
+// human's move is taken and the engine answers it.
+TEST_F(MenuScenario, AColourChangeAfterADrawLeavesTheHaltedEngineIdleUntilTheHumanMoves) {
+    drawByTheFifthSg1F3();
+    int pollsAfterChange = -1;
+    host_.onPoll = [&] {
+        if (pollsAfterChange >= 0 && game.GamePly == 9) ++pollsAfterChange;
+    };
+    uint32_t changedAt = 0;
+    // (39, 35): the engine plays White, so the human (Black) is to move.
+    then([] { return control.GameOver; }, openAndClick({{39, 35}}), [&] { pollsAfterChange = 0; });
+    std::string clockAtChange, humanClock;
+    then([&] { return humanToMove() && game.EngineColour == 0; }, {{300, 300, 0}},
+         [&] {
+             changedAt = headless::clock();
+             clockAtChange = std::string(game.HumanClockText, 8);
+         });
+    bool halted = false, listShown = false;
+    // The board is seen from Black's side now: b8 and c6 stand where g1 and f3 stand in
+    // White's view.
+    then([&] { return headless::clock() >= changedAt + 3000; }, drag("g1", "f3"),
+         [&] {
+             halted = pollsAfterChange == 1 && game.EngineIdle == 0xFF && !control.GameOver && core.ListBase == 0;
+             const std::string list = lastText(10, 665);
+             listShown = list.size() > 4 && list[0] >= 'a' && list[0] <= 'h' && (list[1] == '7' || list[1] == '8');
+             humanClock = std::string(game.HumanClockText, 8);
+         });
+    endWhen([] { return game.GamePly == 11 && humanToMove(); });
+    ASSERT_EQ(run(), 0);
+    ASSERT_FALSE(guardHit());
+    EXPECT_TRUE(halted) << pollsAfterChange << " polls";
+    EXPECT_TRUE(listShown) << "the root list of Black's moves on the board";
+    EXPECT_NE(humanClock, clockAtChange) << "play has started again: the human's clock runs";
+    EXPECT_EQ(core.Board[43] & 0x87, BlackFlag | Knight) << "Sb8-c6 was played";
+    EXPECT_EQ(game.GamePly, 11) << "and the engine answered";
 }
 
 }  // namespace

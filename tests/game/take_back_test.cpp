@@ -102,36 +102,41 @@ TEST_F(TakeBack, AfterE2E4E7E5ThePositionAfterE2E4WithBlackToMove) {
 }
 
 // 1. Sg1-f3 Sg8-f6 2. Sf3-g1 Sf6-g8 3. Sg1-f3 Sg8-f6 4. Sf3-g1 Sf6-g8 entered into the game,
-// then 5. Sg1-f3 dragged by the human.
+// then 5. Sg1-f3 dragged by the human. The record then holds the placement three times; with
+// GamePly set to 4 before the drag (a game that began at a later move number, say) the human's
+// move brings it to 5, and at 5 no repetition test is made.
 struct ShuffleCase {
     Score engineView;
     bool drawn;
+    uint16_t plyBefore = 8;
 };
 
 class KnightShuffle : public GameRun, public ::testing::WithParamInterface<ShuffleCase> {};
 
 TEST_P(KnightShuffle, TheFifthSg1F3IsThreefoldUnlessTheEngineThinksItselfBetter) {
     const ShuffleCase c = GetParam();
-    onRightButton([] {
+    onRightButton([&] {
         enterKnightShuffleUpToMove5();
+        game.GamePly = c.plyBefore;
         continueWith({startThinkingStep});
     });
     then([] { return humanToMove(); }, {rightClick(), {300, 300, 0}});
     std::vector<MouseState> path = drag("g1", "f3");
     const MouseState release = path.back();
     path.pop_back();
-    then([] { return humanToMove() && game.GamePly == 8; }, path);
+    then([&] { return humanToMove() && game.GamePly == c.plyBefore; }, path);
     then([] { return true; }, {release}, [&] { search.EngineViewScore = c.engineView; });
     // The state the human's move left: at the engine's next search, or in the idle loop.
     struct Seen {
         bool taken = false;
-        int repetitions = 0;
+        int repetitions = 0, counted = 0;
         uint8_t side = 0, humanTurn = 0, idle = 0;
         std::string status;
     } seen;
     const auto look = [&] {
-        if (seen.taken || game.GamePly != 9) return;
-        seen = {true, game.RepetitionCount, core.SideToMove, game.HumanTurn, game.EngineIdle, lastText(100, 750)};
+        if (seen.taken || game.GamePly != c.plyBefore + 1) return;
+        seen = {true,           game.RepetitionCount, countRepetitions(),       core.SideToMove,
+                game.HumanTurn, game.EngineIdle,      lastTextTrimmed(100, 750)};
     };
     host_.onSearchStart = look;
     endWhen([&] {
@@ -140,23 +145,25 @@ TEST_P(KnightShuffle, TheFifthSg1F3IsThreefoldUnlessTheEngineThinksItselfBetter)
     });
     ASSERT_EQ(run(), 0);
     ASSERT_TRUE(seen.taken);
-    EXPECT_EQ(seen.repetitions, 3);
+    EXPECT_EQ(seen.counted, 3);
+    EXPECT_EQ(seen.repetitions, c.plyBefore + 1 > 5 ? 3 : 0) << "the test ran (3) or did not (0)";
     EXPECT_EQ(seen.side, BlackToMove) << "the turn has passed";
     EXPECT_EQ(seen.humanTurn, 0);
     if (c.drawn) {
-        EXPECT_EQ(seen.status, "Remis 3x            ");
+        EXPECT_EQ(seen.status, "Remis 3x");
         EXPECT_EQ(seen.idle, 0xFF);
         EXPECT_TRUE(control.GameOver);
-        EXPECT_EQ(lastText(10, 750), " 000.00      ");
+        EXPECT_EQ(lastTextTrimmed(10, 750), " 000.00");
     } else {
         EXPECT_EQ(seen.idle, 0) << "the engine thinks on";
-        EXPECT_NE(seen.status, "Remis 3x            ");
+        EXPECT_NE(seen.status, "Remis 3x");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EngineView, KnightShuffle,
                          ::testing::Values(ShuffleCase{ScoreEqual, true}, ShuffleCase{0x7F00, true},
-                                           ShuffleCase{0x8001, false}));
+                                           ShuffleCase{0x8001, false}, ShuffleCase{ScoreEqual, false, 4},
+                                           ShuffleCase{ScoreEqual, true, 5}));
 
 TEST_F(TakeBack, AGameThatFillsTheRecordEndsWithAMessageAndCanStillBeTakenBack) {
     int filled = 0;
@@ -187,7 +194,7 @@ TEST_F(TakeBack, AGameThatFillsTheRecordEndsWithAMessageAndCanStillBeTakenBack) 
     EXPECT_EQ(game.MoveRecordOffset, (UsableRecordLines - 1) * RecordLineSize);
     const std::vector<TextRecord>& log = headless::textLog();
     bool message = false;
-    for (const TextRecord& r : log) message |= r.x == 100 && r.y == 750 && r.text == "Partie zu lang      ";
+    for (const TextRecord& r : log) message |= r.x == 100 && r.y == 750 && r.text.rfind("Partie zu lang      ", 0) == 0;
     EXPECT_TRUE(message);
 }
 

@@ -103,6 +103,10 @@ TEST(TestPositionName, OnlyPlainNamesInsideTheFolder) {
     EXPECT_TRUE(isPlainTestName("mein Test.v2"));
     EXPECT_FALSE(isPlainTestName("../secret"));
     EXPECT_FALSE(isPlainTestName(".."));
+    EXPECT_FALSE(isPlainTestName("."));
+    EXPECT_TRUE(isPlainTestName("a..b")) << "dots inside a name lead nowhere";
+    EXPECT_TRUE(isPlainTestName("...")) << "one file in tests: \"....epd\"";
+    EXPECT_TRUE(isPlainTestName("v1.."));
     EXPECT_FALSE(isPlainTestName("a/b"));
     EXPECT_FALSE(isPlainTestName("sub\\wac001"));
     EXPECT_FALSE(isPlainTestName("/etc/passwd"));

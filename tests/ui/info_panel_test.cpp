@@ -10,6 +10,14 @@ namespace {
 
 using InfoPanelTest = UiTest;
 
+int textWidthIn(const char* face, int size, const std::string& text) {
+    startDrawing();
+    setDrawingFont(loadFont(1, face, size));
+    const int w = textWidth(text);
+    stopDrawing();
+    return w;
+}
+
 TEST_F(InfoPanelTest, ScoreShowsSignDigitsAndColour) {
     struct Case {
         Score score;
@@ -34,31 +42,64 @@ TEST_F(InfoPanelTest, ScoreShowsSignDigitsAndColour) {
     }
 }
 
-TEST_F(InfoPanelTest, MateIsAnnouncedOnlyOnTheEnginesTurnAndFromTwoMovesOn) {
+// One score after the other, as searches show them: the announcement is drawn on the
+// engine's turn, and once on screen it follows the score on either turn or is blanked.
+TEST_F(InfoPanelTest, TheMateAnnouncementFollowsTheScoresOfTheSearch) {
     struct Case {
         uint8_t engineIdle, humanTurn;
-        const char* announcement;  // nullptr: none
+        Score score;
+        int depth;
+        const char* shown;  // the announcement; "" blanked; nullptr nothing drawn
     };
     const Case cases[] = {
-        {3, 0, "Matt in 2   "},                        // mate in 3 found: two more moves after this one
-        {12, 0, "Matt in 11   "}, {1, 0, nullptr},     // mate in 1 is played at once
-        {3, 0x80, nullptr},                            // the human is to move
-        {0, 0, nullptr},          {0xFF, 0, nullptr},  // the game is over: no mate distance to announce
+        {3, 0x80, 0x0ACF + 2 * 2, 9, nullptr},       // the human is to move: nothing is announced
+        {3, 0, 0xF532 - 2 * 3, 5, "Matt in 2"},      // mate in 3 found: two more moves after this one
+        {3, 0x80, 0x8000 + 40, 1, nullptr},          // too shallow a search to see it: it stands
+        {3, 0x80, 0x0ACF + 2 * 2, 4, nullptr},       // the human's search sees it too
+        {3, 0x80, 0x0ACF + 2 * 1, 5, "Matt in 1"},   // a shorter mate after the human's reply
+        {3, 0x80, 0x8000 + 40, 3, ""},               // deep enough, and the line mates no longer
+        {3, 0x80, 0x0ACF + 2 * 1, 5, nullptr},       // the human's turn brings none back
+        {12, 0, 0xF532 - 2 * 12, 9, "Matt in 11"},   //
+        {12, 0, 0xF532 - 2 * 12, 10, "Matt in 11"},  // the engine's turn draws it at every score
+        {1, 0, 0xF532 - 2 * 1, 1, ""},               // mate in 1 is played at once: nothing to announce
+        {0, 0, 0x8000, 1, nullptr},                  //
+        {9, 0, 0xF532 - 2 * 9, 9, "Matt in 8"},      //
+        {0, 0, 0x8000 + 30, 2, ""},                  // the engine's search lost the mate
+        {0xFF, 0, 0xF530, 1, nullptr},               // the game is over: no mate distance to announce
     };
     for (const Case& c : cases) {
         headless::clearTextLog();
         game.EngineIdle = c.engineIdle;
         game.HumanTurn = c.humanTurn;
-        drawScore(0xF532 - 2 * c.engineIdle);
-        if (!c.announcement) {
-            EXPECT_TRUE(textsAt(100, 750).empty()) << int(c.engineIdle);
+        search.Depth[0] = int16_t(c.depth);
+        drawScore(c.score);
+        const std::string where = std::to_string(&c - cases);
+        if (!c.shown) {
+            EXPECT_TRUE(textsAt(100, 750).empty()) << where;
             continue;
         }
         const TextRecord r = drawnTwice(100, 750);
-        EXPECT_EQ(r.text, c.announcement);
+        EXPECT_EQ(trimmedRight(r.text), c.shown) << where;
+        if (*c.shown) EXPECT_EQ(r.text.substr(0, std::strlen(c.shown) + 3), std::string(c.shown) + "   ");
         EXPECT_EQ(r.front, BlackColour);
         EXPECT_EQ(r.face, "Arial Fett");
     }
+}
+
+// A shorter announcement covers the whole of the longer one before it, the blanking the last.
+TEST_F(InfoPanelTest, AReplacedAnnouncementLeavesNothingOfTheOlderOne) {
+    game.HumanTurn = 0;
+    game.EngineIdle = 12;
+    drawScore(0xF532 - 2 * 12);
+    const int wide = textWidthIn("Arial Fett", 12, drawnTwice(100, 750).text);
+    game.EngineIdle = 3;
+    drawScore(0xF532 - 2 * 3);
+    EXPECT_GE(textWidthIn("Arial Fett", 12, drawnTwice(100, 750).text), wide);
+    game.EngineIdle = 0;
+    drawScore(0x8000);
+    const std::string blanked = drawnTwice(100, 750).text;
+    EXPECT_EQ(blanked.find_first_not_of(' '), std::string::npos);
+    EXPECT_GE(textWidthIn("Arial Fett", 12, blanked), textWidthIn("Arial Fett", 12, "Matt in 2   "));
 }
 
 TEST_F(InfoPanelTest, InfoOffDrawsNoScore) {
