@@ -29,12 +29,36 @@ void applyStyle(const TextStyle& style) {
 
 namespace {
 
+// The value fields: where each starts and how far it reaches, to the next field on its line or
+// the screen edge, so that a field also covers values wider than its usual ones.
+struct Field {
+    int x, y, width;
+};
+constexpr Field Fields[] = {
+    {10, 750, 62},   {72, 750, 28},   {100, 750, 100}, {200, 750, 190}, {390, 750, 110},  // score .. seconds
+    {500, 750, 100}, {600, 750, 150}, {750, 750, 150}, {900, 750, 124},                   // counter .. nodes/s
+    {800, 635, 100}, {900, 635, 124},                                                     // alpha, beta
+    {600, 135, 100}, {600, 615, 100}, {600, 170, 100}, {600, 580, 100},                   // labels, clocks
+    {940, 0, 84},                                                                         // time of day
+};
+
 void beginPass(const TextStyle& style) {
     startDrawing();
     applyStyle(style);
 }
 
+void drawPlaced(const PlacedText& t, const TextStyle& style) {
+    if (style.mode == DrawOpaque) replaceText(t.x, t.y, t.text);
+    else drawText(t.x, t.y, t.text);
+}
+
 }  // namespace
+
+void replaceText(int x, int y, std::string_view text) {
+    for (const Field& f : Fields)
+        if (f.x == x && f.y == y) fillRectangle(x, y, f.width, textHeight());
+    drawText(x, y, text);
+}
 
 void drawPassTwice(const std::function<void(int round)>& pass) {
     for (int round = 0; round < 2; ++round) {
@@ -47,7 +71,7 @@ void drawPassTwice(const std::function<void(int round)>& pass) {
 
 void drawTexts(const std::vector<PlacedText>& texts, const TextStyle& style) {
     beginPass(style);
-    for (const PlacedText& t : texts) drawText(t.x, t.y, t.text);
+    for (const PlacedText& t : texts) drawPlaced(t, style);
     stopDrawing();
 }
 
@@ -56,12 +80,12 @@ void drawTextsTwice(std::vector<PlacedText> drawn, const TextStyle& style, bool 
     beginPass(style);
     for (PlacedText& t : drawn) {
         if (fill) t.text = blankFilled(t.text, style.face, style.size);
-        drawText(t.x, t.y, t.text);
+        drawPlaced(t, style);
     }
     stopDrawing();
     flipBuffers();
     beginPass(style);
-    for (const PlacedText& t : drawn) drawText(t.x, t.y, t.text);
+    for (const PlacedText& t : drawn) drawPlaced(t, style);
     stopDrawing();
 }
 

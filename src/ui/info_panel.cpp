@@ -148,9 +148,9 @@ void showWindow(Score alpha, Score beta) {
     const auto [b, bColour] = field(beta);
     drawPassTwice([&](int) {
         applyStyle({0, aColour, GreyColour, "Symbol", 14});
-        drawText(800, 635, "a = " + a);
+        replaceText(800, 635, "a = " + a);
         applyStyle({0, bColour, GreyColour, "Symbol", 14});
-        drawText(900, 635, "b = " + b);
+        replaceText(900, 635, "b = " + b);
     });
 }
 
