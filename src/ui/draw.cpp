@@ -40,6 +40,7 @@ constexpr Field Fields[] = {
     {800, 635, 100}, {900, 635, 124},                                                     // alpha, beta
     {600, 135, 100}, {600, 615, 100}, {600, 170, 100}, {600, 580, 100},                   // labels, clocks
     {940, 0, 84},                                                                         // time of day
+    {800, 520, 224}, {800, 540, 224}, {800, 560, 224}, {880, 580, 144},                   // options
 };
 
 void beginPass(const TextStyle& style) {

@@ -38,8 +38,8 @@ std::string textFromBytes(const uint8_t* bytes, int count);
 std::string blankFilled(std::string_view text, const char* face, int size);
 
 // Draws an opaque text that replaces whatever stood at (x, y) before. Where (x, y) is one of
-// the screen's value fields (the status line, the engine values, the player labels, the clocks
-// and the time of day), the whole field is first painted in the back colour: our fonts are not
+// the screen's value fields (the status line, the engine values, the player labels, the clocks,
+// the time of day and the option states), the whole field is first painted in the back colour: our fonts are not
 // as wide as the ones the layout was made for, so the trailing blanks of a shorter text do not
 // always reach where an older, wider one ended. Inside a drawing bracket, style applied.
 void replaceText(int x, int y, std::string_view text);

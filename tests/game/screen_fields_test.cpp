@@ -15,6 +15,7 @@
 #include "game/clocks.h"
 #include "game/frame.h"
 #include "game/game_control.h"
+#include "game/options.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "search/search_state.h"
@@ -177,6 +178,15 @@ TEST(ScreenFields, LabelsAndClocksSwapCleanlyWhenTheBoardTurns) {
         std::memcpy(game.EngineClockText, before, 8);
         game.HumanTurn = 0;
         tickClocks();
+    });
+}
+
+TEST(ScreenFields, OptionStatesReplaceEachOther) {
+    expectNoDebris<bool>({false, true, false}, [](bool on) { setNullMove(on); });
+    expectNoDebris<bool>({true, false, true}, [](bool on) { setSound(on); });
+    expectNoDebris<int>({60, 0, 5, 60, 0}, [](int minutes) {
+        if (minutes == 0) chooseAnalysis();
+        else chooseGameTime(uint16_t(60 * minutes));
     });
 }
 
