@@ -1,5 +1,8 @@
 #include "ui/draw.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/platform.h"
 
 namespace korvane {
@@ -43,6 +46,26 @@ constexpr Field Fields[] = {
     {800, 520, 224}, {800, 540, 224}, {800, 560, 224}, {880, 580, 144},                   // options
 };
 
+// Where the text last drawn in each field ended, in each of the two buffers. A text may run
+// past its field ("Partie zu lang" does in our font); the next text of the field clears that
+// far too, unless a field further right has been drawn since and taken that part over.
+struct Reach {
+    const Pixel* buffer = nullptr;
+    int right = 0;
+};
+Reach reaches[std::size(Fields)][2];
+
+int& reachOf(size_t field) {
+    Reach* slots = reaches[field];
+    const Pixel* back = backBuffer();
+    for (int i = 0; i < 2; ++i)
+        if (slots[i].buffer == back) return slots[i].right;
+    // A buffer not seen yet (a new screen): take the slot of a buffer that is gone.
+    Reach& slot = slots[0].buffer == visibleBuffer() ? slots[1] : slots[0];
+    slot = {back, 0};
+    return slot.right;
+}
+
 void beginPass(const TextStyle& style) {
     startDrawing();
     applyStyle(style);
@@ -56,8 +79,17 @@ void drawPlaced(const PlacedText& t, const TextStyle& style) {
 }  // namespace
 
 void replaceText(int x, int y, std::string_view text) {
-    for (const Field& f : Fields)
-        if (f.x == x && f.y == y) fillRectangle(x, y, f.width, textHeight());
+    for (size_t i = 0; i < std::size(Fields); ++i) {
+        const Field& f = Fields[i];
+        if (f.y != y || f.x > x) continue;
+        int& reach = reachOf(i);
+        if (f.x < x) {
+            reach = std::min(reach, x);
+            continue;
+        }
+        fillRectangle(x, y, std::max(f.width, reach - x), textHeight());
+        reach = x + textWidth(text);
+    }
     drawText(x, y, text);
 }
 

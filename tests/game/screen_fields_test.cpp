@@ -67,18 +67,27 @@ std::string difference(const std::vector<Pixel>& got, const std::vector<Pixel>& 
     return s.str();
 }
 
-// Shows each value in turn on one screen and the last alone on a fresh one.
-template <class Value>
-void expectNoDebris(const std::vector<Value>& values, const std::function<void(const Value&)>& show) {
+using Action = std::function<void()>;
+
+// The screens after two runs of drawing actions, each from a fresh screen, must be the same.
+void expectSameScreens(const std::vector<Action>& run, const std::vector<Action>& reference) {
     freshScreen();
-    for (const Value& v : values) show(v);
+    for (const Action& a : run) a();
     const Screens after = bothBuffers();
     freshScreen();
-    show(values.back());
+    for (const Action& a : reference) a();
     const Screens alone = bothBuffers();
     EXPECT_EQ(difference(after.shown, alone.shown), "") << "in the buffer shown";
     EXPECT_EQ(difference(after.hidden, alone.hidden), "") << "in the hidden buffer";
     EXPECT_EQ(difference(alone.shown, alone.hidden), "") << "the two buffers differ";
+}
+
+// Shows each value in turn on one screen and the last alone on a fresh one.
+template <class Value>
+void expectNoDebris(const std::vector<Value>& values, const std::function<void(const Value&)>& show) {
+    std::vector<Action> run;
+    for (const Value& v : values) run.push_back([&show, v] { show(v); });
+    expectSameScreens(run, {run.back()});
 }
 
 // The once-per-second statistics: depth / deepest ply, nodes, nodes per second, the time of
@@ -150,11 +159,30 @@ TEST(ScreenFields, StatusLineFieldsReplaceTheirOlderValues) {
     expectNoDebris<bool>({true, false}, [](bool low) { low ? showFailLow() : showFailHigh(); });
     expectNoDebris<std::string>({"Remis 3x            ", "Remis", "                "},
                                 [](const std::string& m) { showStatusMessage(m); });
+    // A message wider than its field: the blanks of the next game's start clear all of it.
+    expectNoDebris<std::string>({"Partie zu lang      ", "                "},
+                                [](const std::string& m) { showStatusMessage(m); });
     expectNoDebris<int>({12, 3}, [](int idle) {
         game.EngineIdle = uint8_t(idle);
         game.HumanTurn = 0;
         drawScore(Score(0xF532 - 2 * idle));
     });
+}
+
+TEST(ScreenFields, AFieldDrawnOverAWideTextKeepsItsPlace) {
+    // The node count drawn over the tail of a long message is not cleared away by the next
+    // message, and beta's field is not cleared by alpha's.
+    const Action longMessage = [] { showStatusMessage("Partie zu lang      "); };
+    const Action nodes = [] {
+        const Move pv[] = {Move(85 | (65 << 8)), 0};
+        search.NodeCount = 1234567;
+        showSearchLine(pv, true);
+    };
+    const Action blanks = [] { showStatusMessage("                "); };
+    expectSameScreens({longMessage, nodes, blanks}, {nodes, blanks});
+    const Action window = [] { showWindow(0x8000 + 30000, 0x8000 + 30001); };
+    const Action narrow = [] { showWindow(0x8000 + 5, 0x8000 + 30001); };
+    expectSameScreens({window, narrow}, {narrow});
 }
 
 TEST(ScreenFields, LabelsAndClocksSwapCleanlyWhenTheBoardTurns) {
