@@ -67,6 +67,9 @@ struct Presentation {
     uint8_t HighlightText[4];
     uint8_t HighlightLength;
     int HighlightX, HighlightY;
+
+    // The number of root moves the move counter last showed; 0 before the first.
+    int CounterTotal;
 };
 
 extern Presentation presentation;

@@ -142,10 +142,9 @@ TEST(ScreenFields, StatusLineFieldsReplaceTheirOlderValues) {
     using Counter = std::pair<int, int>;
     expectNoDebris<Counter>({{21, 29}, {12, 29}, {9, 31}, {1, 1}},
                             [](const Counter& c) { showMoveCounter(c.first, c.second); });
-    expectNoDebris<int>({17, 1}, [](int k) {
-        if (k == 1) showNewBestCounter();
-        else showMoveCounter(k, 29);
-    });
+    // A new best move: place 1 of the same total, as if counted there.
+    expectSameScreens({[] { showMoveCounter(17, 29); }, [] { showNewBestCounter(); }},
+                      {[] { showMoveCounter(1, 29); }});
     struct Line {
         uint64_t nodes;
         uint16_t seconds;
