@@ -27,7 +27,7 @@ void drawTimeControlLabel(const char* label) {
         std::string blanks;
         while (gapStart + textWidth(blanks) < 880) blanks += ' ';
         if (!blanks.empty()) drawText(gapStart, 580, blanks);
-        drawText(880, 580, label);
+        replaceText(880, 580, label);
     });
 }
 

@@ -59,7 +59,11 @@ void moveEditorPointer() {
     showWindow(search.Alpha[0], search.Beta[0]);
     flipBuffers();
     displayTransparentSprite(e.EditBackground, e.EditOldX, e.EditOldY);
-    grabSprite(e.EditBackground, e.EditX, e.EditY, e.EditBackground.width, e.EditBackground.height);
+    // The saved area holds the whole picture about to be drawn: a carried piece is taller than
+    // the board pointer's area, and any row of it left unsaved would stay behind as a trail.
+    const Sprite& drawn = sprite(game.CursorSprite);
+    grabSprite(e.EditBackground, e.EditX, e.EditY, std::max(PointerWidth, drawn.width),
+               std::max(PointerHeight, drawn.height));
     displayTransparentSprite(game.CursorSprite, e.EditX, e.EditY);
     flipBuffers();
     e.EditOldX = e.EditX;
@@ -113,7 +117,9 @@ void runSetupEditor() {
 
     flipBuffers();
     drawEditorPictures();
-    grabSprite(e.EditBackground, 80, 670, MenuPointerWidth, MenuPointerHeight);
+    // As large as the board pointer's area from the start: the arrow's own 20 x 32 would leave
+    // most of a piece carried before the first drop on the screen.
+    grabSprite(e.EditBackground, 80, 670, PointerWidth, PointerHeight);
     displayTransparentSprite(MenuCursorSprite, 80, 670);
     flipBuffers();
     drawEditorPictures();

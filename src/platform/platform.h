@@ -137,6 +137,9 @@ int textHeight();
 
 // A 1-pixel line from (x, y) to (x + width, y + height), both ends included, in the front colour.
 void drawLine(int x, int y, int width, int height);
+// Fills the rectangle of the back buffer from (x, y), width by height, in the back colour,
+// clipped to the screen.
+void fillRectangle(int x, int y, int width, int height);
 
 // ---- Mouse --------------------------------------------------------------------------
 

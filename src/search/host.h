@@ -51,7 +51,7 @@ public:
     virtual void showWindow(Score /*alpha*/, Score /*beta*/) {}
     // Root move `place` (1-based) of `count` is being searched.
     virtual void showMoveCounter(int /*place*/, int /*count*/) {}
-    // A new best move stands first: the counter shows " 1 ".
+    // A new best move stands first: the counter shows place 1.
     virtual void showNewBestCounter() {}
     // The first root move failed low (down arrow) or a move failed high (up arrow).
     virtual void showFailLow() {}

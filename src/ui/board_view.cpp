@@ -1,6 +1,5 @@
 #include "ui/board_view.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/game_state.h"
@@ -88,20 +87,12 @@ void drawPlayerLabels() {
     const int engineClockY = flipped ? 580 : 170, humanClockY = flipped ? 170 : 580;
     const std::string humanClock = textFromBytes(reinterpret_cast<const uint8_t*>(game.HumanClockText), 8);
     const std::string engineClock = textFromBytes(reinterpret_cast<const uint8_t*>(game.EngineClockText), 8);
-    std::string program = presentation.ProgramLabel, opponent = presentation.OpponentLabel;
-    drawPassTwice([&](int round) {
+    drawPassTwice([&](int) {
         applyStyle(standardText(DarkBlueColour));
-        if (round == 0) {
-            // Each label covers the wider one: an opaque "GEGNER " over "KORVANE" would leave its
-            // last letter standing.
-            const int width = std::max(textWidth(program), textWidth(opponent));
-            while (textWidth(program) < width) program += ' ';
-            while (textWidth(opponent) < width) opponent += ' ';
-        }
-        drawText(600, engineY, program);
-        drawText(600, humanY, opponent);
-        drawText(600, humanClockY, humanClock);
-        drawText(600, engineClockY, engineClock);
+        replaceText(600, engineY, presentation.ProgramLabel);
+        replaceText(600, humanY, presentation.OpponentLabel);
+        replaceText(600, humanClockY, humanClock);
+        replaceText(600, engineClockY, engineClock);
     });
 }
 

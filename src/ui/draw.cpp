@@ -1,5 +1,8 @@
 #include "ui/draw.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/platform.h"
 
 namespace korvane {
@@ -29,12 +32,66 @@ void applyStyle(const TextStyle& style) {
 
 namespace {
 
+// The value fields: where each starts and how far it reaches, to the next field on its line or
+// the screen edge, so that a field also covers values wider than its usual ones.
+struct Field {
+    int x, y, width;
+};
+constexpr Field Fields[] = {
+    {10, 750, 62},   {72, 750, 28},   {100, 750, 100}, {200, 750, 190}, {390, 750, 110},  // score .. seconds
+    {500, 750, 100}, {600, 750, 150}, {750, 750, 150}, {900, 750, 124},                   // counter .. nodes/s
+    {800, 635, 100}, {900, 635, 124},                                                     // alpha, beta
+    {600, 135, 100}, {600, 615, 100}, {600, 170, 100}, {600, 580, 100},                   // labels, clocks
+    {940, 0, 84},                                                                         // time of day
+    {800, 520, 224}, {800, 540, 224}, {800, 560, 224}, {880, 580, 144},                   // options
+};
+
+// Where the text last drawn in each field ended, in each of the two buffers. A text may run
+// past its field ("Partie zu lang" does in our font); the next text of the field clears that
+// far too, unless a field further right has been drawn since and taken that part over.
+struct Reach {
+    const Pixel* buffer = nullptr;
+    int right = 0;
+};
+Reach reaches[std::size(Fields)][2];
+
+int& reachOf(size_t field) {
+    Reach* slots = reaches[field];
+    const Pixel* back = backBuffer();
+    for (int i = 0; i < 2; ++i)
+        if (slots[i].buffer == back) return slots[i].right;
+    // A buffer not seen yet (a new screen): take the slot of a buffer that is gone.
+    Reach& slot = slots[0].buffer == visibleBuffer() ? slots[1] : slots[0];
+    slot = {back, 0};
+    return slot.right;
+}
+
 void beginPass(const TextStyle& style) {
     startDrawing();
     applyStyle(style);
 }
 
+void drawPlaced(const PlacedText& t, const TextStyle& style) {
+    if (style.mode == DrawOpaque) replaceText(t.x, t.y, t.text);
+    else drawText(t.x, t.y, t.text);
+}
+
 }  // namespace
+
+void replaceText(int x, int y, std::string_view text) {
+    for (size_t i = 0; i < std::size(Fields); ++i) {
+        const Field& f = Fields[i];
+        if (f.y != y || f.x > x) continue;
+        int& reach = reachOf(i);
+        if (f.x < x) {
+            reach = std::min(reach, x);
+            continue;
+        }
+        fillRectangle(x, y, std::max(f.width, reach - x), textHeight());
+        reach = x + textWidth(text);
+    }
+    drawText(x, y, text);
+}
 
 void drawPassTwice(const std::function<void(int round)>& pass) {
     for (int round = 0; round < 2; ++round) {
@@ -47,7 +104,7 @@ void drawPassTwice(const std::function<void(int round)>& pass) {
 
 void drawTexts(const std::vector<PlacedText>& texts, const TextStyle& style) {
     beginPass(style);
-    for (const PlacedText& t : texts) drawText(t.x, t.y, t.text);
+    for (const PlacedText& t : texts) drawPlaced(t, style);
     stopDrawing();
 }
 
@@ -56,12 +113,12 @@ void drawTextsTwice(std::vector<PlacedText> drawn, const TextStyle& style, bool 
     beginPass(style);
     for (PlacedText& t : drawn) {
         if (fill) t.text = blankFilled(t.text, style.face, style.size);
-        drawText(t.x, t.y, t.text);
+        drawPlaced(t, style);
     }
     stopDrawing();
     flipBuffers();
     beginPass(style);
-    for (const PlacedText& t : drawn) drawText(t.x, t.y, t.text);
+    for (const PlacedText& t : drawn) drawPlaced(t, style);
     stopDrawing();
 }
 

@@ -37,6 +37,13 @@ std::string textFromBytes(const uint8_t* bytes, int count);
 // Must run inside a drawing bracket; the font is selected by it.
 std::string blankFilled(std::string_view text, const char* face, int size);
 
+// Draws an opaque text that replaces whatever stood at (x, y) before. Where (x, y) is one of
+// the screen's value fields (the status line, the engine values, the player labels, the clocks,
+// the time of day and the option states), the whole field is first painted in the back colour: our fonts are not
+// as wide as the ones the layout was made for, so the trailing blanks of a shorter text do not
+// always reach where an older, wider one ended. Inside a drawing bracket, style applied.
+void replaceText(int x, int y, std::string_view text);
+
 // One drawing pass onto the back buffer: bracket, mode, colours, font, the texts.
 void drawTexts(const std::vector<PlacedText>& texts, const TextStyle& style);
 

@@ -186,19 +186,25 @@ void showWindow(Score alpha, Score beta) {
     const auto [b, bColour] = field(beta);
     drawPassTwice([&](int) {
         applyStyle({0, aColour, GreyColour, "Symbol", 14});
-        drawText(800, 635, "a = " + a);
+        replaceText(800, 635, "a = " + a);
         applyStyle({0, bColour, GreyColour, "Symbol", 14});
-        drawText(900, 635, "b = " + b);
+        replaceText(900, 635, "b = " + b);
     });
 }
 
 void showMoveCounter(int k, int total) {
+    presentation.CounterTotal = total;
     std::string s = k < 10 ? "  " : "";
     s += decimal(unsigned(k)) + " / " + decimal(unsigned(total)) + "   ";
     drawTextTwice(500, 750, s, standardText(DarkBlueColour));
 }
 
-void showNewBestCounter() { drawTextTwice(500, 750, " 1 ", standardText(DarkBlueColour)); }
+// " 1 " over the place number leaves the "/ total" standing. The counter field is cleared as a
+// whole before a text, so the whole counter is drawn again with place 1.
+void showNewBestCounter() {
+    if (presentation.CounterTotal > 0) showMoveCounter(1, presentation.CounterTotal);
+    else drawTextTwice(500, 750, " 1 ", standardText(DarkBlueColour));
+}
 
 void showFailLow() {
     if (game.InfoOff) return;

@@ -40,7 +40,8 @@ void formatDigits(uint32_t value, int count);
 void showWindow(Score alpha, Score beta);
 // The place k (1-based) of the root move being searched among `total`, at (500, 750).
 void showMoveCounter(int k, int total);
-// " 1 " at (500, 750): a new best move now stands first.
+// A new best move now stands first: the counter at (500, 750) shows place 1 of the total it
+// last showed (" 1 " before any).
 void showNewBestCounter();
 // The down (fail low) or up (fail high) arrow at (72, 750).
 void showFailLow();

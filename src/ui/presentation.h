@@ -70,6 +70,9 @@ struct Presentation {
 
     // The number of moves of the mate announcement on screen, 0 when none is shown.
     uint8_t AnnouncedMate;
+
+    // The number of root moves the move counter last showed; 0 before the first.
+    int CounterTotal;
 };
 
 extern Presentation presentation;

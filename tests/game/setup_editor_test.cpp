@@ -2,8 +2,12 @@
 // and finishing.
 #include "game/setup_editor.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "engine/game_record.h"
 #include "menu_fixture.h"
@@ -94,7 +98,7 @@ TEST_F(SetupEditorTest, OpeningShowsThePaletteAndItsPointer) {
     EXPECT_EQ(headless::mouseState().x, 80);
     EXPECT_EQ(headless::mouseState().y, 670);
     EXPECT_EQ(game.CursorSprite, MenuCursorSprite);
-    EXPECT_EQ(editor.EditBackground.width, 20);
+    EXPECT_EQ(editor.EditBackground.width, PointerWidth);
 }
 
 TEST_F(SetupEditorTest, APieceIsDroppedOnlyOnceThePointerIsAboveY580) {
@@ -121,6 +125,69 @@ TEST_F(SetupEditorTest, APieceIsDroppedOnlyOnceThePointerIsAboveY580) {
     EXPECT_EQ(search.Beta[0], 0x8000 + 579);
     EXPECT_EQ(drawnTwice(800, 635).text, "a = 380         ");
     EXPECT_EQ(drawnTwice(900, 635).text, "b = 579         ");
+}
+
+// A picture of one colour in a sprite slot, keyed on black as the program's pictures are.
+void loadPlainPicture(int number, int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+    const int row = (3 * width + 3) / 4 * 4;
+    std::vector<uint8_t> bmp(54 + size_t(row) * height, 0);
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp[size_t(at + i)] = uint8_t(v >> (8 * i));
+    };
+    bmp[0] = 'B', bmp[1] = 'M';
+    put32(2, uint32_t(bmp.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, uint32_t(width));
+    put32(22, uint32_t(height));
+    bmp[26] = 1;
+    bmp[28] = 24;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &bmp[54 + size_t(y) * row + 3 * size_t(x)];
+            p[0] = b, p[1] = g, p[2] = r;
+        }
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("korvane-plain-" + std::to_string(::getpid()) + "-" + std::to_string(number) + ".bmp");
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
+    ASSERT_TRUE(loadSprite(number, file.string()));
+    setSpriteTransparentColour(number, 0);
+    std::filesystem::remove(file);
+}
+
+TEST_F(SetupEditorTest, APieceCarriedAcrossThePaletteLeavesNoTrail) {
+    // Pictures of the real sizes; the king fills the whole of its 64 x 61 picture.
+    loadPlainPicture(SetUpBackSprite, 1024, 90, 150, 150, 150);
+    loadPlainPicture(SetUpSprite, 960, 36, 220, 200, 180);
+    loadPlainPicture(KingWhiteSprite, 64, 61, 250, 250, 240);
+    loadPlainPicture(MenuCursorSprite, 20, 32, 40, 40, 200);
+    const size_t n = size_t(ScreenWidth) * ScreenHeight;
+    std::vector<Pixel> shown, hidden;
+    std::vector<Step> script{{at(80, 670),
+                              [&] {
+                                  shown.assign(visibleBuffer(), visibleBuffer() + n);
+                                  hidden.assign(backBuffer(), backBuffer() + n);
+                              }},
+                             {at(380, 680, Left)}};
+    for (int x = 360; x >= 60; x -= 20) script.push_back({at(x, 690 - x % 40 / 4, Left)});
+    script.push_back({at(60, 690)});
+    EXPECT_FALSE(editOn(script));
+    ASSERT_EQ(game.CursorSprite, KingWhiteSprite);
+
+    // From the palette down, both buffers are as the editor opened them, apart from where the
+    // arrow stood then and the king stands now.
+    auto inside = [](int x, int y, int x0, int y0, int w, int h) {
+        return x >= x0 && x < x0 + w && y >= y0 && y < y0 + h;
+    };
+    int stray = 0;
+    for (int y = 660; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x) {
+            if (inside(x, y, 80, 670, 20, 32) || inside(x, y, 60, 690, 64, 61)) continue;
+            const size_t i = size_t(y) * ScreenWidth + size_t(x);
+            stray += visibleBuffer()[i] != shown[i];
+            stray += backBuffer()[i] != hidden[i];
+        }
+    EXPECT_EQ(stray, 0);
 }
 
 TEST_F(SetupEditorTest, RightButtonTakesBlackAndBetweenTheCellsNothing) {

@@ -68,6 +68,8 @@ TEST(PictureFiles, AreasCoverWhatTheProgramDrawsOverThem) {
     // board. Its background picture paints over exactly the same area.
     const Picture menu = load("Menue.bmp"), menuBack = load("Menueback.bmp");
     EXPECT_GE(10 + menu.width, 1001);
+    // To the screen's right edge: the time of day at (940, 0) must not show beside it.
+    EXPECT_EQ(10 + menu.width, 1024);
     EXPECT_GE(menu.height, 95);
     EXPECT_LE(menu.height, 109);
     EXPECT_EQ(menuBack.width, menu.width);

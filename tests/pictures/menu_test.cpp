@@ -1,4 +1,5 @@
 // The menu strip and the set-up palette: a label must sit where a click does what it says.
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -115,6 +116,29 @@ TEST_F(MenuPicture, NoLabelStraddlesTwoChoices) {
     }
 }
 
+// The ink of the labels within a screen rectangle, as one box.
+Extent inkWithin(const Picture& p, int left, int x0, int y0, int x1, int y1, bool (*test)(Rgb)) {
+    Extent all{1 << 20, 1 << 20, -1, -1};
+    for (const Extent& e : components(p, x0 - left, y0, x1 - left, y1, test)) {
+        all.x0 = std::min(all.x0, e.x0 + left), all.y0 = std::min(all.y0, e.y0);
+        all.x1 = std::max(all.x1, e.x1 + left), all.y1 = std::max(all.y1, e.y1);
+    }
+    return all;
+}
+
+TEST_F(MenuPicture, TheTwoColourChoicesAreLabelledAlike) {
+    // "Weiß" in its narrow range is as tall as "Schwarz" and not squeezed: the letters of a
+    // squeezed label read as a smaller font.
+    const Range row = MenuRow[1];
+    const Extent white = inkWithin(*menu_, 10, 11, row.first, 39, row.last, isInk);
+    const Extent black = inkWithin(*menu_, 10, 40, row.first, 100, row.last, isInk);
+    ASSERT_GE(white.x1, white.x0);
+    ASSERT_GE(black.x1, black.x0);
+    EXPECT_EQ(white.y0, black.y0);
+    EXPECT_EQ(white.y1, black.y1);
+    EXPECT_GE(double(white.x1 - white.x0 + 1) / (black.x1 - black.x0 + 1), 0.5);
+}
+
 TEST_F(MenuPicture, IsOpaqueOnTheColourKeyedScreen) {
     for (Rgb c : menu_->pixels) ASSERT_FALSE(blackOn16Bit(c));
 }
@@ -189,6 +213,26 @@ TEST_F(PalettePicture, ClearAndFinishHaveLabels) {
         for (int y = PaletteRows.first; y <= PaletteRows.last; ++y)
             for (int x = item.x.first; x <= item.x.last; ++x) ink += isInk(screen(x, y));
         EXPECT_GT(ink, 20) << what;
+    }
+}
+
+TEST_F(PalettePicture, TheButtonLabelsStandClearOfTheirEdges) {
+    // Each button's face runs from its range's start to the first column of another colour;
+    // its label keeps a margin from both ends, nothing of it cut off or pressed to the edge.
+    const int y = (PaletteRows.first + PaletteRows.last) / 2;
+    for (const PaletteItem& item : PaletteItems) {
+        const std::string what = item.what;
+        if (what != "clear" && what != "finish") continue;
+        SCOPED_TRACE(what);
+        const Rgb face = screen(item.x.first + 1, PaletteRows.first + 1);
+        int last = item.x.first + 1;
+        while (last + 1 < 40 + palette_->width && (screen(last + 1, PaletteRows.first + 1) == face)) ++last;
+        const Extent ink =
+            inkWithin(*palette_, 40, item.x.first, PaletteRows.first - 665, last, PaletteRows.last - 665, isInk);
+        ASSERT_GE(ink.x1, ink.x0);
+        EXPECT_GE(ink.x0, item.x.first + 3);
+        EXPECT_LE(ink.x1, last - 3);
+        EXPECT_GT(ink.y1 - ink.y0, 6) << "a label, not a speck, at y " << y;
     }
 }
 

@@ -42,7 +42,7 @@ TEST(FontLookup, EveryFaceTheProgramNamesFindsARealFont) {
         {"Arial Fett", 10, "Liberation Sans", true, false, 13},
         {"Arial Fett", 12, "Liberation Sans", true, false, 16},
         {"Arial Black", 12, "DejaVu Sans", true, false, 16},
-        {"Symbol", 14, "DejaVu Sans", false, false, 19},
+        {"Symbol", 14, "Standard Symbols PS", false, false, 19},
         {"Wingdings", 12, "DejaVu Sans", false, false, 16},
         {"Palatino Linotype Fett Kursiv", 16, "P052", true, true, 21},
     };

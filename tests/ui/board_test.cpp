@@ -169,11 +169,7 @@ TEST_F(BoardTest, FlipBoardTurnsBothBuffersAndSwapsLabelsAndClocks) {
     flipBuffers();
     EXPECT_EQ(spriteAt(43, 144), RookWhiteSprite) << "the other buffer shows the same board";
     EXPECT_EQ(trimmedRight(drawnTwice(600, 615).text), "KORVANE");
-    const std::string opponent = drawnTwice(600, 135).text;
-    EXPECT_EQ(trimmedRight(opponent), "GEGNER");
-    // The narrower label is filled with blanks to cover the wider one it replaces.
-    setDrawingFont(loadFont(1, "Arial Fett", 12));
-    EXPECT_GE(textWidth(opponent), textWidth("KORVANE"));
+    EXPECT_EQ(drawnTwice(600, 135).text, "GEGNER ");
     EXPECT_EQ(drawnTwice(600, 580).text, "00:01:07");
     EXPECT_EQ(drawnTwice(600, 170).text, "00:00:00");
     EXPECT_EQ(drawnTwice(600, 615).front, DarkBlueColour);

@@ -240,12 +240,14 @@ TEST_F(InfoPanelTest, DriverDisplaysOfTheRootSearch) {
     EXPECT_EQ(a.face, "Symbol");
     EXPECT_EQ(a.size, 14);
 
+    showNewBestCounter();  // no total shown yet
+    EXPECT_EQ(drawnTwice(500, 750).text, " 1 ");
     showMoveCounter(5, 30);
     EXPECT_EQ(drawnTwice(500, 750).text, "  5 / 30   ");
     showMoveCounter(12, 30);
     EXPECT_EQ(drawnTwice(500, 750).text, "12 / 30   ");
-    showNewBestCounter();
-    EXPECT_EQ(drawnTwice(500, 750).text, " 1 ");
+    showNewBestCounter();  // place 1, the total kept
+    EXPECT_EQ(drawnTwice(500, 750).text, "  1 / 30   ");
     EXPECT_EQ(drawnTwice(500, 750).front, DarkBlueColour);
 
     showFailLow();

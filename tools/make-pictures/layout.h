@@ -28,8 +28,9 @@ inline constexpr int MenuCursorWidth = 20, MenuCursorHeight = 32;
 inline constexpr int PromotionLeftLast = 29, PromotionUpperLast = 32;
 
 // Menu strip at (10, 0); hit rectangles in screen coordinates, the pointer's corner kept in
-// x 20..1000, y 17..94.
-inline constexpr int MenuX = 10, MenuY = 0, MenuWidth = 1004, MenuHeight = 100;
+// x 20..1000, y 17..94. The strip reaches the screen's right edge, so that the time of day at
+// (940, 0) stays hidden while the menu is open.
+inline constexpr int MenuX = 10, MenuY = 0, MenuWidth = 1014, MenuHeight = 100;
 struct Span {
     int first, last;  // inclusive
 };
@@ -43,6 +44,10 @@ inline constexpr int PaletteX = 40, PaletteY = 665, PaletteWidth = 960, PaletteH
 inline constexpr Span PaletteHitRows{666, 695};
 inline constexpr Span PalettePawn{45, 89}, PaletteKnight{111, 154}, PaletteBishop{176, 219}, PaletteRook{241, 284},
     PaletteQueen{306, 349}, PaletteKing{371, 414}, PaletteClear{426, 490}, PaletteFinish{491, 520};
+// The pointer's corner stops at x 520, so a face drawn on to the right still shows the pointer
+// on it. The finish button is drawn wider than its range for its label; so is the first menu
+// column to the left, down to the strip's frame, for the colour choice "Weiß".
+inline constexpr int PaletteFinishFaceLast = 544, MenuColumnAFaceFirst = 13;
 // The set-up background also blanks the move list and search line when the information
 // display is switched off, so it ends above the status line at y 750.
 inline constexpr int SetupBackX = 0, SetupBackY = 660, SetupBackWidth = 1024, SetupBackHeight = 90;

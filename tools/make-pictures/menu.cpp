@@ -92,6 +92,7 @@ Image drawMenu(Fonts& fonts) {
             if (other.x.first == z.x.last + 1 && width >= otherWidth) --box.x1;
             if (other.x.last + 1 == z.x.first && width > otherWidth) ++box.x0;
         }
+        if (z.x.first == MenuColumnA.first) box.x0 = MenuColumnAFaceFirst - MenuX;
         img.fill(box.x0, box.y0, box.x1, box.y1, face);
         img.fill(box.x0, box.y1, box.x1, box.y1, faceShade);
         img.fill(box.x1, box.y0, box.x1, box.y1, faceShade);

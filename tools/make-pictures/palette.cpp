@@ -1,5 +1,6 @@
 // The set-up palette: a white and a black piece side by side in each of the program's click
 // ranges (left button white, right button black), then "clear" and "finish".
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,21 +50,27 @@ Image drawPalette(Fonts& fonts, PieceRenderer& pieces) {
         drawPiece(img, pieces.render(c.type, Side::Black, l), b.x1 + 1 - l.boxWidth, b.y0);
     }
 
-    Box clear = toPicture(PaletteClear), finish = toPicture(PaletteFinish);
+    Box clear = toPicture(PaletteClear), finish = toPicture({PaletteFinish.first, PaletteFinishFaceLast});
     --clear.x1;  // a column of panel between the two buttons
     button(clear);
     button(finish);
     const int inset = 2;
     drawLabels(img, bold,
                {{"Leeren", {clear.x0 + inset, clear.y0 + 8, clear.x1 - inset, clear.y1 - 8}, Align::Centre, ink},
-                {"Fertig", {finish.x0 + 1, finish.y0 + 8, finish.x1 - 1, finish.y1 - 8}, Align::Centre, ink}},
+                {"Fertig", {finish.x0 + inset, finish.y0 + 8, finish.x1 - inset, finish.y1 - 8}, Align::Centre, ink}},
                12, 8);
 
-    const int legendX = 542 - PaletteX;
+    const int legendX = PaletteFinishFaceLast + 22 - PaletteX;
     img.fill(legendX - 12, 3, legendX - 12, PaletteHeight - 4, faceShade);
-    drawText(img, regular, 12, "Linke Maustaste: weiße Figur,  rechte Maustaste: schwarze Figur", legendX, 15, ink);
-    drawText(img, regular, 12, "Figur auf ihr Feld ziehen.  Leeren: Brett abräumen.  Fertig: Stellung übernehmen.",
-             legendX, 30, ink);
+    const std::string legend[] = {"Linke Maustaste: weiße Figur,  rechte Maustaste: schwarze Figur",
+                                  "Figur auf ihr Feld ziehen.  Leeren: Brett abräumen.  Fertig: Stellung übernehmen."};
+    // The largest size at which both lines end inside the frame.
+    int legendSize = 12;
+    while (legendSize > 9 && std::max(textWidth(regular, legendSize, legend[0]),
+                                      textWidth(regular, legendSize, legend[1])) > PaletteWidth - 4 - legendX)
+        --legendSize;
+    drawText(img, regular, legendSize, legend[0], legendX, 15, ink);
+    drawText(img, regular, legendSize, legend[1], legendX, 30, ink);
 
     img.frame(0, 0, img.width - 1, img.height - 1, border);
     return img;

@@ -150,7 +150,10 @@ std::vector<std::string> candidates(const std::string& family, bool& bold) {
     }
     if (f == "palatino linotype" || f == "palatino")
         return {"P052", "TeX Gyre Pagella", "URW Palladio L", "Palatino", "DejaVu Serif"};
-    if (f == "symbol" || f == "wingdings") return {"DejaVu Sans"};
+    // The Symbol clone keeps the narrow letters and digits the engine values are laid out for:
+    // in a sans face "a = 30000" reaches the next value's place.
+    if (f == "symbol") return {"Standard Symbols PS", "Liberation Serif", "DejaVu Serif", "DejaVu Sans"};
+    if (f == "wingdings") return {"DejaVu Sans"};
     if (f == "times new roman") return {"Liberation Serif", "Nimbus Roman", "DejaVu Serif"};
     if (f == "courier new") return {"Liberation Mono", "Nimbus Mono PS", "DejaVu Sans Mono"};
     return {family, "DejaVu Sans"};
@@ -475,6 +478,8 @@ void drawText(int x, int y, std::string_view text) {
         }
     });
 }
+
+void fillRectangle(int x, int y, int width, int height) { fillRect(x, y, width, height, toPixel(state().back)); }
 
 void drawLine(int x, int y, int width, int height) {
     const Pixel p = toPixel(state().front);
