@@ -466,7 +466,7 @@ void unwindSearch() {
     search.NullSavedDepth[1] = 0;
 }
 
-ThinkResult startThinking() {
+ThinkResult startThinking(ThinkResult (*deepen)()) {
     SearchHost& host = searchHost();
 
     // A fresh root: no null move active, ply 0, the clock of this search at zero.
@@ -521,7 +521,7 @@ ThinkResult startThinking() {
     }
 
     // Otherwise iterative deepening from the first depth.
-    return iterativeDeepening();
+    return deepen ? deepen() : iterativeDeepening();
 }
 
 }  // namespace korvane

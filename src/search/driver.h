@@ -86,8 +86,10 @@ struct ThinkResult {
     Move move = 0;  // MovePlayed: the root list word played (raw to-byte)
 };
 
-// One search from the game position. May throw whatever the host's poll throws.
-ThinkResult startThinking();
+// One search from the game position. May throw whatever the host's poll throws. A caller with
+// a root search of its own passes it as `deepen`: it runs in place of the iterative deepening,
+// with the root list built and everything before it done.
+ThinkResult startThinking(ThinkResult (*deepen)() = nullptr);
 
 // Plays the first move of the ply-0 list, or `move` when given (the instant reply): the
 // beep, the game-in-N budget, the hand-over. Also entered by the caller after unwindSearch
