@@ -141,7 +141,7 @@ public:
         const std::string shown = std::to_string(depth) + " " + uciScore(score) + " " + text;
         if (printed_[size_t(k)] == shown) return;
         printed_[size_t(k)] = shown;
-        lastInfo_ = infoLine(depth, k, " score " + uciScore(score), text);
+        lastInfo_ = infoLine(depth, search.SelDepth, k, " score " + uciScore(score), text);
         say_(lastInfo_);
     }
 
@@ -150,7 +150,7 @@ public:
     // as a bound when the search was cut off while the root window was open, and depth 0
     // when nothing was searched. Empty when it would repeat the last info line.
     std::string finalLine(Move played, ThinkEnd end, bool abandoned, std::string& ponder) {
-        int depth = 0;
+        int depth = 0, selDepth = search.SelDepth;
         std::string score;
         if (end == ThinkEnd::RepetitionDraw || end == ThinkEnd::MaterialDraw) {
             depth = end == ThinkEnd::RepetitionDraw ? search.Depth[0] : 0;
@@ -164,12 +164,12 @@ public:
         } else if (settled_.valid) {
             depth = settled_.depth;
             score = " score " + uciScore(settled_.score);
-            search.SelDepth = uint8_t(std::max<int>(search.SelDepth, settled_.selDepth));
+            selDepth = std::max(selDepth, settled_.selDepth);
         }
         const Move none[1] = {0};
         const bool ours = latest_.valid && latest_.moves[0] == pvWord(played);
         const std::string text = pvText(played, ours ? latest_.moves + 1 : none, *coreCopy_, *searchCopy_, &ponder);
-        const std::string line = infoLine(depth, 1, score, text);
+        const std::string line = infoLine(depth, selDepth, 1, score, text);
         if (line == lastInfo_) return "";
         lastInfo_ = line;
         return line;
@@ -204,11 +204,11 @@ private:
         return makeMoveWord(moveFrom(m), decodeToByte(moveFrom(m), moveToByte(m), rootColour_).destination);
     }
 
-    std::string infoLine(int depth, int k, const std::string& score, const std::string& pv) {
+    std::string infoLine(int depth, int selDepth, int k, const std::string& score, const std::string& pv) {
         const uint32_t ms = reportTime();
         const uint64_t nodes = search.NodeCount;
-        std::string line = "info depth " + std::to_string(depth) + " seldepth " +
-                           std::to_string(std::max<int>(depth, search.SelDepth));
+        std::string line =
+            "info depth " + std::to_string(depth) + " seldepth " + std::to_string(std::max(depth, selDepth));
         if (lines_ > 1) line += " multipv " + std::to_string(k);
         line += score + " nodes " + std::to_string(nodes) + " nps " +
                 std::to_string(nodes * 1000 / std::max<uint32_t>(ms, 1)) + " hashfull " +
