@@ -194,6 +194,41 @@ TEST(UciReports, TheLastLineNamesTheMovePlayedAndTheReply) {
     EXPECT_EQ(searches, 24);
 }
 
+TEST(UciReports, ASearchCutOffInAReSearchGivesItsScoreAsABound) {
+    // Node limits end these searches at fixed points, some of them while a root move that beat
+    // the window is searched again: its score so far is only a bound, beyond the last exact one.
+    struct Case {
+        const char* position;
+        std::vector<int> nodes;
+    };
+    const Case cases[] = {
+        {"position fen r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", {100000, 585015}},
+        {"position fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", {300000, 585015, 700000, 876024, 1200000}},
+    };
+    UciProcess engine;
+    int bounds = 0;
+    for (const Case& c : cases)
+        for (const int nodes : c.nodes) {
+            engine.send("ucinewgame");
+            engine.send(c.position);
+            const Answer a = search(engine, "go nodes " + std::to_string(nodes));
+            ASSERT_GE(a.infos.size(), 2u) << c.position;
+            const Info& last = a.last();
+            const bool lower = last.score.find(" lowerbound") != std::string::npos;
+            const bool upper = last.score.find(" upperbound") != std::string::npos;
+            if ((!lower && !upper) || last.score.rfind("cp ", 0) != 0) continue;
+            ++bounds;
+            // The exact score before it, at the depth below or at the same depth.
+            const Info& exact = a.infos[a.infos.size() - 2];
+            ASSERT_EQ(exact.score.find("bound"), std::string::npos) << exact.text;
+            EXPECT_GE(last.number("depth"), exact.number("depth")) << last.text;
+            const int bound = std::stoi(last.score.substr(3)), known = std::stoi(exact.score.substr(3));
+            if (lower) EXPECT_GT(bound, known) << exact.text << "\n" << last.text;
+            else EXPECT_LT(bound, known) << exact.text << "\n" << last.text;
+        }
+    EXPECT_GT(bounds, 0);
+}
+
 TEST(UciReports, TheOpeningMoveComesWithAReply) {
     // From the start position on the clock the first move is played without a search.
     for (int i = 0; i < 4; ++i) {
