@@ -1,6 +1,6 @@
 // The UCI front end of the engine: one line in, its answer out. "go" searches on a thread of
-// its own, so that "stop", "isready" and "quit" are answered while the engine thinks; every
-// other command stops a running search first.
+// its own, so that "stop", "isready" and "quit" are answered while the engine thinks;
+// "setoption" and "ucinewgame" wait for the search to end, every other command stops it first.
 #pragma once
 
 #include <atomic>
