@@ -125,10 +125,10 @@ void UciEngine::uci(std::istringstream&) {
         std::to_string(DefaultHashMiB) + " min 1 max " + std::to_string(MaxHashMiB) +
         "\n"
         "option name Clear Hash type button\n"
-        "option name NullMove type check default true\n"
         "option name MultiPV type spin default 1 min 1 max " +
         std::to_string(MaxLines) +
         "\n"
+        "option name NullMove type check default true\n"
         "option name Ponder type check default false\n"
         "option name Move Overhead type spin default " +
         std::to_string(DefaultMoveOverhead) +
