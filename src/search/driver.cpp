@@ -480,7 +480,7 @@ std::optional<ThinkEnd> prepareRoot() {
     return std::nullopt;
 }
 
-ThinkResult startThinking() {
+ThinkResult startThinking(ThinkResult (*deepen)()) {
     SearchHost& host = searchHost();
 
     // A fresh root: no null move active, ply 0, the clock of this search at zero.
@@ -527,7 +527,7 @@ ThinkResult startThinking() {
     }
 
     // Otherwise iterative deepening from the first depth.
-    return iterativeDeepening();
+    return deepen ? deepen() : iterativeDeepening();
 }
 
 }  // namespace korvane

@@ -87,8 +87,10 @@ struct ThinkResult {
     Move move = 0;  // MovePlayed: the root list word played (raw to-byte)
 };
 
-// One search from the game position. May throw whatever the host's poll throws.
-ThinkResult startThinking();
+// One search from the game position. May throw whatever the host's poll throws. A caller with
+// a root search of its own passes it as `deepen`: it runs in place of the iterative deepening,
+// with the root list built and everything before it done.
+ThinkResult startThinking(ThinkResult (*deepen)() = nullptr);
 
 // The root list of the game position and its attack map, the check mark asked of the host
 // when the side to move is in check: Checkmate or Stalemate when there is no legal move.

@@ -70,14 +70,34 @@ bool UciEngine::handle(const std::string& line) {
     std::istringstream args(line);
     std::string command;
     if (!(args >> command)) return !quit_;
+    // A change of the options or of the game waits for the search: "stop" or the search's
+    // own limits end it, never the change.
+    if ((command == "setoption" || command == "ucinewgame") && searching_) {
+        waiting_.push_back(line);
+        return !quit_;
+    }
     // While the engine thinks only isready and ponderhit are answered beside it; anything
     // else ends the search first (its best move is printed), so that it never sees the
     // position change under it and an infinite search cannot hold the GUI up.
-    if (command != "isready" && command != "ponderhit") stopSearch();
+    if ((command != "isready" && command != "ponderhit") || !searching_) {
+        stopSearch();
+        if (command == "quit") waiting_.clear();
+        for (size_t i = 0; i < waiting_.size(); ++i) {
+            std::istringstream held(waiting_[i]);
+            std::string word;
+            held >> word;
+            dispatch(word, held);
+        }
+        waiting_.clear();
+    }
+    dispatch(command, args);
+    return !quit_;
+}
+
+void UciEngine::dispatch(const std::string& command, std::istringstream& args) {
     const auto found = commands_.find(command);
     if (found == commands_.end()) say("info string unknown command: " + command);
     else found->second(args);
-    return !quit_;
 }
 
 void UciEngine::say(const std::string& line) {
@@ -103,6 +123,10 @@ void UciEngine::uci(std::istringstream&) {
         "id author the Korvane developers\n"
         "option name Hash type spin default " +
         std::to_string(DefaultHashMiB) + " min 1 max " + std::to_string(MaxHashMiB) +
+        "\n"
+        "option name Clear Hash type button\n"
+        "option name MultiPV type spin default 1 min 1 max " +
+        std::to_string(MaxLines) +
         "\n"
         "option name NullMove type check default true\n"
         "option name Ponder type check default false\n"
@@ -241,21 +265,23 @@ namespace {
 
 constexpr int64_t MaxTimeValue = int64_t(1) << 40;  // about 35 years in milliseconds
 
-// A whole number in decimal, and nothing else.
+// A whole number in decimal, and nothing else; one too large for 64 bits is taken at the
+// bound of its sign.
 bool parseInteger(const std::string& text, int64_t& value) {
     const char* end = text.data() + text.size();
     const auto [at, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc{} && at == end;
+    if (error == std::errc::result_out_of_range && at == end) value = text[0] == '-' ? INT64_MIN : INT64_MAX;
+    return (error == std::errc{} || error == std::errc::result_out_of_range) && at == end;
 }
 
 }  // namespace
 
 GoLimits parseGoLimits(const std::vector<std::string>& words, std::vector<std::string>& notes) {
     GoLimits limits;
-    auto clamp = [&notes](const std::string& word, int64_t value, int64_t low, int64_t high) {
+    size_t at = 0;
+    auto clamp = [&notes, &words, &at](const std::string& word, int64_t value, int64_t low, int64_t high) {
         const int64_t clamped = std::clamp(value, low, high);
-        if (clamped != value)
-            notes.push_back("go " + word + " " + std::to_string(value) + " taken as " + std::to_string(clamped));
+        if (clamped != value) notes.push_back("go " + word + " " + words[at] + " taken as " + std::to_string(clamped));
         return clamped;
     };
     for (size_t i = 0; i < words.size(); ++i) {
@@ -292,7 +318,7 @@ GoLimits parseGoLimits(const std::vector<std::string>& words, std::vector<std::s
             limits.refused = true;
             continue;
         }
-        ++i;
+        at = ++i;
         if (word == "wtime") limits.time[0] = clamp(word, value, 0, MaxTimeValue);
         else if (word == "btime") limits.time[1] = clamp(word, value, 0, MaxTimeValue);
         else if (word == "winc") limits.increment[0] = clamp(word, value, 0, MaxTimeValue);

@@ -1,6 +1,6 @@
 // The UCI front end of the engine: one line in, its answer out. "go" searches on a thread of
-// its own, so that "stop", "isready" and "quit" are answered while the engine thinks; every
-// other command stops a running search first.
+// its own, so that "stop", "isready" and "quit" are answered while the engine thinks;
+// "setoption" and "ucinewgame" wait for the search to end, every other command stops it first.
 #pragma once
 
 #include <atomic>
@@ -48,7 +48,9 @@ public:
     explicit UciEngine(std::ostream& out);
     ~UciEngine();
 
-    // Handles one input line; returns false after "quit".
+    // Handles one input line; returns false after "quit". A "setoption" or "ucinewgame" that
+    // arrives while the engine thinks waits for the search to end ("stop" or its limits) and
+    // is carried out before the next command.
     bool handle(const std::string& line);
 
     // Blocks until a running search has printed its best move.
@@ -81,6 +83,7 @@ private:
     std::string setUpGame(const std::string& start, const std::vector<std::string>& moves);
     // Back to the game of the last valid "position", as it stood before any search or listing.
     void restoreGame();
+    void dispatch(const std::string& command, std::istringstream& args);
     void startSearch(const GoLimits& limits);
     void runSearch();
     void stopSearch();  // asks a running search to stop and waits for its best move
@@ -94,6 +97,7 @@ private:
     std::ostream& out_;
     std::mutex outMutex_;
     std::map<std::string, Handler> commands_;
+    std::vector<std::string> waiting_;  // commands held back until the search ends
     bool quit_ = false;
     int gamePly_ = 0;
 
@@ -126,6 +130,8 @@ private:
     static constexpr int MaxHashMiB = 4096;
     static constexpr int BenchHashMiB = 16;
     uint32_t tableHalfSize_ = uint32_t(DefaultHashMiB) << 19;
+    static constexpr int MaxLines = 218;  // MultiPV: every legal move of a position
+    int multiPv_ = 1;
     static constexpr int DefaultMoveOverhead = 20;
     int64_t moveOverhead_ = DefaultMoveOverhead;
     // What the GUI's clock lost on our last move beyond our own time from "go" to "bestmove"

@@ -13,6 +13,8 @@
 
 #include "engine/core.h"
 #include "engine/game_state.h"
+#include "engine/perft.h"
+#include "search/driver.h"
 #include "search/host.h"
 #include "search/search.h"
 #include "search/search_state.h"
@@ -30,15 +32,28 @@ inline uint32_t millisecondsSince(UciClock::time_point start) {
 // "cp X" or "mate N" of a root score.
 std::string uciScore(Score rootScore);
 
-// The root line in UCI form: the first move from the ply-0 list, the rest of PvTable row 0
-// matched against the legal moves of their plies. Works on the copies and restores the engine.
-std::string pvText(const Move* pv, Core& coreCopy, SearchState& searchCopy);
+// A root line in UCI form: `first` (a ply-0 list word) from the root, then the moves of
+// `rest` (ended by 0) as far as each is legal in its turn. With `reply`, a line that ends
+// after `first` goes on with the table's move for the position after it, and `*reply` is set
+// to the second move of the line, or else to the first legal reply the generator offers
+// (empty when there is none). Works on the copies and restores the engine.
+std::string pvText(Move first, const Move* rest, Core& coreCopy, SearchState& searchCopy, std::string* reply = nullptr);
+
+// How full the table is, in per mille, from a sample of entries of both halves.
+int tableFullPerMille();
+
+// The root search of MultiPV: every iteration searches the root once per line, each pass
+// among the moves the passes before it left; line k's move then stands at list index k - 1.
+ThinkResult searchSeveralLines();
 
 // Reports the search as info lines and ends it on "stop", at the time limits, at the node
 // limit and once the mate asked for is proven. Runs on the search thread; the clock can be
 // started from the command loop ("ponderhit"), so its fields are atomic.
 class UciSearchHost final : public SearchHost {
 public:
+    // Root moves are named once the search has run this long.
+    static constexpr uint32_t CurrentMoveAfterMs = 1000;
+
     UciSearchHost(std::atomic<bool>& stop, std::function<void(const std::string&)> say)
         : stop_(stop),
           say_(std::move(say)),
@@ -47,22 +62,30 @@ public:
           coreCopy_(std::make_unique<Core>()),
           searchCopy_(std::make_unique<SearchState>()) {}
 
-    // `start` is when the "go" arrived; `times` null for a search without a clock.
+    // `start` is when the "go" arrived: the reported time counts from there; `times` null for
+    // a search without a clock. `lines` is the MultiPV count.
     void begin(const GoLimits& limits, UciClock::time_point start, const MoveTimes* times,
-               std::vector<Move> allowedRootMoves) {
+               std::vector<Move> allowedRootMoves, int lines) {
         depthLimit_ = limits.depth;
         nodeLimit_ = limits.nodes;
         mateLimit_ = limits.mate;
         mateFound_ = false;
         allowed_ = std::move(allowedRootMoves);
-        reported_ = false;
-        lastPv_.clear();
+        lines_ = lines;
+        rootColour_ = core.SideToMove == WhiteToMove ? Colour::White : Colour::Black;
+        settled_ = Line{};
+        latest_ = Line{};
+        printed_.assign(size_t(lines) + 1, "");
+        lastInfo_.clear();
         polls_ = 0;
+        reportStart_ = start;
+        start_ = start.time_since_epoch().count();
         timed_ = false;
         if (times) startClock(start, *times);
     }
 
-    // From now on the search keeps to these limits, counted from `start`.
+    // From now on the search keeps to these limits, counted from `start`. The reported time
+    // still counts from the "go".
     void startClock(UciClock::time_point start, MoveTimes times) {
         start_ = start.time_since_epoch().count();
         soft_ = times.soft;
@@ -83,6 +106,8 @@ public:
     uint32_t thinkTime() override {
         return millisecondsSince(UciClock::time_point(UciClock::duration(start_.load(std::memory_order_relaxed))));
     }
+    // Since the "go".
+    uint32_t reportTime() const { return millisecondsSince(reportStart_); }
     // Also the place where a search that rarely polls sees "stop" and its time run out.
     bool iterationLimitReached(int depth) override {
         search.SelDepth = 0;
@@ -93,32 +118,108 @@ public:
     bool rootMoveAllowed(Move m) override {
         return allowed_.empty() || std::find(allowed_.begin(), allowed_.end(), m) != allowed_.end();
     }
-    void rootResult() override { report(); }
-    void iterationFinished() override { report(); }
-
-    void report() {
-        const uint32_t ms = thinkTime();
-        const uint64_t nodes = search.NodeCount;
-        const int depth = search.Depth[0];
-        lastScore_ = search.Alpha[0];
-        reported_ = true;
-        lastPv_ = pvText(search.PvTable[0], *coreCopy_, *searchCopy_);
-        if (const int n = mateDistance(lastScore_); mateLimit_ > 0 && n > 0 && n <= mateLimit_) mateFound_ = true;
-        say_("info depth " + std::to_string(depth) + " seldepth " +
-             std::to_string(std::max<int>(depth, search.SelDepth)) + " score " + uciScore(lastScore_) + " nodes " +
-             std::to_string(nodes) + " nps " + std::to_string(nodes * 1000 / std::max<uint32_t>(ms, 1)) + " time " +
-             std::to_string(ms) + " pv " + lastPv_);
+    void rootResult() override { reportLine(1, search.Alpha[0], core.MoveListArea[0], search.PvTable[0]); }
+    void iterationFinished() override { reportLine(1, search.Alpha[0], core.MoveListArea[0], search.PvTable[0]); }
+    // Every root line the driver saves, also a new best move before its re-search settles it.
+    void showSearchLine(const Move* pv, bool) override { latest_.take(search.Depth[0], search.Alpha[0], pv[0], pv); }
+    void showMoveCounter(int place, int) override {
+        if (reportTime() < CurrentMoveAfterMs) return;
+        say_("info depth " + std::to_string(search.Depth[0]) + " currmove " +
+             moveToUci(core.MoveListArea[place - 1], rootColour_) + " currmovenumber " + std::to_string(place));
     }
 
-    bool reported() const { return reported_; }
-    Score lastScore() const { return lastScore_; }
-    // The line of the last report, moves separated by blanks.
-    const std::string& lastPv() const { return lastPv_; }
+    // Line `k` (1-based) of the iteration at Depth[0]: `first` a ply-0 list word, `pv` its line
+    // as PvTable row 0 holds it (pv[0] is not read). Printed when it shows something new.
+    void reportLine(int k, Score score, Move first, const Move* pv) {
+        const int depth = search.Depth[0];
+        if (k == 1) {
+            settled_.take(depth, score, pvWord(first), pv);
+            latest_ = settled_;
+            if (const int n = mateDistance(score); mateLimit_ > 0 && n > 0 && n <= mateLimit_) mateFound_ = true;
+        }
+        const std::string text = pvText(first, pv + 1, *coreCopy_, *searchCopy_);
+        const std::string shown = std::to_string(depth) + " " + uciScore(score) + " " + text;
+        if (printed_[size_t(k)] == shown) return;
+        printed_[size_t(k)] = shown;
+        lastInfo_ = infoLine(depth, search.SelDepth, k, " score " + uciScore(score), text);
+        say_(lastInfo_);
+    }
+
+    // The info line before the best move `played` (a ply-0 list word), with the expected
+    // reply into `ponder`: the line of the search when it starts with that move, the score
+    // as a bound when the search was cut off while the root window was open, and depth 0
+    // when nothing was searched. Empty when it would repeat the last info line.
+    std::string finalLine(Move played, ThinkEnd end, bool abandoned, std::string& ponder) {
+        int depth = 0, selDepth = search.SelDepth;
+        std::string score;
+        if (end == ThinkEnd::RepetitionDraw || end == ThinkEnd::MaterialDraw) {
+            depth = end == ThinkEnd::RepetitionDraw ? search.Depth[0] : 0;
+            score = " score " + uciScore(ScoreEqual);
+        } else if (abandoned && lines_ == 1 && driver.RootState == RootFailHighResearch) {
+            depth = search.Depth[0];
+            score = " score " + uciScore(search.Alpha[0]) + " lowerbound";
+        } else if (abandoned && lines_ == 1 && driver.RootState == RootFailLowResearch) {
+            depth = search.Depth[0];
+            score = " score " + uciScore(search.Beta[0]) + " upperbound";
+        } else if (settled_.valid) {
+            depth = settled_.depth;
+            score = " score " + uciScore(settled_.score);
+            selDepth = std::max(selDepth, settled_.selDepth);
+        }
+        const Move none[1] = {0};
+        const bool ours = latest_.valid && latest_.moves[0] == pvWord(played);
+        const std::string text = pvText(played, ours ? latest_.moves + 1 : none, *coreCopy_, *searchCopy_, &ponder);
+        const std::string line = infoLine(depth, selDepth, 1, score, text);
+        if (line == lastInfo_) return "";
+        lastInfo_ = line;
+        return line;
+    }
+
+    bool reported() const { return settled_.valid; }
+    Score lastScore() const { return settled_.score; }
+    int lines() const { return lines_; }
 
 private:
+    // A root line as PvTable row 0 holds it, with its depth and score.
+    struct Line {
+        bool valid = false;
+        int depth = 0;
+        int selDepth = 0;
+        Score score = ScoreEqual;
+        Move moves[MaxPly + 1] = {};  // the first as a PV word, then the line, ended by 0
+        void take(int d, Score s, Move head, const Move* pv) {
+            valid = true;
+            depth = d;
+            selDepth = search.SelDepth;
+            score = s;
+            moves[0] = head;
+            int i = 1;
+            for (; i < MaxPly && pv[i] != 0; ++i) moves[i] = pv[i];
+            moves[i] = 0;
+        }
+    };
+
+    // The PV word (from, decoded destination) of a ply-0 list word.
+    Move pvWord(Move m) const {
+        return makeMoveWord(moveFrom(m), decodeToByte(moveFrom(m), moveToByte(m), rootColour_).destination);
+    }
+
+    std::string infoLine(int depth, int selDepth, int k, const std::string& score, const std::string& pv) {
+        const uint32_t ms = reportTime();
+        const uint64_t nodes = search.NodeCount;
+        std::string line =
+            "info depth " + std::to_string(depth) + " seldepth " + std::to_string(std::max(depth, selDepth));
+        if (lines_ > 1) line += " multipv " + std::to_string(k);
+        line += score + " nodes " + std::to_string(nodes) + " nps " +
+                std::to_string(nodes * 1000 / std::max<uint32_t>(ms, 1)) + " hashfull " +
+                std::to_string(tableFullPerMille()) + " time " + std::to_string(ms) + " pv " + pv;
+        return line;
+    }
+
     std::atomic<bool>& stop_;
     std::function<void(const std::string&)> say_;
     UciClock::time_point epoch_;
+    UciClock::time_point reportStart_ = UciClock::now();
     std::atomic<UciClock::rep> start_{UciClock::now().time_since_epoch().count()};
     std::atomic<uint32_t> soft_{0}, hard_{0};
     std::atomic<bool> timed_{false};
@@ -130,10 +231,13 @@ private:
     int mateLimit_ = 0;
     bool mateFound_ = false;
     std::vector<Move> allowed_;
+    int lines_ = 1;
+    Colour rootColour_ = Colour::White;
     uint32_t polls_ = 0;
-    bool reported_ = false;
-    Score lastScore_ = ScoreEqual;
-    std::string lastPv_;
+    Line settled_;                      // the last settled line 1: its depth and score are exact
+    Line latest_;                       // the last root line saved, settled or not
+    std::vector<std::string> printed_;  // per line: depth, score and moves last printed
+    std::string lastInfo_;
 };
 
 }  // namespace korvane

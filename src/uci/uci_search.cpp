@@ -53,15 +53,26 @@ std::string uciScore(Score rootScore) {
 
 // The PV holds from and destination squares only: find each as a legal move of its ply to
 // write it in UCI form (a promotion as the first piece the generator offers, the queen).
-// Plays the first move from the ply-0 list, where it stands first. Works on a copy of the
-// engine and restores it afterwards.
-std::string pvText(const Move* pv, Core& coreCopy, SearchState& searchCopy) {
+// Works on a copy of the engine and restores it afterwards.
+std::string pvText(Move first, const Move* rest, Core& coreCopy, SearchState& searchCopy, std::string* reply) {
     std::memcpy(&coreCopy, &core, sizeof core);
     std::memcpy(&searchCopy, &search, sizeof search);
-    std::string text = moveToUci(core.MoveListArea[0], sideToMove());
+    const Colour root = sideToMove();
+    std::string text = moveToUci(first, root);
+    // The first move from a list of its own at ply 0.
+    core.Ply = 0;
+    core.ListBase = 0;
+    core.MoveListArea[0] = first;
+    core.MoveListArea[1] = EndOfList;
     core.PickCursor[0] = 0;
     pickMoveForSideToMove();
-    for (int i = 1; pv[i] != 0 && core.Ply < MaxPly - 1; ++i) {
+    int moves = 1;
+    std::string guess;
+    for (int i = 0; core.Ply < MaxPly - 1; ++i) {
+        // After the line, the table's move for the reply, when the line has none.
+        const bool fromTable = rest[i] == 0;
+        if (fromTable && (!reply || moves != 1)) break;
+        const uint8_t tableTo = fromTable ? tableMoveDestination() : 0;
         const int p = core.Ply;
         search.Depth[p] = 1;
         core.NullMoveSlot = 0;
@@ -69,19 +80,43 @@ std::string pvText(const Move* pv, Core& coreCopy, SearchState& searchCopy) {
         generateCapturesForSideToMove();
         bool found = false;
         while (pickMoveForSideToMove()) {
-            if (core.MoveFrom[p + 1] == moveFrom(pv[i]) && core.MoveTo[p + 1] == moveToByte(pv[i]) &&
-                !moverLeftKingInCheck()) {
-                text += ' ' + moveToUci(core.MoveListArea[core.ListBase - ListSize + core.PickCursor[p] - 1], mover);
+            const bool legal = !moverLeftKingInCheck();
+            const std::string move =
+                legal ? moveToUci(core.MoveListArea[core.ListBase - ListSize + core.PickCursor[p] - 1], mover) : "";
+            if (legal && guess.empty() && moves == 1) guess = move;
+            const bool wanted =
+                fromTable ? core.MoveTo[p + 1] == tableTo
+                          : core.MoveFrom[p + 1] == moveFrom(rest[i]) && core.MoveTo[p + 1] == moveToByte(rest[i]);
+            if (legal && wanted) {
+                text += ' ' + move;
+                ++moves;
                 found = true;
                 break;
             }
             unmakeLastMove();
         }
-        if (!found) break;
+        if (!found || fromTable) break;
+    }
+    if (reply) {
+        const size_t blank = text.find(' ');
+        *reply = blank == std::string::npos ? guess : text.substr(blank + 1, text.find(' ', blank + 1) - blank - 1);
     }
     std::memcpy(&core, &coreCopy, sizeof core);
     std::memcpy(&search, &searchCopy, sizeof search);
     return text;
+}
+
+int tableFullPerMille() {
+    // Entries are indexed by the key: the first ones of each half are as good a sample as any.
+    const uint32_t entries = std::min<uint32_t>(500, table.TTHalfSize / 8);
+    int used = 0;
+    for (uint32_t half = 0; half < 2; ++half)
+        for (uint32_t i = 0; i < entries; ++i) {
+            uint64_t entry = 0;
+            std::memcpy(&entry, table.TTBase + size_t(half) * table.TTHalfSize + 8 * i, 8);
+            used += entry != 0;
+        }
+    return int(used * 1000 / (2 * entries));
 }
 
 namespace {
@@ -121,6 +156,83 @@ void prepareEngineTurn() {
 }
 
 }  // namespace
+
+namespace {
+
+// Moves the root move at list index `from` to the front of [to, from], with its score word.
+void bringRootMoveForward(int from, int to) {
+    std::rotate(core.MoveListArea + to, core.MoveListArea + from, core.MoveListArea + from + 1);
+    std::rotate(driver.RootList + 1 + to, driver.RootList + 1 + from, driver.RootList + 2 + from);
+}
+
+enum class RootEnd { Searched, ClaimDraw };
+
+// Searches the root move at list index i with the root window (alpha, beta) as the driver
+// does: its ordering bonus, the repetition test, the move counter on its first search.
+RootEnd searchRootMoveAt(int i, int depth, Score alpha, Score beta, bool first, Score& value) {
+    core.PickCursor[0] = uint16_t(i);
+    search.ExtensionCount[0] = 0;
+    pickMoveForSideToMove();
+    search.RootMoveBonus = Score(driver.RootList[i + 1]);
+    core.MaxPlyReached = 0;
+    driver.RootState = RootSearching;
+    if (first) searchHost().showMoveCounter(i + 1, driver.RootMoveCount);
+    switch (rootRepetitionTest(driver.RootMoveCount)) {
+        case RootRepetition::ClaimDraw: unmakeLastMove(); return RootEnd::ClaimDraw;
+        case RootRepetition::ScoreAsDraw:
+            search.NodeScore[1] = ScoreEqual;
+            search.PvTable[1][0] = 0;
+            unmakeLastMove();
+            break;
+        case RootRepetition::Search:
+            search.PvTable[0][0] = 0;
+            search.Beta[1] = negate(alpha);
+            search.Alpha[1] = negate(beta);
+            search.ExtensionCount[1] = search.ExtensionCount[0];
+            search.Depth[1] = int16_t(depth - 1);
+            searchNode();
+            unmakeLastMove();
+            break;
+    }
+    value = negate(search.NodeScore[1]);
+    return RootEnd::Searched;
+}
+
+}  // namespace
+
+ThinkResult searchSeveralLines() {
+    auto& host = static_cast<UciSearchHost&>(searchHost());  // installed for every search here
+    const int count = driver.RootMoveCount;
+    const int lines = std::min(host.lines(), count);
+    for (int depth = 1;; ++depth) {
+        search.Depth[0] = int16_t(depth);
+        if (depth >= MaxSearchDepth || host.iterationLimitReached(depth)) return playBestRootMove();
+        for (int k = 0; k < lines; ++k) {
+            // The first move of the pass with the full window, the others with a null window
+            // above the best so far and again when they beat it. The best stands at index k.
+            Score alpha = ScoreMinusInfinity;
+            for (int i = k; i < count; ++i) {
+                Score v = 0;
+                const bool first = i == k;
+                RootEnd end = searchRootMoveAt(i, depth, alpha, first ? ScorePlusInfinity : Score(alpha + 1), true, v);
+                if (end == RootEnd::Searched && !first && v > alpha)
+                    end = searchRootMoveAt(i, depth, alpha, ScorePlusInfinity, false, v);
+                if (end == RootEnd::ClaimDraw) {
+                    game.EngineIdle = 0xFF;
+                    return {ThinkEnd::RepetitionDraw, core.MoveListArea[i]};
+                }
+                if (!first && v <= alpha) continue;
+                alpha = v;
+                updatePv();
+                bringRootMoveForward(i, k);
+                // The first line is shown as it improves: it is the move played if the search ends now.
+                if (k == 0) host.reportLine(1, v, core.MoveListArea[0], search.PvTable[0]);
+            }
+            if (k == 0) search.Alpha[0] = alpha;
+            else host.reportLine(k + 1, alpha, core.MoveListArea[k], search.PvTable[0]);
+        }
+    }
+}
 
 uint32_t tableHalfSizeForHash(uint64_t mib) {
     uint32_t half = 1u << 19;  // half of 1 MiB
@@ -227,7 +339,7 @@ void UciEngine::startSearch(const GoLimits& givenLimits) {
 
     if (!host_) host_ = std::make_unique<UciSearchHost>(stop_, [this](const std::string& line) { say(line); });
     goReceived_ = received_;
-    host_->begin(limits, received_, timedNow ? &times : nullptr, std::move(allowed));
+    host_->begin(limits, received_, timedNow ? &times : nullptr, std::move(allowed), multiPv_);
     installSearchHost(host_.get());
     stop_ = false;
     waitForStop_ = limits.infinite || limits.ponder;
@@ -270,53 +382,67 @@ void UciEngine::ponderHit() {
     if (!limits_.infinite) waitForStop_ = false;
 }
 
+namespace {
+
+// The expected reply to the opening move played without a search.
+std::string openingReply(const std::string& move) {
+    return move == "e2e4" ? "c7c5" : move == "d2d4" || move == "g1f3" || move == "c2c4" ? "g8f6" : "";
+}
+
+}  // namespace
+
 void UciEngine::runSearch() {
     ThinkResult result;
+    bool abandoned = false;
     try {
-        result = startThinking();
+        result = startThinking(host_->lines() > 1 ? searchSeveralLines : nullptr);
     } catch (const SearchAbandoned&) {
         unwindSearch();
+        abandoned = true;
         result = playBestRootMove();
     }
     const Colour mover = sideToMove();
-    std::string best = "0000";
+    const bool openingMove = result.end == ThinkEnd::MovePlayed && !host_->reported() && game.CustomStart == 0 &&
+                             game.GamePly == 0 && driver.RootMoveCount > 1;
+    Move played = 0;
     switch (result.end) {
-        case ThinkEnd::MovePlayed: best = moveToUci(result.move, mover); break;
+        case ThinkEnd::MovePlayed: played = result.move; break;
         case ThinkEnd::RepetitionDraw:
             // The GUI needs a move that makes the draw: the repeating move does; for the fifty
             // moves a capture or pawn move would start the count again, so a quiet one is sent.
-            best = moveToUci(drawingMove(result.move), mover);
+            played = drawingMove(result.move);
             break;
         case ThinkEnd::MaterialDraw:
         case ThinkEnd::Idle:
             // Nothing to win, but the GUI still gets a legal move.
             buildRootList();
-            if (driver.RootMoveCount) best = moveToUci(rootMoves()[0], mover);
+            if (driver.RootMoveCount) played = rootMoves()[0];
             break;
         case ThinkEnd::Checkmate: say("info depth 0 score mate 0"); break;
         case ThinkEnd::Stalemate: say("info depth 0 score cp 0"); break;
     }
+    const std::string best = played ? moveToUci(played, mover) : "0000";
     if (host_->reported()) search.EngineViewScore = host_->lastScore();
     lastStart_ = start_;
     lastMoves_ = moves_;
     lastBest_ = best;
     fresh_ = false;
-    // The move the engine expects in reply: the second of the line, when the line starts with
-    // the move played.
+    // The driver leaves the key of the position after its move; the game stays as the GUI gave
+    // it. The last info line names the move played and the reply the engine expects.
+    restoreGame();
     std::string ponder;
-    if (host_->reported() && best != "0000") {
-        std::istringstream line(host_->lastPv());
-        std::string first, second;
-        if (line >> first >> second && first == best) ponder = " ponder " + second;
+    if (played) {
+        const std::string line = host_->finalLine(played, result.end, abandoned, ponder);
+        if (!line.empty()) say(line);
+        if (openingMove) ponder = openingReply(best);
     }
-    // The driver leaves the key of the position after its move; the game stays as the GUI gave it.
     restoreGame();
     while (waitForStop_.load() && !stop_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     installSearchHost(nullptr);
     searching_ = false;
     pondering_ = false;
     lastThought_ = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - goReceived_).count();
-    say("bestmove " + best + ponder);
+    say("bestmove " + best + (ponder.empty() ? "" : " ponder " + ponder));
 }
 
 void UciEngine::stopSearch() {
@@ -361,6 +487,15 @@ void UciEngine::setOption(std::istringstream& args) {
         }
         tableHalfSize_ = tableHalfSizeForHash(uint64_t(n));
         ensureTable();
+    } else if (lower == "clear hash") {
+        clearTable();
+        forgetPreviousSearch();
+    } else if (lower == "multipv") {
+        if (!number(n) || n < 1 || n > MaxLines) {
+            say("info string MultiPV needs a number from 1 to " + std::to_string(MaxLines));
+            return;
+        }
+        multiPv_ = int(n);
     } else if (lower == "nullmove") {
         if (value != "true" && value != "false") {
             say("info string NullMove needs true or false");

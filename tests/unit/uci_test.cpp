@@ -9,40 +9,17 @@
 #include <thread>
 #include <vector>
 
-#include "child_process.h"
 #include "search/ttable.h"
 #include "test_support.h"
 #include "uci/replay.h"
 #include "uci/time_manager.h"
 #include "uci/uci.h"
+#include "uci_process.h"
 
 namespace korvane {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// korvane-uci itself.
-class UciProcess : public ChildProcess {
-public:
-    UciProcess() : ChildProcess({KORVANE_UCI_BINARY}) {}
-
-    std::string bestmove(int timeoutMs = 20000) {
-        const auto lines = readUntil("bestmove", timeoutMs);
-        if (lines.empty()) return "(none)";
-        std::istringstream words(lines.back());
-        std::string word, move;
-        words >> word >> move;
-        return move;
-    }
-};
-
-// Whether `move` is legal after the position command, judged in-process.
-bool legalAfter(const std::string& positionCommand, const std::string& move) {
-    std::ostringstream out;
-    UciEngine engine(out);
-    engine.handle(positionCommand);
-    return findLegalMove(move) != 0;
-}
 
 TEST(UciProgram, BestMoveIsLegalHoweverTheSearchEnds) {
     struct Case {
