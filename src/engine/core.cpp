@@ -1,5 +1,7 @@
 #include "engine/core.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/keys.h"
@@ -72,6 +74,11 @@ void recomputePositionState() {
             default: t.material += PieceValue[type];
         }
     }
+}
+
+void incrementalMismatch(const char* what) {
+    std::fprintf(stderr, "incremental state differs from the position: %s\n", what);
+    std::abort();
 }
 
 void setStartPosition() {

@@ -72,6 +72,7 @@ struct Core {
 
     KeyPair PositionKey;
     uint32_t RandomTable[RandomTableSize];
+    uint32_t RandomTableVersion;  // raised at every fill: caches keyed by PositionKey start afresh
 
     uint8_t AttackMap[120];
     AttackResult AttackWord;  // the last point test's result, left for callers that read it
@@ -178,6 +179,10 @@ struct DecodedTo {
     uint8_t promotion;
 };
 DecodedTo decodeToByte(Square from, uint8_t toByte, Colour mover);
+
+// Reports an incremental structure that differs from its from-scratch value and aborts. The
+// checks that call it are built with KORVANE_CHECK_INCREMENTAL.
+[[noreturn]] void incrementalMismatch(const char* what);
 
 // Resets the engine core to the start position (Board, side, derived state, key, lists).
 void setStartPosition();

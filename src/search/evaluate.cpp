@@ -626,9 +626,68 @@ int kbnCorner(uint8_t kbnFlag) {
     return x.v;
 }
 
-}  // namespace
+// What the full evaluation reads besides the placement the key covers. Bit 31 marks a
+// filled entry.
+uint32_t evaluationExtras() {
+    auto kingSide = [](Square k, uint8_t castled) -> uint32_t {
+        if (castled) return 8;
+        const PieceCode* board = core.Board;
+        return uint32_t(hasMovedPiece(board[k])) | uint32_t(hasMovedPiece(board[k + 3])) << 1 |
+               uint32_t(hasMovedPiece(board[k - 4])) << 2;
+    };
+    return 0x80000000u | uint32_t(core.SideToMove != WhiteToMove) |
+           kingSide(core.WhiteKingSquare, core.WhiteCastled) << 1 |
+           kingSide(core.BlackKingSquare, core.BlackCastled) << 5 | uint32_t(game.GamePly <= 12) << 9;
+}
 
-Score evaluate() {
+uint32_t cacheVersion = ~0u;  // the RandomTableVersion the cache's keys were made with
+bool cacheUsable = false;
+
+// The cache trusts a key only when every piece on every square has a pair of numbers of its
+// own, none zero: a short random file, or a table never filled, gives keys that many
+// placements share, and then every evaluation is computed.
+bool keysTellPlacementsApart() {
+    static std::array<uint64_t, 64 * 2 * 6> pairs;  // a buffer of its own: no allocation in a search
+    size_t n = 0;
+    for (int s = 21; s <= 98; ++s)
+        for (int colour = 0; colour < 2 && isPlayingSquare(s); ++colour)
+            for (int type = Pawn; type <= King; ++type) {
+                const uint32_t* pair = &core.RandomTable[32 * s + 16 * colour + type];
+                if (pair[0] == 0 || pair[8] == 0) return false;
+                pairs[n++] = uint64_t(pair[0]) << 32 | pair[8];
+            }
+    std::sort(pairs.begin(), pairs.begin() + n);
+    return std::adjacent_find(pairs.begin(), pairs.begin() + n) == pairs.begin() + n;
+}
+
+template <bool UseCache>
+int cachedPositional(bool endgame, bool pawnEnding) {
+    if constexpr (!UseCache) {
+        return positional(endgame, pawnEnding);
+    } else {
+        if (cacheVersion != core.RandomTableVersion) [[unlikely]] {
+            std::memset(EvaluationCache, 0, sizeof EvaluationCache);
+            cacheVersion = core.RandomTableVersion;
+            cacheUsable = keysTellPlacementsApart();
+        }
+        if (!cacheUsable) return positional(endgame, pawnEnding);
+        const uint32_t low = core.PositionKey.low, high = core.PositionKey.high;
+        const uint32_t extras = evaluationExtras();
+        EvaluationCacheEntry& e = EvaluationCache[low & ((1u << EvaluationCacheBits) - 1)];
+        if (e.keyLow == low && e.keyHigh == high && e.extras == extras) {
+#ifdef KORVANE_CHECK_INCREMENTAL
+            if (positional(endgame, pawnEnding) != e.positional) incrementalMismatch("evaluation cache");
+#endif
+            return e.positional;
+        }
+        const int v = positional(endgame, pawnEnding);
+        e = {low, high, extras, v};
+        return v;
+    }
+}
+
+template <bool UseCache>
+Score evaluateWith() {
     const int ply = core.Ply;
     const bool whiteToMove = core.SideToMove == WhiteToMove;
     const uint16_t whiteMaterial = core.WhiteMaterial[ply];
@@ -652,10 +711,17 @@ Score evaluate() {
     }
 
     const bool pawnEnding = whitePieces - 1 == whitePawns && blackPieces - 1 == blackPawns;
-    const Score v =
-        plus(material, search.KbnFlag != 0xFF ? kbnCorner(search.KbnFlag) : positional(endgame, pawnEnding));
+    const Score v = plus(
+        material, search.KbnFlag != 0xFF ? kbnCorner(search.KbnFlag) : cachedPositional<UseCache>(endgame, pawnEnding));
     return whiteToMove ? v : negate(v);
 }
+
+}  // namespace
+
+EvaluationCacheEntry EvaluationCache[1 << EvaluationCacheBits];
+
+Score evaluate() { return evaluateWith<true>(); }
+Score evaluateFromScratch() { return evaluateWith<false>(); }
 
 bool isHanging(Square s, Colour owner) {
     PieceSets p;

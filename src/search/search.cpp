@@ -115,6 +115,7 @@ void searchNodeFor() {
     // The table entry is read by the probe and by the generators' ordering pass: start
     // fetching it while the entry tests run.
     __builtin_prefetch(currentTableEntry());
+    prefetchEvaluation();
 
     // Entry: illegal positions, draws, the ply limit.
     S.PvTable[p][0] = 0;
