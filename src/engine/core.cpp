@@ -74,6 +74,18 @@ void recomputePositionState() {
             default: t.material += PieceValue[type];
         }
     }
+    computePieceSets(c.Pieces[0]);
+}
+
+void computePieceSets(PieceSets& out) {
+    out = {};
+    for (int s = 21; s <= 98; ++s) {
+        const PieceCode b = core.Board[s];
+        if (!(b & (WhiteFlag | BlackFlag))) continue;
+        const bool black = b & BlackFlag;
+        out.bits[pieceBucket(black, b & PieceTypeMask)] |= squareBit(s);
+        out.bits[pieceBucket(black, NoPiece)] |= squareBit(s);
+    }
 }
 
 void incrementalMismatch(const char* what) {

@@ -52,6 +52,15 @@ struct KeyPair {
     bool operator==(const KeyPair&) const = default;
 };
 
+// The pieces of a position by colour and type, one bit per playing square, a8 the lowest
+// and h1 the highest. Bucket (colour 0 White, 8 Black) | type; buckets 0 and 8 hold all the
+// pieces of that colour.
+struct PieceSets {
+    uint64_t bits[16];
+    bool operator==(const PieceSets&) const = default;
+};
+constexpr int pieceBucket(bool black, int type) { return (black ? 8 : 0) | type; }
+
 struct Core {
     PieceCode Board[122];
     uint8_t SideToMove;
@@ -87,6 +96,9 @@ struct Core {
     uint16_t PickCursor[MaxPly];
     uint16_t QuietStart[MaxPly];
 
+    // Entry p: the pieces at ply p. makeMove copies the parent's sets and applies the move.
+    alignas(64) PieceSets Pieces[MaxPly];
+
     Move MoveListArea[MaxPly * ListSize];
     uint16_t ListBase;
     uint16_t TailSize;
@@ -103,6 +115,21 @@ constexpr bool isPlayingSquare(int s) { return s >= 21 && s <= 98 && s % 10 >= 1
 constexpr uint8_t squareColour(Square s) { return (fileOf(s) + rankOf(s)) % 2 == 0 ? DarkSquareFlag : 0; }
 // The square on the same file, rank r going to rank 9 - r.
 constexpr Square mirrorSquare(Square s) { return Square((11 - s / 10) * 10 + s % 10); }
+
+// The bit of a playing square in a PieceSets word (0 on the border).
+constexpr int bitOfSquare(int s) { return (s / 10 - 2) * 8 + s % 10 - 1; }
+inline constexpr std::array<uint8_t, 120> BitOfSquare = [] {
+    std::array<uint8_t, 120> t{};
+    for (int s = 0; s < 120; ++s)
+        if (isPlayingSquare(s)) t[s] = uint8_t(bitOfSquare(s));
+    return t;
+}();
+inline constexpr std::array<Square, 64> SquareOfBit = [] {
+    std::array<Square, 64> t{};
+    for (int i = 0; i < 64; ++i) t[i] = Square((i >> 3) * 10 + (i & 7) + 21);
+    return t;
+}();
+constexpr uint64_t squareBit(int s) { return 1ull << BitOfSquare[s]; }
 
 using BoardImage = std::array<PieceCode, 120>;
 
@@ -187,5 +214,8 @@ DecodedTo decodeToByte(Square from, uint8_t toByte, Colour mover);
 // Resets the engine core to the start position (Board, side, derived state, key, lists).
 void setStartPosition();
 void recomputePositionState();
+
+// The piece sets of the Board, computed from scratch.
+void computePieceSets(PieceSets& out);
 
 }  // namespace korvane

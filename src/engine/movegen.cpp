@@ -359,11 +359,19 @@ void makeMove(Move m) {
     c.BlackMaterial[p] = c.BlackMaterial[p - 1];
     c.SavedKeyLow[p] = c.PositionKey.low;
     c.SavedKeyHigh[p] = c.PositionKey.high;
+    PieceSets& sets = c.Pieces[p];
+    sets = c.Pieces[p - 1];
 
     if (d == NullSquare) return;
 
+    const uint64_t fromBit = squareBit(f), toBit = squareBit(d);
+    const int type = moving & PieceTypeMask;
+    sets.bits[S::Bucket | type] ^= fromBit | toBit;  // a promotion moves the new piece below
+    sets.bits[S::Bucket] ^= fromBit | toBit;
     const int captured = c.CapturedPiece[p] & PieceTypeMask;
     if (captured) {
+        sets.bits[O::Bucket | captured] &= ~toBit;
+        sets.bits[O::Bucket] &= ~toBit;
         --O::pieceCount()[p];
         if (captured == Pawn) {
             --O::pawnCount()[p];
@@ -373,11 +381,12 @@ void makeMove(Move m) {
         O::material()[p] -= PieceValue[captured];
     }
 
-    const int type = moving & PieceTypeMask;
     if (type == Pawn) {
         togglePawn<C>(f, -1);
         if (S::isPromotionSquare(d)) {
             c.Board[d] = c.PromotionPiece | S::Own;
+            sets.bits[S::Bucket | Pawn] &= ~toBit;
+            sets.bits[S::Bucket | c.PromotionPiece] |= toBit;
             --S::pawnCount()[p];
             --S::pawnsOnFile()[fileOf(Square(f))];
             S::material()[p] += PieceValue[c.PromotionPiece] - PieceValue[Pawn];
@@ -389,6 +398,8 @@ void makeMove(Move m) {
                     // En passant: the enemy pawn stands behind the destination.
                     const int victim = d - S::Forward;
                     c.Board[victim] &= DarkSquareFlag;
+                    sets.bits[O::Bucket | Pawn] &= ~squareBit(victim);
+                    sets.bits[O::Bucket] &= ~squareBit(victim);
                     c.EnPassantFlag = uint8_t(d);
                     --O::pieceCount()[p];
                     --O::pawnCount()[p];
@@ -409,6 +420,9 @@ void makeMove(Move m) {
             const int rookTo = kingSide ? f + 1 : f - 1;
             c.Board[rookFrom] = 0;
             c.Board[rookTo] = S::Own | Rook;  // the king carries the moved flag
+            const uint64_t rookBits = squareBit(rookFrom) | squareBit(rookTo);
+            sets.bits[S::Bucket | Rook] ^= rookBits;
+            sets.bits[S::Bucket] ^= rookBits;
             xorPieceKey(Square(f), S::Index, King);
             xorPieceKey(Square(d), S::Index, King);
             xorPieceKey(Square(rookFrom), S::Index, Rook);

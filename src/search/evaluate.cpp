@@ -34,29 +34,7 @@ constexpr bool isEmpty(PieceCode b) { return (b & PieceTypeMask) == 0; }
 constexpr bool hasMovedPiece(PieceCode b) { return (b & PieceTypeMask) && (b & MovedFlag); }
 constexpr int pawnAttackers(uint8_t pawnMapEntry) { return pawnMapEntry & 3; }
 
-// The pieces of the position by colour and type, gathered in one scan of the board so that
-// every later term looks only at the pieces it needs. One bit per playing square, a8 the
-// lowest and h1 the highest.
-struct PieceSets {
-    uint64_t bits[16] = {};  // by bucket: White's types 0..7, Black's 8..15
-};
-
-constexpr int bitOfSquare(int s) { return (s / 10 - 2) * 8 + s % 10 - 1; }
-inline constexpr std::array<Square, 64> SquareOfBit = [] {
-    std::array<Square, 64> t{};
-    for (int i = 0; i < 64; ++i) t[i] = Square((i >> 3) * 10 + (i & 7) + 21);
-    return t;
-}();
 inline Square squareOfBit(unsigned i) { return SquareOfBit[i]; }
-// The bucket of every Board byte that holds a piece.
-inline constexpr std::array<uint8_t, 256> BucketOf = [] {
-    std::array<uint8_t, 256> t{};
-    for (int b = 0; b < 256; ++b) t[b] = uint8_t(((b >> 4) & 8) | (b & PieceTypeMask));
-    return t;
-}();
-
-inline constexpr SquareTable<uint8_t> BitOfSquare =
-    evaltables::perSquare<uint8_t>([](Square s) { return uint8_t(bitOfSquare(s)); });
 
 // Per square (by bit): the squares a knight reaches, the squares on its diagonals and on its
 // rank and file, and those on the two diagonals toward the enemy's side for White and Black.
@@ -420,37 +398,6 @@ constexpr uint64_t zeroBytes(uint64_t w) {
 // How many bytes of a word of top bits are marked.
 constexpr int countMarked(uint64_t tops) { return int(((tops >> 7) * bytesOf(1)) >> 56); }
 
-// A rank at a time, eight squares in one word: first the occupied squares as one set (a
-// byte's top bit per square, gathered into the byte of its rank), then one loop over them,
-// so there is one unpredictable loop end, not eight. With many pawns they come from the pawn
-// maps' presence bits, ranks 7 to 2, and the loop sees only the other pieces.
-void gatherPieces(PieceSets& p) {
-    const PieceCode* board = core.Board;
-    auto packed = [](uint64_t tops) { return ((tops >> 7) * 0x0102040810204080ull) >> 56; };
-    uint64_t occupied = 0, whitePawns = 0, blackPawns = 0;
-    for (unsigned row = 0; row < 8; ++row) {
-        uint64_t rank;
-        std::memcpy(&rank, board + 21 + 10 * row, sizeof rank);
-        occupied |= packed(((rank & bytesOf(WhiteFlag)) << 3) | (rank & bytesOf(BlackFlag))) << (8 * row);
-    }
-    // With few pawns, taking them one by one is cheaper than reading the maps.
-    if (core.WhitePawnCount[core.Ply] + core.BlackPawnCount[core.Ply] > 6) {
-        for (unsigned row = 1; row < 7; ++row) {
-            uint64_t white, black;
-            std::memcpy(&white, core.WhitePawnMap + 21 + 10 * row, sizeof white);
-            std::memcpy(&black, core.BlackPawnMap + 21 + 10 * row, sizeof black);
-            whitePawns |= packed((white & bytesOf(0x10)) << 3) << (8 * row);
-            blackPawns |= packed(black & bytesOf(0x80)) << (8 * row);
-        }
-        p.bits[bucket<Colour::White>(Pawn)] = whitePawns;
-        p.bits[bucket<Colour::Black>(Pawn)] = blackPawns;
-    }
-    for (occupied &= ~(whitePawns | blackPawns); occupied; occupied &= occupied - 1) {
-        const unsigned i = unsigned(std::countr_zero(occupied));
-        p.bits[BucketOf[board[SquareOfBit[i]]]] |= 1ull << i;
-    }
-}
-
 // Pawns of the set with enemy pieces other than pawns on both squares diagonally in front.
 template <Colour C>
 uint64_t forks(const PieceSets& p, uint64_t pawns) {
@@ -611,8 +558,7 @@ int kbnCorner(uint8_t kbnFlag) {
     x.endgame = endgame;
     x.pawnEnding = pawnEnding;
     x.sideToMove = core.SideToMove;
-    PieceSets p;
-    gatherPieces(p);
+    const PieceSets& p = core.Pieces[core.Ply];
     if (!endgame) {
         x.v += kingMiddlegame<Colour::White>(p) + kingMiddlegame<Colour::Black>(p);
     } else {
@@ -725,7 +671,7 @@ Score evaluateFromScratch() { return evaluateWith<false>(); }
 
 bool isHanging(Square s, Colour owner) {
     PieceSets p;
-    gatherPieces(p);
+    computePieceSets(p);
     const uint64_t square = 1ull << BitOfSquare[s];
     return (owner == Colour::White ? hanging<Colour::White>(p, square) : hanging<Colour::Black>(p, square)) != 0;
 }

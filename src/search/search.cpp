@@ -95,6 +95,15 @@ inline void extendNode(int p, AttackResult check) {
     }
 }
 
+#ifdef KORVANE_CHECK_INCREMENTAL
+// The incremental state of the node against the same computed from the Board.
+void checkIncrementalState() {
+    PieceSets fresh;
+    computePieceSets(fresh);
+    if (!(fresh == core.Pieces[core.Ply])) incrementalMismatch("piece sets");
+}
+#endif
+
 inline void updatePvAt(int p) {
     Move* row = search.PvTable[p];
     const Move* child = search.PvTable[p + 1];
@@ -116,6 +125,10 @@ void searchNodeFor() {
     // fetching it while the entry tests run.
     __builtin_prefetch(currentTableEntry());
     prefetchEvaluation();
+
+#ifdef KORVANE_CHECK_INCREMENTAL
+    checkIncrementalState();
+#endif
 
     // Entry: illegal positions, draws, the ply limit.
     S.PvTable[p][0] = 0;
