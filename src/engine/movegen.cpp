@@ -1,6 +1,7 @@
 #include "engine/movegen.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "engine/attacks.h"
@@ -191,12 +192,20 @@ inline void kingQuiets(Out& out) {
 template <Colour C, class Visit>
 inline void forEachPiece(Visit&& visit) {
     using S = Side<C>;
-    auto piece = [&](int s) {
-        const int type = core.Board[s] & PieceTypeMask;
-        if (type != King) visit(s, type);
-    };
-    if constexpr (S::IsWhite) scanSquaresDown(everyByte(S::Own), S::pieceCount()[core.Ply], piece);
-    else scanSquaresUp(everyByte(S::Own), S::pieceCount()[core.Ply], piece);
+    const PieceSets& sets = core.Pieces[core.Ply];
+    uint64_t pieces = sets.bits[S::Bucket] & ~sets.bits[S::Bucket | King];
+    while (pieces) {
+        int bit;
+        if constexpr (S::IsWhite) {
+            bit = 63 - std::countl_zero(pieces);
+            pieces &= ~(1ull << bit);
+        } else {
+            bit = std::countr_zero(pieces);
+            pieces &= pieces - 1;
+        }
+        const int s = SquareOfBit[bit];
+        visit(s, core.Board[s] & PieceTypeMask);
+    }
 }
 
 // One found-move swap of the ordering pass: the first entry equal to m from `front` on.
