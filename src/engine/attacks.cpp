@@ -1,5 +1,6 @@
 #include "engine/attacks.h"
 
+#include <bit>
 #include <cstring>
 
 namespace korvane {
@@ -91,8 +92,10 @@ AttackResult isAttackedByBlack(Square s) { return core.AttackWord = attackedBy<B
 
 void rebuildAttackMap() {
     std::memset(core.AttackMap + 20, 0, 80);  // the playing squares, and border entries nobody reads
-    const int pieces = core.WhitePieceCount[core.Ply] + core.BlackPieceCount[core.Ply];
-    scanSquaresUp(everyByte(0x97), pieces, [](int s) {
+    const PieceSets& sets = core.Pieces[core.Ply];
+    for (uint64_t pieces = sets.bits[pieceBucket(false, NoPiece)] | sets.bits[pieceBucket(true, NoPiece)]; pieces;
+         pieces &= pieces - 1) {
+        const int s = SquareOfBit[std::countr_zero(pieces)];
         const PieceCode b = core.Board[s];
         const bool black = b & BlackFlag;
         switch (b & PieceTypeMask) {
@@ -109,7 +112,7 @@ void rebuildAttackMap() {
                 break;
             case King: markSteps(s, black ? 0x80 : 0x08, KingSteps); break;
         }
-    });
+    }
 }
 
 }  // namespace korvane

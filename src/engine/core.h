@@ -166,40 +166,6 @@ inline constexpr std::array<std::array<uint8_t, 2>, 120> SquareNameTable = [] {
     return names;
 }();
 
-// Board scans a rank at a time: the eight playing squares of a row as one little-endian word,
-// so empty stretches cost one test. `byteMask` selects the squares (e.g. 0x10 in every byte
-// for white pieces); `visit` gets each selected square in board order until `remaining`
-// squares have been visited.
-inline uint64_t rowWord(int row) {
-    uint64_t word;
-    std::memcpy(&word, core.Board + row * 10 + 1, 8);
-    return word;
-}
-
-template <class Visit>
-inline void scanSquaresUp(uint64_t byteMask, int remaining, Visit&& visit) {  // a8 .. h1
-    for (int row = 2; row <= 9 && remaining > 0; ++row)
-        for (uint64_t m = rowWord(row) & byteMask; m;) {
-            const int i = std::countr_zero(m) >> 3;
-            m &= ~(uint64_t(0xFF) << (8 * i));
-            visit(row * 10 + 1 + i);
-            if (--remaining == 0) return;
-        }
-}
-
-template <class Visit>
-inline void scanSquaresDown(uint64_t byteMask, int remaining, Visit&& visit) {  // h1 .. a8
-    for (int row = 9; row >= 2 && remaining > 0; --row)
-        for (uint64_t m = rowWord(row) & byteMask; m;) {
-            const int i = (63 - std::countl_zero(m)) >> 3;
-            m &= ~(uint64_t(0xFF) << (8 * i));
-            visit(row * 10 + 1 + i);
-            if (--remaining == 0) return;
-        }
-}
-
-constexpr uint64_t everyByte(uint8_t b) { return 0x0101010101010101ull * b; }
-
 // Decodes a to-byte into its destination and, for a promotion, the new piece's type (else 0).
 struct DecodedTo {
     Square destination;
