@@ -84,6 +84,20 @@ struct Scratch {
 
 constexpr uint8_t colourBit(Square s) { return SquareColourTable[s] ? 2 : 1; }
 
+// By bit: the squares strictly between two squares on one rank, file or diagonal.
+inline constexpr auto Between = [] {
+    std::array<std::array<uint64_t, 64>, 64> m{};
+    for (int i = 0; i < 64; ++i)
+        for (int j = 0; j < 64; ++j) {
+            const int df = (j & 7) - (i & 7), dr = (j >> 3) - (i >> 3);
+            if (i == j || !(df == 0 || dr == 0 || df == dr || df == -dr)) continue;
+            const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+            for (int f = (i & 7) + sf, r = (i >> 3) + sr; f != (j & 7) || r != (j >> 3); f += sf, r += sr)
+                m[i][j] |= 1ull << (r * 8 + f);
+        }
+    return m;
+}();
+
 // Whether a bishop, rook or queen of the colour whose bucket base is given reaches s: only
 // when it is the first piece on its line from s, as the point attack tests see it.
 template <int Base>
@@ -92,15 +106,9 @@ bool slidersAttack(const PieceSets& p, Square s) {
     const uint64_t queens = p.bits[Base | Queen];
     uint64_t lines =
         (Lines.diagonal[i] & (p.bits[Base | Bishop] | queens)) | (Lines.straight[i] & (p.bits[Base | Rook] | queens));
-    const PieceCode* board = core.Board;
-    for (; lines; lines &= lines - 1) {
-        const Square t = squareOfBit(unsigned(std::countr_zero(lines)));
-        const int df = FileOfSquare[t] - FileOfSquare[s], dr = RankOfSquare[t] - RankOfSquare[s];
-        const int step = (dr > 0 ? -10 : dr < 0 ? 10 : 0) + (df > 0) - (df < 0);
-        int x = s + step;
-        while (x != t && (board[x] & (ColourTypeMask | OffBoard)) == 0) x += step;
-        if (x == t) return true;
-    }
+    const uint64_t occupied = p.bits[bucket<Colour::White>(NoPiece)] | p.bits[bucket<Colour::Black>(NoPiece)];
+    for (; lines; lines &= lines - 1)
+        if ((Between[i][std::countr_zero(lines)] & occupied) == 0) return true;
     return false;
 }
 
