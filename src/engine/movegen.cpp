@@ -54,10 +54,48 @@ struct CaptureWriter {
     }
 };
 
+// By square bit: the squares reached from it stepping by each offset of a list (one word per
+// offset, up to the border), and all of them together.
+template <int N>
+struct StepMasks {
+    uint64_t each[N][64];
+    uint64_t all[64];
+};
+template <int N>
+constexpr StepMasks<N> stepMasks(const int (&dirs)[N], bool slide) {
+    StepMasks<N> m{};
+    for (int i = 0; i < 64; ++i) {
+        const int s = SquareOfBit[i];
+        for (int k = 0; k < N; ++k) {
+            for (int t = s + dirs[k]; isPlayingSquare(t); t += dirs[k]) {
+                m.each[k][i] |= squareBit(t);
+                if (!slide) break;
+            }
+            m.all[i] |= m.each[k][i];
+        }
+    }
+    return m;
+}
+inline constexpr StepMasks<4> BishopRays = stepMasks(BishopDirections, true);
+inline constexpr StepMasks<4> RookRays = stepMasks(RookDirections, true);
+inline constexpr StepMasks<8> KnightSteps = stepMasks(KnightDirections, false);
+inline constexpr StepMasks<8> KingSteps = stepMasks(KingDirections, false);
+
+// The enemy's pieces, king included: what the capture stage can take.
+template <Colour C>
+inline uint64_t enemyPieces() {
+    return core.Pieces[core.Ply].bits[Side<Other<C>>::Bucket];
+}
+
+// Only rays with an enemy piece on them are walked; the others give no capture.
 template <Colour C, class Out>
-inline void slideCaptures(Out& out, int s, const int* dirs, int count) {
+inline void slideCaptures(Out& out, int s, const int* dirs, const StepMasks<4>& rays) {
     using S = Side<C>;
-    for (int i = 0; i < count; ++i) {
+    const int bit = BitOfSquare[s];
+    const uint64_t enemy = enemyPieces<C>();
+    if (!(rays.all[bit] & enemy)) return;
+    for (int i = 0; i < 4; ++i) {
+        if (!(rays.each[i][bit] & enemy)) continue;
         int t = s + dirs[i];
         while ((core.Board[t] & 0x9F) == 0) t += dirs[i];
         if (core.Board[t] & S::Enemy) out.add(s, t);
@@ -90,14 +128,15 @@ inline void pieceCaptures(Out& out, int s, int type) {
             break;
         }
         case Knight:
+            if (!(KnightSteps.all[BitOfSquare[s]] & enemyPieces<C>())) break;
             for (int d : KnightDirections)
                 if (core.Board[s + d] & S::Enemy) out.add(s, s + d);
             break;
-        case Bishop: slideCaptures<C>(out, s, BishopDirections, 4); break;
-        case Rook: slideCaptures<C>(out, s, RookDirections, 4); break;
+        case Bishop: slideCaptures<C>(out, s, BishopDirections, BishopRays); break;
+        case Rook: slideCaptures<C>(out, s, RookDirections, RookRays); break;
         case Queen:
-            slideCaptures<C>(out, s, BishopDirections, 4);
-            slideCaptures<C>(out, s, RookDirections, 4);
+            slideCaptures<C>(out, s, BishopDirections, BishopRays);
+            slideCaptures<C>(out, s, RookDirections, RookRays);
             break;
     }
 }
@@ -271,8 +310,9 @@ void generateCaptures() {
     CaptureWriter<true> checked{w, list + core.ListBase + ListRoom};
 
     const int k = S::kingSquare();
-    for (int d : KingDirections)
-        if (core.Board[k + d] & S::Enemy) fast.add(k, k + d);
+    if (KingSteps.all[BitOfSquare[k]] & enemyPieces<C>())
+        for (int d : KingDirections)
+            if (core.Board[k + d] & S::Enemy) fast.add(k, k + d);
 
     forEachPiece<C>([&](int s, int type) {
         if (w + MostCapturesOfOnePiece <= checked.limit) pieceCaptures<C>(fast, s, type);
