@@ -77,9 +77,10 @@ struct Scratch {
     bool endgame = false;
     bool pawnEnding = false;  // both sides have only king and pawns
     uint8_t sideToMove = WhiteToMove;
-    uint8_t bishopColours[2] = {};   // bit 0 light square, bit 1 dark
-    uint8_t outpostColours[2] = {};  // bit 0 light square, bit 1 dark
-    uint16_t fileMarks[2] = {};      // bit f: a backward or passed pawn of that side on file f
+    uint8_t bishopColours[2] = {};            // bit 0 light square, bit 1 dark
+    uint8_t outpostColours[2] = {};           // bit 0 light square, bit 1 dark
+    uint16_t fileMarks[2] = {};               // bit f: a backward or passed pawn of that side on file f
+    const struct PawnEntry* pawns = nullptr;  // the pawn structure's terms, when cached
 };
 
 constexpr uint8_t colourBit(Square s) { return SquareColourTable[s] ? 2 : 1; }
@@ -258,10 +259,49 @@ bool noEnemyPawnAhead(int s) {
     return true;
 }
 
+// A middlegame pawn's term as far as it depends on the pawns alone; `advancedPassed`: a passed
+// pawn on its sixth rank or beyond, which gets 64 more when the square in front is empty.
+struct MiddlegamePawn {
+    int t;
+    bool marked;  // backward or passed: a mark on its file
+    bool advancedPassed;
+};
+
+template <Colour C>
+MiddlegamePawn middlegamePawn(const PieceSets& p, Square s) {
+    using S = Side<C>;
+    using O = Side<Other<C>>;
+    const uint8_t* own = S::pawnMap();
+    const uint8_t* enemy = O::pawnMap();
+    const Square front = Square(s + S::Forward);
+    MiddlegamePawn m{PawnTable[S::Index][s], false, false};
+    const int frontCover = pawnAttackers(own[front]);
+    const int frontThreat = pawnAttackers(enemy[front]);
+    const bool defended = pawnAttackers(own[s]) != 0;
+    if (frontCover) m.t += 5;
+    if (defended) m.t += 10;
+    const int r = S::relativeRank(s);
+    const int file = FileOfSquare[s];
+    if (own[front] & S::PawnBit) m.t -= 5;  // doubled
+    if (enemy[front] & (O::PawnBit | 3)) {
+        if (frontThreat > frontCover) {
+            m.t -= 10;
+            m.marked = true;
+            if (file >= 3 && file <= 6) m.t -= 5;
+        }
+    } else if (clearPath<C>(p, s, 2)) {
+        m.advancedPassed = r >= 6;
+        m.t += 8 * r;
+        m.marked = true;
+        if (defended || frontCover) m.t += 4 * r;
+    }
+    return m;
+}
+
 // Endgame: the phase. Lost pawns (the opponent to move wins them for nothing) are scored
 // before, and have no other term.
-template <Colour C, bool Endgame>
-void pawnTerm(Scratch& x, const PieceSets& p, Square s) {
+template <Colour C>
+void endgamePawnTerm(Scratch& x, const PieceSets& p, Square s) {
     using S = Side<C>;
     using O = Side<Other<C>>;
     const uint8_t* own = S::pawnMap();
@@ -278,54 +318,124 @@ void pawnTerm(Scratch& x, const PieceSets& p, Square s) {
     const int r = S::relativeRank(s);
     const int file = FileOfSquare[s];
 
-    if (!Endgame) {
-        if (own[front] & S::PawnBit) t -= 5;  // doubled
-        if (enemy[front] & (O::PawnBit | 3)) {
-            if (frontThreat > frontCover) {
-                t -= 10;
-                x.fileMarks[S::Index] |= uint16_t(1 << file);
-                if (file >= 3 && file <= 6) t -= 5;
-            }
-        } else if (clearPath<C>(p, s, 2)) {
-            if (r >= 6 && isEmpty(board[front])) t += 64;
+    int support = 0;
+    bool supported = true;
+    if (clearPath<C>(p, s, 1)) {
+        if (x.pawnEnding) {
             t += 8 * r;
-            x.fileMarks[S::Index] |= uint16_t(1 << file);
-            if (defended || frontCover) t += 4 * r;
-        }
-    } else {
-        int support = 0;
-        bool supported = true;
-        if (clearPath<C>(p, s, 1)) {
-            if (x.pawnEnding) {
-                t += 8 * r;
-                supported = false;
-                // The rule of the square, by the file distance of the enemy king.
-                int q = s;
-                if (r == 2) q += S::Forward;
-                if (x.sideToMove == S::SideAfterMove) q -= S::Forward;
-                const Square k = O::kingSquare();
-                const int rq = S::relativeRank(Square(q));
-                const int rk = S::relativeRank(k);
-                if (rq > rk || 9 - rq <= std::abs(int(FileOfSquare[k]) - int(FileOfSquare[q]))) t += 512 + 16 * r;
-            } else {
-                if (r >= 6 && isEmpty(board[front])) t += 128;
-                t += 16 * r;
-                x.fileMarks[S::Index] |= uint16_t(1 << file);
-                support = 4 * r;
-            }
-        } else if (frontThreat > frontCover) {
-            t -= 10;
-            x.fileMarks[S::Index] |= uint16_t(1 << file);
             supported = false;
+            // The rule of the square, by the file distance of the enemy king.
+            int q = s;
+            if (r == 2) q += S::Forward;
+            if (x.sideToMove == S::SideAfterMove) q -= S::Forward;
+            const Square k = O::kingSquare();
+            const int rq = S::relativeRank(Square(q));
+            const int rk = S::relativeRank(k);
+            if (rq > rk || 9 - rq <= std::abs(int(FileOfSquare[k]) - int(FileOfSquare[q]))) t += 512 + 16 * r;
         } else {
-            support = r;
+            if (r >= 6 && isEmpty(board[front])) t += 128;
+            t += 16 * r;
+            x.fileMarks[S::Index] |= uint16_t(1 << file);
+            support = 4 * r;
         }
-        if (supported) {
-            if (defended) t += support;
-            if (frontCover) t += support;
-            else if (board[front] & S::Enemy) t -= support;
-        }
+    } else if (frontThreat > frontCover) {
+        t -= 10;
+        x.fileMarks[S::Index] |= uint16_t(1 << file);
+        supported = false;
+    } else {
+        support = r;
     }
+    if (supported) {
+        if (defended) t += support;
+        if (frontCover) t += support;
+        else if (board[front] & S::Enemy) t -= support;
+    }
+    x.v += S::Sign * t;
+}
+
+template <Colour C>
+void middlegamePawnTerm(Scratch& x, const PieceSets& p, Square s) {
+    const MiddlegamePawn m = middlegamePawn<C>(p, s);
+    int t = m.t;
+    if (m.marked) x.fileMarks[Side<C>::Index] |= uint16_t(1 << FileOfSquare[s]);
+    if (m.advancedPassed && isEmpty(core.Board[s + Side<C>::Forward])) t += 64;
+    x.v += Side<C>::Sign * t;
+}
+
+// The terms of a pawn structure, by the pawns of both sides (an exact key): per side the
+// middlegame pawn terms as far as they depend on the pawns alone, the pawns that mark their
+// file, the advanced passed pawns, and the file terms (isolated and doubled pawns).
+struct PawnEntry {
+    uint64_t pawns[2];
+    uint64_t marked, advancedPassed;  // of both sides
+    int32_t middlegame[2];
+    int32_t files[2];
+    bool operator==(const PawnEntry&) const = default;
+};
+constexpr int PawnCacheBits = 12;
+PawnEntry PawnCache[1 << PawnCacheBits];  // all zero: the right entry for no pawns at all
+
+template <Colour C>
+int pawnFiles();
+
+template <Colour C>
+void fillPawnEntry(PawnEntry& e, const PieceSets& p) {
+    using S = Side<C>;
+    int sum = 0;
+    forEachBit(p.bits[bucket<C>(Pawn)], [&](Square s) {
+        const MiddlegamePawn m = middlegamePawn<C>(p, s);
+        sum += m.t;
+        if (m.marked) e.marked |= squareBit(s);
+        if (m.advancedPassed) e.advancedPassed |= squareBit(s);
+    });
+    e.middlegame[S::Index] = sum;
+    e.files[S::Index] = pawnFiles<C>();
+}
+
+PawnEntry computePawnEntry(const PieceSets& p) {
+    PawnEntry e{};
+    e.pawns[0] = p.bits[bucket<Colour::White>(Pawn)];
+    e.pawns[1] = p.bits[bucket<Colour::Black>(Pawn)];
+    fillPawnEntry<Colour::White>(e, p);
+    fillPawnEntry<Colour::Black>(e, p);
+    return e;
+}
+
+const PawnEntry& pawnEntry(const PieceSets& p) {
+    const uint64_t white = p.bits[bucket<Colour::White>(Pawn)], black = p.bits[bucket<Colour::Black>(Pawn)];
+    const uint64_t hash = (white * 0x9E3779B97F4A7C15ull) ^ (black * 0xC2B2AE3D27D4EB4Full);
+    PawnEntry& e = PawnCache[hash >> (64 - PawnCacheBits)];
+    if (e.pawns[0] == white && e.pawns[1] == black) {
+#ifdef KORVANE_CHECK_INCREMENTAL
+        if (!(computePawnEntry(p) == e)) incrementalMismatch("pawn cache");
+#endif
+        return e;
+    }
+    e = computePawnEntry(p);
+    return e;
+}
+
+// Files 1..8 (bits 1..8) that hold a square of the set.
+inline unsigned filesOf(uint64_t squares) {
+    squares |= squares >> 32;
+    squares |= squares >> 16;
+    squares |= squares >> 8;
+    return unsigned(squares & 0xFF) << 1;
+}
+
+// The middlegame pawn terms of a side from the pawn structure's entry: the lost pawns (which
+// have no other term) taken out again, the advanced passed pawns with the square in front empty.
+template <Colour C>
+void cachedMiddlegamePawns(Scratch& x, const PieceSets& p, uint64_t pawns, uint64_t lost) {
+    using S = Side<C>;
+    const PawnEntry& e = *x.pawns;
+    int t = e.middlegame[S::Index];
+    forEachBit(lost, [&](Square s) { t -= middlegamePawn<C>(p, s).t; });
+    const uint64_t advanced = e.advancedPassed & pawns;
+    const uint64_t fronts = S::IsWhite ? advanced >> 8 : advanced << 8;
+    const uint64_t occupied = p.bits[bucket<Colour::White>(NoPiece)] | p.bits[bucket<Colour::Black>(NoPiece)];
+    t += 64 * std::popcount(fronts & ~occupied);
+    x.fileMarks[S::Index] |= uint16_t(filesOf(e.marked & pawns));
     x.v += S::Sign * t;
 }
 
@@ -432,7 +542,7 @@ template <Colour C>
 void pieceTerms(Scratch& x, const PieceSets& p) {
     uint64_t pawns = p.bits[bucket<C>(Pawn)];
     if (x.endgame) {
-        forEachBit(pawns, [&](Square s) { pawnTerm<C, true>(x, p, s); });
+        forEachBit(pawns, [&](Square s) { endgamePawnTerm<C>(x, p, s); });
     } else {
         // In the middlegame a pawn the opponent, to move, takes for nothing counts as lost.
         if (x.sideToMove == Side<C>::SideAfterMove) {
@@ -440,7 +550,8 @@ void pieceTerms(Scratch& x, const PieceSets& p) {
             forEachBit(lost, [&](Square) { x.v -= Side<C>::Sign * 100; });
             pawns &= ~lost;
         }
-        forEachBit(pawns, [&](Square s) { pawnTerm<C, false>(x, p, s); });
+        if (x.pawns) cachedMiddlegamePawns<C>(x, p, pawns, p.bits[bucket<C>(Pawn)] & ~pawns);
+        else forEachBit(pawns, [&](Square s) { middlegamePawnTerm<C>(x, p, s); });
     }
     forEachBit(forks<C>(p, pawns), [&](Square) { x.v += Side<C>::Sign * 80; });
     forEach(p, bucket<C>(Knight), [&](Square s) { knightTerm<C>(x, s); });
@@ -526,8 +637,10 @@ void filePass(Scratch& x, const PieceSets& p) {
     const unsigned whiteMarks = x.fileMarks[0], blackMarks = x.fileMarks[1];
     const unsigned whitePawnFiles = fileBits(fileWord(core.WhitePawnsOnFile));
     const unsigned whiteMarksLeft = whiteMarks & whiteRooks & ~whitePawnFiles;
-    x.v += rookFiles<Colour::White>(whiteRooks, whiteDoubled, whiteMarks, blackMarks) + pawnFiles<Colour::White>();
-    x.v -= rookFiles<Colour::Black>(blackRooks, blackDoubled, blackMarks, whiteMarksLeft) + pawnFiles<Colour::Black>();
+    const int whitePawnTerms = x.pawns ? x.pawns->files[0] : pawnFiles<Colour::White>();
+    const int blackPawnTerms = x.pawns ? x.pawns->files[1] : pawnFiles<Colour::Black>();
+    x.v += rookFiles<Colour::White>(whiteRooks, whiteDoubled, whiteMarks, blackMarks) + whitePawnTerms;
+    x.v -= rookFiles<Colour::Black>(blackRooks, blackDoubled, blackMarks, whiteMarksLeft) + blackPawnTerms;
 }
 
 // ---- Minor pieces --------------------------------------------------------------------------
@@ -561,12 +674,14 @@ int kbnCorner(uint8_t kbnFlag) {
 }
 
 // Everything past the lazy exit, kept out of line so that the exit stays cheap.
+template <bool UseCache>
 [[gnu::noinline]] int positional(bool endgame, bool pawnEnding) {
     Scratch x;
     x.endgame = endgame;
     x.pawnEnding = pawnEnding;
     x.sideToMove = core.SideToMove;
     const PieceSets& p = core.Pieces[core.Ply];
+    if constexpr (UseCache) x.pawns = &pawnEntry(p);
     if (!endgame) {
         x.v += kingMiddlegame<Colour::White>(p) + kingMiddlegame<Colour::Black>(p);
     } else {
@@ -617,24 +732,27 @@ bool keysTellPlacementsApart() {
 template <bool UseCache>
 int cachedPositional(bool endgame, bool pawnEnding) {
     if constexpr (!UseCache) {
-        return positional(endgame, pawnEnding);
+        return positional<false>(endgame, pawnEnding);
     } else {
         if (cacheVersion != core.RandomTableVersion) [[unlikely]] {
             std::memset(EvaluationCache, 0, sizeof EvaluationCache);
             cacheVersion = core.RandomTableVersion;
             cacheUsable = keysTellPlacementsApart();
         }
-        if (!cacheUsable) return positional(endgame, pawnEnding);
+        if (!cacheUsable) return positional<true>(endgame, pawnEnding);
         const uint32_t low = core.PositionKey.low, high = core.PositionKey.high;
         const uint32_t extras = evaluationExtras();
         EvaluationCacheEntry& e = EvaluationCache[low & ((1u << EvaluationCacheBits) - 1)];
         if (e.keyLow == low && e.keyHigh == high && e.extras == extras) {
 #ifdef KORVANE_CHECK_INCREMENTAL
-            if (positional(endgame, pawnEnding) != e.positional) incrementalMismatch("evaluation cache");
+            if (positional<false>(endgame, pawnEnding) != e.positional) incrementalMismatch("evaluation cache");
 #endif
             return e.positional;
         }
-        const int v = positional(endgame, pawnEnding);
+        const int v = positional<true>(endgame, pawnEnding);
+#ifdef KORVANE_CHECK_INCREMENTAL
+        if (positional<false>(endgame, pawnEnding) != v) incrementalMismatch("pawn cache");
+#endif
         e = {low, high, extras, v};
         return v;
     }

@@ -98,7 +98,7 @@ void randomGames(int gamesPerPosition, int plies, Check check) {
     }
 }
 
-TEST(Incremental, EvaluationCacheGivesTheScoreFromScratch) { randomGames(6, 28, cacheAgreesWithScratch); }
+TEST(Incremental, CachedEvaluationGivesTheScoreFromScratch) { randomGames(6, 28, cacheAgreesWithScratch); }
 
 TEST(Incremental, EvaluationCacheStaysOutWhenKeysCannotTellPlacementsApart) {
     // An all-zero random table (a random file of no bytes) gives every position the same key.
