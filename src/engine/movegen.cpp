@@ -247,8 +247,10 @@ inline void forEachPiece(Visit&& visit) {
     }
 }
 
-// One found-move swap of the ordering pass: the first entry equal to m from `front` on.
+// One found-move swap of the ordering pass: the first entry equal to m from `front` on. No
+// list holds the word 0 (an empty killer or line slot), so that needs no search.
 inline void bringForward(Move* end, Move m, Move*& f) {
+    if (m == 0) return;
     for (Move* i = f; i < end; ++i)
         if (*i == m) {
             *i = *f;
