@@ -621,11 +621,11 @@ int rookFiles(unsigned rookFileBits, unsigned doubledRookBits, unsigned ownMarks
 template <Colour C>
 void rookFileBits(const PieceSets& p, unsigned& files, unsigned& doubled) {
     files = doubled = 0;
-    forEach(p, bucket<C>(Rook), [&](Square s) {
-        const unsigned bit = 1u << FileOfSquare[s];
+    for (uint64_t rooks = p.bits[bucket<C>(Rook)]; rooks; rooks &= rooks - 1) {
+        const unsigned bit = 2u << (std::countr_zero(rooks) & 7);  // file 1..8 of the square's bit
         doubled |= files & bit;
         files |= bit;
-    });
+    }
 }
 
 // White's files first, then Black's. White's pass clears White's marks except on files with
