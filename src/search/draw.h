@@ -136,15 +136,17 @@ inline Score nodeEntry() {
     search.NodeCount += 1;
     search.KbnFlag = 0xFF;
     if constexpr (C == Colour::White) {
-        if (!moverKingCertainlySafe(core.BlackKingSquare, WhiteFlag) && isAttackedByWhite(core.BlackKingSquare))
+        if (!moverKingCertainlySafe(core.BlackKingSquare, WhiteFlag) && isAttackedByWhiteInSearch(core.BlackKingSquare))
             return Score(ScorePlusInfinity - core.Ply);
-        core.AttackWord =
-            kingCertainlyNotInCheck(core.WhiteKingSquare, BlackFlag) ? 0 : isAttackedByBlack(core.WhiteKingSquare);
+        core.AttackWord = kingCertainlyNotInCheck(core.WhiteKingSquare, BlackFlag)
+                              ? 0
+                              : isAttackedByBlackInSearch(core.WhiteKingSquare);
     } else {
-        if (!moverKingCertainlySafe(core.WhiteKingSquare, BlackFlag) && isAttackedByBlack(core.WhiteKingSquare))
+        if (!moverKingCertainlySafe(core.WhiteKingSquare, BlackFlag) && isAttackedByBlackInSearch(core.WhiteKingSquare))
             return Score(ScorePlusInfinity - core.Ply);
-        core.AttackWord =
-            kingCertainlyNotInCheck(core.BlackKingSquare, WhiteFlag) ? 0 : isAttackedByWhite(core.BlackKingSquare);
+        core.AttackWord = kingCertainlyNotInCheck(core.BlackKingSquare, WhiteFlag)
+                              ? 0
+                              : isAttackedByWhiteInSearch(core.BlackKingSquare);
     }
     return drawTests();
 }

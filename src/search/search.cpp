@@ -101,6 +101,12 @@ void checkIncrementalState() {
     PieceSets fresh;
     computePieceSets(fresh);
     if (!(fresh == core.Pieces[core.Ply])) incrementalMismatch("piece sets");
+    const AttackResult word = core.AttackWord;
+    for (Square king : {core.WhiteKingSquare, core.BlackKingSquare})
+        if (isAttackedByWhiteInSearch(king) != isAttackedByWhite(king) ||
+            isAttackedByBlackInSearch(king) != isAttackedByBlack(king))
+            incrementalMismatch("point attack test with the piece sets");
+    core.AttackWord = word;
 }
 #endif
 

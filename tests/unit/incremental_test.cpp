@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/attacks.h"
 #include "engine/game_state.h"
 #include "perft_cases.h"
 #include "search/draw.h"
@@ -99,6 +100,21 @@ void randomGames(int gamesPerPosition, int plies, Check check) {
 }
 
 TEST(Incremental, CachedEvaluationGivesTheScoreFromScratch) { randomGames(6, 28, cacheAgreesWithScratch); }
+
+// The point tests that skip lines by the piece sets report the same first attacker as those
+// that walk the Board, on every square.
+::testing::AssertionResult pointTestsAgree() {
+    for (int s = 21; s <= 98; ++s) {
+        if (!isPlayingSquare(s)) continue;
+        const Square q = Square(s);
+        if (isAttackedByWhiteInSearch(q) != isAttackedByWhite(q) ||
+            isAttackedByBlackInSearch(q) != isAttackedByBlack(q))
+            return ::testing::AssertionFailure() << "square " << s;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(Incremental, PointTestsWithThePieceSetsFindTheSameAttacker) { randomGames(6, 28, pointTestsAgree); }
 
 TEST(Incremental, EvaluationCacheStaysOutWhenKeysCannotTellPlacementsApart) {
     // An all-zero random table (a random file of no bytes) gives every position the same key.
