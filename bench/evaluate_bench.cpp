@@ -1,5 +1,5 @@
-// Cost of one static evaluation: the full evaluation of a few typical positions (full window),
-// and the lazy exit.
+// Cost of one static evaluation: the full evaluation of a few typical positions (full window,
+// computed from scratch), the same answered by the evaluation cache, and the lazy exit.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -7,6 +7,7 @@
 #include "engine/core.h"
 #include "engine/fen.h"
 #include "engine/game_state.h"
+#include "engine/keys.h"
 #include "search/draw.h"
 #include "search/evaluate.h"
 #include "search/search_state.h"
@@ -33,9 +34,16 @@ void setUp(const char* fen, Score alpha, Score beta) {
 
 void BM_EvaluateFull(benchmark::State& state) {
     setUp(Positions[state.range(0)], ScoreMinusInfinity, ScorePlusInfinity);
-    for (auto _ : state) benchmark::DoNotOptimize(evaluate());
+    for (auto _ : state) benchmark::DoNotOptimize(evaluateFromScratch());
 }
 BENCHMARK(BM_EvaluateFull)->DenseRange(0, 4);
+
+void BM_EvaluateCached(benchmark::State& state) {
+    generateRandomTable();  // keys that tell placements apart, so the cache is used
+    setUp(Positions[state.range(0)], ScoreMinusInfinity, ScorePlusInfinity);
+    for (auto _ : state) benchmark::DoNotOptimize(evaluate());
+}
+BENCHMARK(BM_EvaluateCached)->DenseRange(0, 4);
 
 void BM_EvaluateLazy(benchmark::State& state) {
     // A queen up against a window around equality.

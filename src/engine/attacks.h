@@ -8,6 +8,11 @@ namespace korvane {
 AttackResult isAttackedByWhite(Square s);
 AttackResult isAttackedByBlack(Square s);
 
+// The same answers for a position the search reached (the piece sets at core.Ply are
+// current): rays and knight squares without an attacker of their kind are not looked at.
+AttackResult isAttackedByWhiteInSearch(Square s);
+AttackResult isAttackedByBlackInSearch(Square s);
+
 template <Colour C>
 inline AttackResult isAttackedBy(Square s) {
     if constexpr (C == Colour::White) return isAttackedByWhite(s);

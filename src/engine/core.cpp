@@ -1,5 +1,7 @@
 #include "engine/core.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/keys.h"
@@ -72,6 +74,23 @@ void recomputePositionState() {
             default: t.material += PieceValue[type];
         }
     }
+    computePieceSets(c.Pieces[0]);
+}
+
+void computePieceSets(PieceSets& out) {
+    out = {};
+    for (int s = 21; s <= 98; ++s) {
+        const PieceCode b = core.Board[s];
+        if (!(b & (WhiteFlag | BlackFlag))) continue;
+        const bool black = b & BlackFlag;
+        out.bits[pieceBucket(black, b & PieceTypeMask)] |= squareBit(s);
+        out.bits[pieceBucket(black, NoPiece)] |= squareBit(s);
+    }
+}
+
+void incrementalMismatch(const char* what) {
+    std::fprintf(stderr, "incremental state differs from the position: %s\n", what);
+    std::abort();
 }
 
 void setStartPosition() {

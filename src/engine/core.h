@@ -52,6 +52,15 @@ struct KeyPair {
     bool operator==(const KeyPair&) const = default;
 };
 
+// The pieces of a position by colour and type, one bit per playing square, a8 the lowest
+// and h1 the highest. Bucket (colour 0 White, 8 Black) | type; buckets 0 and 8 hold all the
+// pieces of that colour.
+struct PieceSets {
+    uint64_t bits[16];
+    bool operator==(const PieceSets&) const = default;
+};
+constexpr int pieceBucket(bool black, int type) { return (black ? 8 : 0) | type; }
+
 struct Core {
     PieceCode Board[122];
     uint8_t SideToMove;
@@ -72,6 +81,7 @@ struct Core {
 
     KeyPair PositionKey;
     uint32_t RandomTable[RandomTableSize];
+    uint32_t RandomTableVersion;  // raised at every fill: caches keyed by PositionKey start afresh
 
     uint8_t AttackMap[120];
     AttackResult AttackWord;  // the last point test's result, left for callers that read it
@@ -85,6 +95,9 @@ struct Core {
     uint32_t SavedKeyLow[MaxPly], SavedKeyHigh[MaxPly];
     uint16_t PickCursor[MaxPly];
     uint16_t QuietStart[MaxPly];
+
+    // Entry p: the pieces at ply p. makeMove copies the parent's sets and applies the move.
+    alignas(64) PieceSets Pieces[MaxPly];
 
     Move MoveListArea[MaxPly * ListSize];
     uint16_t ListBase;
@@ -102,6 +115,21 @@ constexpr bool isPlayingSquare(int s) { return s >= 21 && s <= 98 && s % 10 >= 1
 constexpr uint8_t squareColour(Square s) { return (fileOf(s) + rankOf(s)) % 2 == 0 ? DarkSquareFlag : 0; }
 // The square on the same file, rank r going to rank 9 - r.
 constexpr Square mirrorSquare(Square s) { return Square((11 - s / 10) * 10 + s % 10); }
+
+// The bit of a playing square in a PieceSets word (0 on the border).
+constexpr int bitOfSquare(int s) { return (s / 10 - 2) * 8 + s % 10 - 1; }
+inline constexpr std::array<uint8_t, 120> BitOfSquare = [] {
+    std::array<uint8_t, 120> t{};
+    for (int s = 0; s < 120; ++s)
+        if (isPlayingSquare(s)) t[s] = uint8_t(bitOfSquare(s));
+    return t;
+}();
+inline constexpr std::array<Square, 64> SquareOfBit = [] {
+    std::array<Square, 64> t{};
+    for (int i = 0; i < 64; ++i) t[i] = Square((i >> 3) * 10 + (i & 7) + 21);
+    return t;
+}();
+constexpr uint64_t squareBit(int s) { return 1ull << BitOfSquare[s]; }
 
 using BoardImage = std::array<PieceCode, 120>;
 
@@ -138,40 +166,6 @@ inline constexpr std::array<std::array<uint8_t, 2>, 120> SquareNameTable = [] {
     return names;
 }();
 
-// Board scans a rank at a time: the eight playing squares of a row as one little-endian word,
-// so empty stretches cost one test. `byteMask` selects the squares (e.g. 0x10 in every byte
-// for white pieces); `visit` gets each selected square in board order until `remaining`
-// squares have been visited.
-inline uint64_t rowWord(int row) {
-    uint64_t word;
-    std::memcpy(&word, core.Board + row * 10 + 1, 8);
-    return word;
-}
-
-template <class Visit>
-inline void scanSquaresUp(uint64_t byteMask, int remaining, Visit&& visit) {  // a8 .. h1
-    for (int row = 2; row <= 9 && remaining > 0; ++row)
-        for (uint64_t m = rowWord(row) & byteMask; m;) {
-            const int i = std::countr_zero(m) >> 3;
-            m &= ~(uint64_t(0xFF) << (8 * i));
-            visit(row * 10 + 1 + i);
-            if (--remaining == 0) return;
-        }
-}
-
-template <class Visit>
-inline void scanSquaresDown(uint64_t byteMask, int remaining, Visit&& visit) {  // h1 .. a8
-    for (int row = 9; row >= 2 && remaining > 0; --row)
-        for (uint64_t m = rowWord(row) & byteMask; m;) {
-            const int i = (63 - std::countl_zero(m)) >> 3;
-            m &= ~(uint64_t(0xFF) << (8 * i));
-            visit(row * 10 + 1 + i);
-            if (--remaining == 0) return;
-        }
-}
-
-constexpr uint64_t everyByte(uint8_t b) { return 0x0101010101010101ull * b; }
-
 // Decodes a to-byte into its destination and, for a promotion, the new piece's type (else 0).
 struct DecodedTo {
     Square destination;
@@ -179,8 +173,15 @@ struct DecodedTo {
 };
 DecodedTo decodeToByte(Square from, uint8_t toByte, Colour mover);
 
+// Reports an incremental structure that differs from its from-scratch value and aborts. The
+// checks that call it are built with KORVANE_CHECK_INCREMENTAL.
+[[noreturn]] void incrementalMismatch(const char* what);
+
 // Resets the engine core to the start position (Board, side, derived state, key, lists).
 void setStartPosition();
 void recomputePositionState();
+
+// The piece sets of the Board, computed from scratch.
+void computePieceSets(PieceSets& out);
 
 }  // namespace korvane

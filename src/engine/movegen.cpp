@@ -1,6 +1,7 @@
 #include "engine/movegen.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "engine/attacks.h"
@@ -53,10 +54,48 @@ struct CaptureWriter {
     }
 };
 
+// By square bit: the squares reached from it stepping by each offset of a list (one word per
+// offset, up to the border), and all of them together.
+template <int N>
+struct StepMasks {
+    uint64_t each[N][64];
+    uint64_t all[64];
+};
+template <int N>
+constexpr StepMasks<N> stepMasks(const int (&dirs)[N], bool slide) {
+    StepMasks<N> m{};
+    for (int i = 0; i < 64; ++i) {
+        const int s = SquareOfBit[i];
+        for (int k = 0; k < N; ++k) {
+            for (int t = s + dirs[k]; isPlayingSquare(t); t += dirs[k]) {
+                m.each[k][i] |= squareBit(t);
+                if (!slide) break;
+            }
+            m.all[i] |= m.each[k][i];
+        }
+    }
+    return m;
+}
+inline constexpr StepMasks<4> BishopRays = stepMasks(BishopDirections, true);
+inline constexpr StepMasks<4> RookRays = stepMasks(RookDirections, true);
+inline constexpr StepMasks<8> KnightSteps = stepMasks(KnightDirections, false);
+inline constexpr StepMasks<8> KingSteps = stepMasks(KingDirections, false);
+
+// The enemy's pieces, king included: what the capture stage can take.
+template <Colour C>
+inline uint64_t enemyPieces() {
+    return core.Pieces[core.Ply].bits[Side<Other<C>>::Bucket];
+}
+
+// Only rays with an enemy piece on them are walked; the others give no capture.
 template <Colour C, class Out>
-inline void slideCaptures(Out& out, int s, const int* dirs, int count) {
+inline void slideCaptures(Out& out, int s, const int* dirs, const StepMasks<4>& rays) {
     using S = Side<C>;
-    for (int i = 0; i < count; ++i) {
+    const int bit = BitOfSquare[s];
+    const uint64_t enemy = enemyPieces<C>();
+    if (!(rays.all[bit] & enemy)) return;
+    for (int i = 0; i < 4; ++i) {
+        if (!(rays.each[i][bit] & enemy)) continue;
         int t = s + dirs[i];
         while ((core.Board[t] & 0x9F) == 0) t += dirs[i];
         if (core.Board[t] & S::Enemy) out.add(s, t);
@@ -89,14 +128,15 @@ inline void pieceCaptures(Out& out, int s, int type) {
             break;
         }
         case Knight:
+            if (!(KnightSteps.all[BitOfSquare[s]] & enemyPieces<C>())) break;
             for (int d : KnightDirections)
                 if (core.Board[s + d] & S::Enemy) out.add(s, s + d);
             break;
-        case Bishop: slideCaptures<C>(out, s, BishopDirections, 4); break;
-        case Rook: slideCaptures<C>(out, s, RookDirections, 4); break;
+        case Bishop: slideCaptures<C>(out, s, BishopDirections, BishopRays); break;
+        case Rook: slideCaptures<C>(out, s, RookDirections, RookRays); break;
         case Queen:
-            slideCaptures<C>(out, s, BishopDirections, 4);
-            slideCaptures<C>(out, s, RookDirections, 4);
+            slideCaptures<C>(out, s, BishopDirections, BishopRays);
+            slideCaptures<C>(out, s, RookDirections, RookRays);
             break;
     }
 }
@@ -191,16 +231,26 @@ inline void kingQuiets(Out& out) {
 template <Colour C, class Visit>
 inline void forEachPiece(Visit&& visit) {
     using S = Side<C>;
-    auto piece = [&](int s) {
-        const int type = core.Board[s] & PieceTypeMask;
-        if (type != King) visit(s, type);
-    };
-    if constexpr (S::IsWhite) scanSquaresDown(everyByte(S::Own), S::pieceCount()[core.Ply], piece);
-    else scanSquaresUp(everyByte(S::Own), S::pieceCount()[core.Ply], piece);
+    const PieceSets& sets = core.Pieces[core.Ply];
+    uint64_t pieces = sets.bits[S::Bucket] & ~sets.bits[S::Bucket | King];
+    while (pieces) {
+        int bit;
+        if constexpr (S::IsWhite) {
+            bit = 63 - std::countl_zero(pieces);
+            pieces &= ~(1ull << bit);
+        } else {
+            bit = std::countr_zero(pieces);
+            pieces &= pieces - 1;
+        }
+        const int s = SquareOfBit[bit];
+        visit(s, core.Board[s] & PieceTypeMask);
+    }
 }
 
-// One found-move swap of the ordering pass: the first entry equal to m from `front` on.
+// One found-move swap of the ordering pass: the first entry equal to m from `front` on. No
+// list holds the word 0 (an empty killer or line slot), so that needs no search.
 inline void bringForward(Move* end, Move m, Move*& f) {
+    if (m == 0) return;
     for (Move* i = f; i < end; ++i)
         if (*i == m) {
             *i = *f;
@@ -262,8 +312,9 @@ void generateCaptures() {
     CaptureWriter<true> checked{w, list + core.ListBase + ListRoom};
 
     const int k = S::kingSquare();
-    for (int d : KingDirections)
-        if (core.Board[k + d] & S::Enemy) fast.add(k, k + d);
+    if (KingSteps.all[BitOfSquare[k]] & enemyPieces<C>())
+        for (int d : KingDirections)
+            if (core.Board[k + d] & S::Enemy) fast.add(k, k + d);
 
     forEachPiece<C>([&](int s, int type) {
         if (w + MostCapturesOfOnePiece <= checked.limit) pieceCaptures<C>(fast, s, type);
@@ -359,11 +410,19 @@ void makeMove(Move m) {
     c.BlackMaterial[p] = c.BlackMaterial[p - 1];
     c.SavedKeyLow[p] = c.PositionKey.low;
     c.SavedKeyHigh[p] = c.PositionKey.high;
+    PieceSets& sets = c.Pieces[p];
+    sets = c.Pieces[p - 1];
 
     if (d == NullSquare) return;
 
+    const uint64_t fromBit = squareBit(f), toBit = squareBit(d);
+    const int type = moving & PieceTypeMask;
+    sets.bits[S::Bucket | type] ^= fromBit | toBit;  // a promotion moves the new piece below
+    sets.bits[S::Bucket] ^= fromBit | toBit;
     const int captured = c.CapturedPiece[p] & PieceTypeMask;
     if (captured) {
+        sets.bits[O::Bucket | captured] &= ~toBit;
+        sets.bits[O::Bucket] &= ~toBit;
         --O::pieceCount()[p];
         if (captured == Pawn) {
             --O::pawnCount()[p];
@@ -373,11 +432,12 @@ void makeMove(Move m) {
         O::material()[p] -= PieceValue[captured];
     }
 
-    const int type = moving & PieceTypeMask;
     if (type == Pawn) {
         togglePawn<C>(f, -1);
         if (S::isPromotionSquare(d)) {
             c.Board[d] = c.PromotionPiece | S::Own;
+            sets.bits[S::Bucket | Pawn] &= ~toBit;
+            sets.bits[S::Bucket | c.PromotionPiece] |= toBit;
             --S::pawnCount()[p];
             --S::pawnsOnFile()[fileOf(Square(f))];
             S::material()[p] += PieceValue[c.PromotionPiece] - PieceValue[Pawn];
@@ -389,6 +449,8 @@ void makeMove(Move m) {
                     // En passant: the enemy pawn stands behind the destination.
                     const int victim = d - S::Forward;
                     c.Board[victim] &= DarkSquareFlag;
+                    sets.bits[O::Bucket | Pawn] &= ~squareBit(victim);
+                    sets.bits[O::Bucket] &= ~squareBit(victim);
                     c.EnPassantFlag = uint8_t(d);
                     --O::pieceCount()[p];
                     --O::pawnCount()[p];
@@ -409,6 +471,9 @@ void makeMove(Move m) {
             const int rookTo = kingSide ? f + 1 : f - 1;
             c.Board[rookFrom] = 0;
             c.Board[rookTo] = S::Own | Rook;  // the king carries the moved flag
+            const uint64_t rookBits = squareBit(rookFrom) | squareBit(rookTo);
+            sets.bits[S::Bucket | Rook] ^= rookBits;
+            sets.bits[S::Bucket] ^= rookBits;
             xorPieceKey(Square(f), S::Index, King);
             xorPieceKey(Square(d), S::Index, King);
             xorPieceKey(Square(rookFrom), S::Index, Rook);

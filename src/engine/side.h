@@ -16,8 +16,9 @@ struct Side;
 template <>
 struct Side<Colour::White> {
     static constexpr bool IsWhite = true;
-    static constexpr int Index = 0;  // of the per-colour tables and the key's colour
-    static constexpr int Sign = 1;   // of White's view of a score
+    static constexpr int Index = 0;   // of the per-colour tables and the key's colour
+    static constexpr int Bucket = 0;  // of the colour's PieceSets words
+    static constexpr int Sign = 1;    // of White's view of a score
     static constexpr uint8_t Own = WhiteFlag;
     static constexpr uint8_t Enemy = BlackFlag;
     static constexpr uint8_t OwnOrBorder = 0x18;
@@ -54,6 +55,7 @@ template <>
 struct Side<Colour::Black> {
     static constexpr bool IsWhite = false;
     static constexpr int Index = 1;
+    static constexpr int Bucket = 8;
     static constexpr int Sign = -1;
     static constexpr uint8_t Own = BlackFlag;
     static constexpr uint8_t Enemy = WhiteFlag;

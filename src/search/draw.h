@@ -2,6 +2,8 @@
 // king-bishop-knight ending, repetitions along the search path and against the game record.
 #pragma once
 
+#include <array>
+
 #include "engine/attacks.h"
 #include "engine/core.h"
 #include "search/search_state.h"
@@ -46,7 +48,7 @@ inline Score drawTests() {
 }
 
 // The step from a toward b when they share a rank, a file or a diagonal, else 0.
-inline int stepToward(Square a, Square b) {
+constexpr int computeStepToward(Square a, Square b) {
     const int df = SquareNameTable[b][0] - SquareNameTable[a][0];
     const int dr = SquareNameTable[b][1] - SquareNameTable[a][1];
     const int diff = int(b) - int(a);
@@ -54,6 +56,17 @@ inline int stepToward(Square a, Square b) {
     if (dr == 0 || df == dr || df == -dr) return diff / (df > 0 ? df : -df);
     return 0;
 }
+
+// Node entry asks up to three times a node: a table instead of the divisions.
+inline constexpr auto StepTowardTable = [] {
+    std::array<std::array<int8_t, 120>, 120> t{};
+    for (int a = 0; a < 120; ++a)
+        for (int b = 0; b < 120; ++b)
+            if (isPlayingSquare(a) && isPlayingSquare(b)) t[a][b] = int8_t(computeStepToward(Square(a), Square(b)));
+    return t;
+}();
+
+inline int stepToward(Square a, Square b) { return StepTowardTable[a][b]; }
 
 // The first occupied square (or border) from s along step.
 inline Square firstPieceAlong(Square s, int step) {
@@ -123,15 +136,17 @@ inline Score nodeEntry() {
     search.NodeCount += 1;
     search.KbnFlag = 0xFF;
     if constexpr (C == Colour::White) {
-        if (!moverKingCertainlySafe(core.BlackKingSquare, WhiteFlag) && isAttackedByWhite(core.BlackKingSquare))
+        if (!moverKingCertainlySafe(core.BlackKingSquare, WhiteFlag) && isAttackedByWhiteInSearch(core.BlackKingSquare))
             return Score(ScorePlusInfinity - core.Ply);
-        core.AttackWord =
-            kingCertainlyNotInCheck(core.WhiteKingSquare, BlackFlag) ? 0 : isAttackedByBlack(core.WhiteKingSquare);
+        core.AttackWord = kingCertainlyNotInCheck(core.WhiteKingSquare, BlackFlag)
+                              ? 0
+                              : isAttackedByBlackInSearch(core.WhiteKingSquare);
     } else {
-        if (!moverKingCertainlySafe(core.WhiteKingSquare, BlackFlag) && isAttackedByBlack(core.WhiteKingSquare))
+        if (!moverKingCertainlySafe(core.WhiteKingSquare, BlackFlag) && isAttackedByBlackInSearch(core.WhiteKingSquare))
             return Score(ScorePlusInfinity - core.Ply);
-        core.AttackWord =
-            kingCertainlyNotInCheck(core.BlackKingSquare, WhiteFlag) ? 0 : isAttackedByWhite(core.BlackKingSquare);
+        core.AttackWord = kingCertainlyNotInCheck(core.BlackKingSquare, WhiteFlag)
+                              ? 0
+                              : isAttackedByWhiteInSearch(core.BlackKingSquare);
     }
     return drawTests();
 }

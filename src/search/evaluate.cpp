@@ -34,29 +34,7 @@ constexpr bool isEmpty(PieceCode b) { return (b & PieceTypeMask) == 0; }
 constexpr bool hasMovedPiece(PieceCode b) { return (b & PieceTypeMask) && (b & MovedFlag); }
 constexpr int pawnAttackers(uint8_t pawnMapEntry) { return pawnMapEntry & 3; }
 
-// The pieces of the position by colour and type, gathered in one scan of the board so that
-// every later term looks only at the pieces it needs. One bit per playing square, a8 the
-// lowest and h1 the highest.
-struct PieceSets {
-    uint64_t bits[16] = {};  // by bucket: White's types 0..7, Black's 8..15
-};
-
-constexpr int bitOfSquare(int s) { return (s / 10 - 2) * 8 + s % 10 - 1; }
-inline constexpr std::array<Square, 64> SquareOfBit = [] {
-    std::array<Square, 64> t{};
-    for (int i = 0; i < 64; ++i) t[i] = Square((i >> 3) * 10 + (i & 7) + 21);
-    return t;
-}();
 inline Square squareOfBit(unsigned i) { return SquareOfBit[i]; }
-// The bucket of every Board byte that holds a piece.
-inline constexpr std::array<uint8_t, 256> BucketOf = [] {
-    std::array<uint8_t, 256> t{};
-    for (int b = 0; b < 256; ++b) t[b] = uint8_t(((b >> 4) & 8) | (b & PieceTypeMask));
-    return t;
-}();
-
-inline constexpr SquareTable<uint8_t> BitOfSquare =
-    evaltables::perSquare<uint8_t>([](Square s) { return uint8_t(bitOfSquare(s)); });
 
 // Per square (by bit): the squares a knight reaches, the squares on its diagonals and on its
 // rank and file, and those on the two diagonals toward the enemy's side for White and Black.
@@ -99,12 +77,27 @@ struct Scratch {
     bool endgame = false;
     bool pawnEnding = false;  // both sides have only king and pawns
     uint8_t sideToMove = WhiteToMove;
-    uint8_t bishopColours[2] = {};   // bit 0 light square, bit 1 dark
-    uint8_t outpostColours[2] = {};  // bit 0 light square, bit 1 dark
-    uint16_t fileMarks[2] = {};      // bit f: a backward or passed pawn of that side on file f
+    uint8_t bishopColours[2] = {};            // bit 0 light square, bit 1 dark
+    uint8_t outpostColours[2] = {};           // bit 0 light square, bit 1 dark
+    uint16_t fileMarks[2] = {};               // bit f: a backward or passed pawn of that side on file f
+    const struct PawnEntry* pawns = nullptr;  // the pawn structure's terms, when cached
 };
 
 constexpr uint8_t colourBit(Square s) { return SquareColourTable[s] ? 2 : 1; }
+
+// By bit: the squares strictly between two squares on one rank, file or diagonal.
+inline constexpr auto Between = [] {
+    std::array<std::array<uint64_t, 64>, 64> m{};
+    for (int i = 0; i < 64; ++i)
+        for (int j = 0; j < 64; ++j) {
+            const int df = (j & 7) - (i & 7), dr = (j >> 3) - (i >> 3);
+            if (i == j || !(df == 0 || dr == 0 || df == dr || df == -dr)) continue;
+            const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+            for (int f = (i & 7) + sf, r = (i >> 3) + sr; f != (j & 7) || r != (j >> 3); f += sf, r += sr)
+                m[i][j] |= 1ull << (r * 8 + f);
+        }
+    return m;
+}();
 
 // Whether a bishop, rook or queen of the colour whose bucket base is given reaches s: only
 // when it is the first piece on its line from s, as the point attack tests see it.
@@ -114,15 +107,9 @@ bool slidersAttack(const PieceSets& p, Square s) {
     const uint64_t queens = p.bits[Base | Queen];
     uint64_t lines =
         (Lines.diagonal[i] & (p.bits[Base | Bishop] | queens)) | (Lines.straight[i] & (p.bits[Base | Rook] | queens));
-    const PieceCode* board = core.Board;
-    for (; lines; lines &= lines - 1) {
-        const Square t = squareOfBit(unsigned(std::countr_zero(lines)));
-        const int df = FileOfSquare[t] - FileOfSquare[s], dr = RankOfSquare[t] - RankOfSquare[s];
-        const int step = (dr > 0 ? -10 : dr < 0 ? 10 : 0) + (df > 0) - (df < 0);
-        int x = s + step;
-        while (x != t && (board[x] & (ColourTypeMask | OffBoard)) == 0) x += step;
-        if (x == t) return true;
-    }
+    const uint64_t occupied = p.bits[bucket<Colour::White>(NoPiece)] | p.bits[bucket<Colour::Black>(NoPiece)];
+    for (; lines; lines &= lines - 1)
+        if ((Between[i][std::countr_zero(lines)] & occupied) == 0) return true;
     return false;
 }
 
@@ -272,10 +259,49 @@ bool noEnemyPawnAhead(int s) {
     return true;
 }
 
+// A middlegame pawn's term as far as it depends on the pawns alone; `advancedPassed`: a passed
+// pawn on its sixth rank or beyond, which gets 64 more when the square in front is empty.
+struct MiddlegamePawn {
+    int t;
+    bool marked;  // backward or passed: a mark on its file
+    bool advancedPassed;
+};
+
+template <Colour C>
+MiddlegamePawn middlegamePawn(const PieceSets& p, Square s) {
+    using S = Side<C>;
+    using O = Side<Other<C>>;
+    const uint8_t* own = S::pawnMap();
+    const uint8_t* enemy = O::pawnMap();
+    const Square front = Square(s + S::Forward);
+    MiddlegamePawn m{PawnTable[S::Index][s], false, false};
+    const int frontCover = pawnAttackers(own[front]);
+    const int frontThreat = pawnAttackers(enemy[front]);
+    const bool defended = pawnAttackers(own[s]) != 0;
+    if (frontCover) m.t += 5;
+    if (defended) m.t += 10;
+    const int r = S::relativeRank(s);
+    const int file = FileOfSquare[s];
+    if (own[front] & S::PawnBit) m.t -= 5;  // doubled
+    if (enemy[front] & (O::PawnBit | 3)) {
+        if (frontThreat > frontCover) {
+            m.t -= 10;
+            m.marked = true;
+            if (file >= 3 && file <= 6) m.t -= 5;
+        }
+    } else if (clearPath<C>(p, s, 2)) {
+        m.advancedPassed = r >= 6;
+        m.t += 8 * r;
+        m.marked = true;
+        if (defended || frontCover) m.t += 4 * r;
+    }
+    return m;
+}
+
 // Endgame: the phase. Lost pawns (the opponent to move wins them for nothing) are scored
 // before, and have no other term.
-template <Colour C, bool Endgame>
-void pawnTerm(Scratch& x, const PieceSets& p, Square s) {
+template <Colour C>
+void endgamePawnTerm(Scratch& x, const PieceSets& p, Square s) {
     using S = Side<C>;
     using O = Side<Other<C>>;
     const uint8_t* own = S::pawnMap();
@@ -292,54 +318,124 @@ void pawnTerm(Scratch& x, const PieceSets& p, Square s) {
     const int r = S::relativeRank(s);
     const int file = FileOfSquare[s];
 
-    if (!Endgame) {
-        if (own[front] & S::PawnBit) t -= 5;  // doubled
-        if (enemy[front] & (O::PawnBit | 3)) {
-            if (frontThreat > frontCover) {
-                t -= 10;
-                x.fileMarks[S::Index] |= uint16_t(1 << file);
-                if (file >= 3 && file <= 6) t -= 5;
-            }
-        } else if (clearPath<C>(p, s, 2)) {
-            if (r >= 6 && isEmpty(board[front])) t += 64;
+    int support = 0;
+    bool supported = true;
+    if (clearPath<C>(p, s, 1)) {
+        if (x.pawnEnding) {
             t += 8 * r;
-            x.fileMarks[S::Index] |= uint16_t(1 << file);
-            if (defended || frontCover) t += 4 * r;
-        }
-    } else {
-        int support = 0;
-        bool supported = true;
-        if (clearPath<C>(p, s, 1)) {
-            if (x.pawnEnding) {
-                t += 8 * r;
-                supported = false;
-                // The rule of the square, by the file distance of the enemy king.
-                int q = s;
-                if (r == 2) q += S::Forward;
-                if (x.sideToMove == S::SideAfterMove) q -= S::Forward;
-                const Square k = O::kingSquare();
-                const int rq = S::relativeRank(Square(q));
-                const int rk = S::relativeRank(k);
-                if (rq > rk || 9 - rq <= std::abs(int(FileOfSquare[k]) - int(FileOfSquare[q]))) t += 512 + 16 * r;
-            } else {
-                if (r >= 6 && isEmpty(board[front])) t += 128;
-                t += 16 * r;
-                x.fileMarks[S::Index] |= uint16_t(1 << file);
-                support = 4 * r;
-            }
-        } else if (frontThreat > frontCover) {
-            t -= 10;
-            x.fileMarks[S::Index] |= uint16_t(1 << file);
             supported = false;
+            // The rule of the square, by the file distance of the enemy king.
+            int q = s;
+            if (r == 2) q += S::Forward;
+            if (x.sideToMove == S::SideAfterMove) q -= S::Forward;
+            const Square k = O::kingSquare();
+            const int rq = S::relativeRank(Square(q));
+            const int rk = S::relativeRank(k);
+            if (rq > rk || 9 - rq <= std::abs(int(FileOfSquare[k]) - int(FileOfSquare[q]))) t += 512 + 16 * r;
         } else {
-            support = r;
+            if (r >= 6 && isEmpty(board[front])) t += 128;
+            t += 16 * r;
+            x.fileMarks[S::Index] |= uint16_t(1 << file);
+            support = 4 * r;
         }
-        if (supported) {
-            if (defended) t += support;
-            if (frontCover) t += support;
-            else if (board[front] & S::Enemy) t -= support;
-        }
+    } else if (frontThreat > frontCover) {
+        t -= 10;
+        x.fileMarks[S::Index] |= uint16_t(1 << file);
+        supported = false;
+    } else {
+        support = r;
     }
+    if (supported) {
+        if (defended) t += support;
+        if (frontCover) t += support;
+        else if (board[front] & S::Enemy) t -= support;
+    }
+    x.v += S::Sign * t;
+}
+
+template <Colour C>
+void middlegamePawnTerm(Scratch& x, const PieceSets& p, Square s) {
+    const MiddlegamePawn m = middlegamePawn<C>(p, s);
+    int t = m.t;
+    if (m.marked) x.fileMarks[Side<C>::Index] |= uint16_t(1 << FileOfSquare[s]);
+    if (m.advancedPassed && isEmpty(core.Board[s + Side<C>::Forward])) t += 64;
+    x.v += Side<C>::Sign * t;
+}
+
+// The terms of a pawn structure, by the pawns of both sides (an exact key): per side the
+// middlegame pawn terms as far as they depend on the pawns alone, the pawns that mark their
+// file, the advanced passed pawns, and the file terms (isolated and doubled pawns).
+struct PawnEntry {
+    uint64_t pawns[2];
+    uint64_t marked, advancedPassed;  // of both sides
+    int32_t middlegame[2];
+    int32_t files[2];
+    bool operator==(const PawnEntry&) const = default;
+};
+constexpr int PawnCacheBits = 12;
+PawnEntry PawnCache[1 << PawnCacheBits];  // all zero: the right entry for no pawns at all
+
+template <Colour C>
+int pawnFiles();
+
+template <Colour C>
+void fillPawnEntry(PawnEntry& e, const PieceSets& p) {
+    using S = Side<C>;
+    int sum = 0;
+    forEachBit(p.bits[bucket<C>(Pawn)], [&](Square s) {
+        const MiddlegamePawn m = middlegamePawn<C>(p, s);
+        sum += m.t;
+        if (m.marked) e.marked |= squareBit(s);
+        if (m.advancedPassed) e.advancedPassed |= squareBit(s);
+    });
+    e.middlegame[S::Index] = sum;
+    e.files[S::Index] = pawnFiles<C>();
+}
+
+PawnEntry computePawnEntry(const PieceSets& p) {
+    PawnEntry e{};
+    e.pawns[0] = p.bits[bucket<Colour::White>(Pawn)];
+    e.pawns[1] = p.bits[bucket<Colour::Black>(Pawn)];
+    fillPawnEntry<Colour::White>(e, p);
+    fillPawnEntry<Colour::Black>(e, p);
+    return e;
+}
+
+const PawnEntry& pawnEntry(const PieceSets& p) {
+    const uint64_t white = p.bits[bucket<Colour::White>(Pawn)], black = p.bits[bucket<Colour::Black>(Pawn)];
+    const uint64_t hash = (white * 0x9E3779B97F4A7C15ull) ^ (black * 0xC2B2AE3D27D4EB4Full);
+    PawnEntry& e = PawnCache[hash >> (64 - PawnCacheBits)];
+    if (e.pawns[0] == white && e.pawns[1] == black) {
+#ifdef KORVANE_CHECK_INCREMENTAL
+        if (!(computePawnEntry(p) == e)) incrementalMismatch("pawn cache");
+#endif
+        return e;
+    }
+    e = computePawnEntry(p);
+    return e;
+}
+
+// Files 1..8 (bits 1..8) that hold a square of the set.
+inline unsigned filesOf(uint64_t squares) {
+    squares |= squares >> 32;
+    squares |= squares >> 16;
+    squares |= squares >> 8;
+    return unsigned(squares & 0xFF) << 1;
+}
+
+// The middlegame pawn terms of a side from the pawn structure's entry: the lost pawns (which
+// have no other term) taken out again, the advanced passed pawns with the square in front empty.
+template <Colour C>
+void cachedMiddlegamePawns(Scratch& x, const PieceSets& p, uint64_t pawns, uint64_t lost) {
+    using S = Side<C>;
+    const PawnEntry& e = *x.pawns;
+    int t = e.middlegame[S::Index];
+    forEachBit(lost, [&](Square s) { t -= middlegamePawn<C>(p, s).t; });
+    const uint64_t advanced = e.advancedPassed & pawns;
+    const uint64_t fronts = S::IsWhite ? advanced >> 8 : advanced << 8;
+    const uint64_t occupied = p.bits[bucket<Colour::White>(NoPiece)] | p.bits[bucket<Colour::Black>(NoPiece)];
+    t += 64 * std::popcount(fronts & ~occupied);
+    x.fileMarks[S::Index] |= uint16_t(filesOf(e.marked & pawns));
     x.v += S::Sign * t;
 }
 
@@ -420,37 +516,6 @@ constexpr uint64_t zeroBytes(uint64_t w) {
 // How many bytes of a word of top bits are marked.
 constexpr int countMarked(uint64_t tops) { return int(((tops >> 7) * bytesOf(1)) >> 56); }
 
-// A rank at a time, eight squares in one word: first the occupied squares as one set (a
-// byte's top bit per square, gathered into the byte of its rank), then one loop over them,
-// so there is one unpredictable loop end, not eight. With many pawns they come from the pawn
-// maps' presence bits, ranks 7 to 2, and the loop sees only the other pieces.
-void gatherPieces(PieceSets& p) {
-    const PieceCode* board = core.Board;
-    auto packed = [](uint64_t tops) { return ((tops >> 7) * 0x0102040810204080ull) >> 56; };
-    uint64_t occupied = 0, whitePawns = 0, blackPawns = 0;
-    for (unsigned row = 0; row < 8; ++row) {
-        uint64_t rank;
-        std::memcpy(&rank, board + 21 + 10 * row, sizeof rank);
-        occupied |= packed(((rank & bytesOf(WhiteFlag)) << 3) | (rank & bytesOf(BlackFlag))) << (8 * row);
-    }
-    // With few pawns, taking them one by one is cheaper than reading the maps.
-    if (core.WhitePawnCount[core.Ply] + core.BlackPawnCount[core.Ply] > 6) {
-        for (unsigned row = 1; row < 7; ++row) {
-            uint64_t white, black;
-            std::memcpy(&white, core.WhitePawnMap + 21 + 10 * row, sizeof white);
-            std::memcpy(&black, core.BlackPawnMap + 21 + 10 * row, sizeof black);
-            whitePawns |= packed((white & bytesOf(0x10)) << 3) << (8 * row);
-            blackPawns |= packed(black & bytesOf(0x80)) << (8 * row);
-        }
-        p.bits[bucket<Colour::White>(Pawn)] = whitePawns;
-        p.bits[bucket<Colour::Black>(Pawn)] = blackPawns;
-    }
-    for (occupied &= ~(whitePawns | blackPawns); occupied; occupied &= occupied - 1) {
-        const unsigned i = unsigned(std::countr_zero(occupied));
-        p.bits[BucketOf[board[SquareOfBit[i]]]] |= 1ull << i;
-    }
-}
-
 // Pawns of the set with enemy pieces other than pawns on both squares diagonally in front.
 template <Colour C>
 uint64_t forks(const PieceSets& p, uint64_t pawns) {
@@ -477,7 +542,7 @@ template <Colour C>
 void pieceTerms(Scratch& x, const PieceSets& p) {
     uint64_t pawns = p.bits[bucket<C>(Pawn)];
     if (x.endgame) {
-        forEachBit(pawns, [&](Square s) { pawnTerm<C, true>(x, p, s); });
+        forEachBit(pawns, [&](Square s) { endgamePawnTerm<C>(x, p, s); });
     } else {
         // In the middlegame a pawn the opponent, to move, takes for nothing counts as lost.
         if (x.sideToMove == Side<C>::SideAfterMove) {
@@ -485,7 +550,8 @@ void pieceTerms(Scratch& x, const PieceSets& p) {
             forEachBit(lost, [&](Square) { x.v -= Side<C>::Sign * 100; });
             pawns &= ~lost;
         }
-        forEachBit(pawns, [&](Square s) { pawnTerm<C, false>(x, p, s); });
+        if (x.pawns) cachedMiddlegamePawns<C>(x, p, pawns, p.bits[bucket<C>(Pawn)] & ~pawns);
+        else forEachBit(pawns, [&](Square s) { middlegamePawnTerm<C>(x, p, s); });
     }
     forEachBit(forks<C>(p, pawns), [&](Square) { x.v += Side<C>::Sign * 80; });
     forEach(p, bucket<C>(Knight), [&](Square s) { knightTerm<C>(x, s); });
@@ -555,11 +621,11 @@ int rookFiles(unsigned rookFileBits, unsigned doubledRookBits, unsigned ownMarks
 template <Colour C>
 void rookFileBits(const PieceSets& p, unsigned& files, unsigned& doubled) {
     files = doubled = 0;
-    forEach(p, bucket<C>(Rook), [&](Square s) {
-        const unsigned bit = 1u << FileOfSquare[s];
+    for (uint64_t rooks = p.bits[bucket<C>(Rook)]; rooks; rooks &= rooks - 1) {
+        const unsigned bit = 2u << (std::countr_zero(rooks) & 7);  // file 1..8 of the square's bit
         doubled |= files & bit;
         files |= bit;
-    });
+    }
 }
 
 // White's files first, then Black's. White's pass clears White's marks except on files with
@@ -571,8 +637,10 @@ void filePass(Scratch& x, const PieceSets& p) {
     const unsigned whiteMarks = x.fileMarks[0], blackMarks = x.fileMarks[1];
     const unsigned whitePawnFiles = fileBits(fileWord(core.WhitePawnsOnFile));
     const unsigned whiteMarksLeft = whiteMarks & whiteRooks & ~whitePawnFiles;
-    x.v += rookFiles<Colour::White>(whiteRooks, whiteDoubled, whiteMarks, blackMarks) + pawnFiles<Colour::White>();
-    x.v -= rookFiles<Colour::Black>(blackRooks, blackDoubled, blackMarks, whiteMarksLeft) + pawnFiles<Colour::Black>();
+    const int whitePawnTerms = x.pawns ? x.pawns->files[0] : pawnFiles<Colour::White>();
+    const int blackPawnTerms = x.pawns ? x.pawns->files[1] : pawnFiles<Colour::Black>();
+    x.v += rookFiles<Colour::White>(whiteRooks, whiteDoubled, whiteMarks, blackMarks) + whitePawnTerms;
+    x.v -= rookFiles<Colour::Black>(blackRooks, blackDoubled, blackMarks, whiteMarksLeft) + blackPawnTerms;
 }
 
 // ---- Minor pieces --------------------------------------------------------------------------
@@ -606,13 +674,14 @@ int kbnCorner(uint8_t kbnFlag) {
 }
 
 // Everything past the lazy exit, kept out of line so that the exit stays cheap.
+template <bool UseCache>
 [[gnu::noinline]] int positional(bool endgame, bool pawnEnding) {
     Scratch x;
     x.endgame = endgame;
     x.pawnEnding = pawnEnding;
     x.sideToMove = core.SideToMove;
-    PieceSets p;
-    gatherPieces(p);
+    const PieceSets& p = core.Pieces[core.Ply];
+    if constexpr (UseCache) x.pawns = &pawnEntry(p);
     if (!endgame) {
         x.v += kingMiddlegame<Colour::White>(p) + kingMiddlegame<Colour::Black>(p);
     } else {
@@ -626,9 +695,71 @@ int kbnCorner(uint8_t kbnFlag) {
     return x.v;
 }
 
-}  // namespace
+// What the full evaluation reads besides the placement the key covers. Bit 31 marks a
+// filled entry.
+uint32_t evaluationExtras() {
+    auto kingSide = [](Square k, uint8_t castled) -> uint32_t {
+        if (castled) return 8;
+        const PieceCode* board = core.Board;
+        return uint32_t(hasMovedPiece(board[k])) | uint32_t(hasMovedPiece(board[k + 3])) << 1 |
+               uint32_t(hasMovedPiece(board[k - 4])) << 2;
+    };
+    return 0x80000000u | uint32_t(core.SideToMove != WhiteToMove) |
+           kingSide(core.WhiteKingSquare, core.WhiteCastled) << 1 |
+           kingSide(core.BlackKingSquare, core.BlackCastled) << 5 | uint32_t(game.GamePly <= 12) << 9;
+}
 
-Score evaluate() {
+uint32_t cacheVersion = ~0u;  // the RandomTableVersion the cache's keys were made with
+bool cacheUsable = false;
+
+// The cache trusts a key only when every piece on every square has a pair of numbers of its
+// own, none zero: a short random file, or a table never filled, gives keys that many
+// placements share, and then every evaluation is computed.
+bool keysTellPlacementsApart() {
+    static std::array<uint64_t, 64 * 2 * 6> pairs;  // a buffer of its own: no allocation in a search
+    size_t n = 0;
+    for (int s = 21; s <= 98; ++s)
+        for (int colour = 0; colour < 2 && isPlayingSquare(s); ++colour)
+            for (int type = Pawn; type <= King; ++type) {
+                const uint32_t* pair = &core.RandomTable[32 * s + 16 * colour + type];
+                if (pair[0] == 0 || pair[8] == 0) return false;
+                pairs[n++] = uint64_t(pair[0]) << 32 | pair[8];
+            }
+    std::sort(pairs.begin(), pairs.begin() + n);
+    return std::adjacent_find(pairs.begin(), pairs.begin() + n) == pairs.begin() + n;
+}
+
+template <bool UseCache>
+int cachedPositional(bool endgame, bool pawnEnding) {
+    if constexpr (!UseCache) {
+        return positional<false>(endgame, pawnEnding);
+    } else {
+        if (cacheVersion != core.RandomTableVersion) [[unlikely]] {
+            std::memset(EvaluationCache, 0, sizeof EvaluationCache);
+            cacheVersion = core.RandomTableVersion;
+            cacheUsable = keysTellPlacementsApart();
+        }
+        if (!cacheUsable) return positional<true>(endgame, pawnEnding);
+        const uint32_t low = core.PositionKey.low, high = core.PositionKey.high;
+        const uint32_t extras = evaluationExtras();
+        EvaluationCacheEntry& e = EvaluationCache[low & ((1u << EvaluationCacheBits) - 1)];
+        if (e.keyLow == low && e.keyHigh == high && e.extras == extras) {
+#ifdef KORVANE_CHECK_INCREMENTAL
+            if (positional<false>(endgame, pawnEnding) != e.positional) incrementalMismatch("evaluation cache");
+#endif
+            return e.positional;
+        }
+        const int v = positional<true>(endgame, pawnEnding);
+#ifdef KORVANE_CHECK_INCREMENTAL
+        if (positional<false>(endgame, pawnEnding) != v) incrementalMismatch("pawn cache");
+#endif
+        e = {low, high, extras, v};
+        return v;
+    }
+}
+
+template <bool UseCache>
+Score evaluateWith() {
     const int ply = core.Ply;
     const bool whiteToMove = core.SideToMove == WhiteToMove;
     const uint16_t whiteMaterial = core.WhiteMaterial[ply];
@@ -652,14 +783,21 @@ Score evaluate() {
     }
 
     const bool pawnEnding = whitePieces - 1 == whitePawns && blackPieces - 1 == blackPawns;
-    const Score v =
-        plus(material, search.KbnFlag != 0xFF ? kbnCorner(search.KbnFlag) : positional(endgame, pawnEnding));
+    const Score v = plus(
+        material, search.KbnFlag != 0xFF ? kbnCorner(search.KbnFlag) : cachedPositional<UseCache>(endgame, pawnEnding));
     return whiteToMove ? v : negate(v);
 }
 
+}  // namespace
+
+EvaluationCacheEntry EvaluationCache[1 << EvaluationCacheBits];
+
+Score evaluate() { return evaluateWith<true>(); }
+Score evaluateFromScratch() { return evaluateWith<false>(); }
+
 bool isHanging(Square s, Colour owner) {
     PieceSets p;
-    gatherPieces(p);
+    computePieceSets(p);
     const uint64_t square = 1ull << BitOfSquare[s];
     return (owner == Colour::White ? hanging<Colour::White>(p, square) : hanging<Colour::Black>(p, square)) != 0;
 }

@@ -7,6 +7,22 @@
 
 namespace korvane {
 
+// The positional sums of recent full evaluations, by PositionKey and what the key leaves out.
+struct EvaluationCacheEntry {
+    uint32_t keyLow, keyHigh;
+    uint32_t extras;  // side to move, castled states, moved flags beside the kings, early queen
+    int32_t positional;
+};
+constexpr int EvaluationCacheBits = 16;
+extern EvaluationCacheEntry EvaluationCache[1 << EvaluationCacheBits];
+
+inline const EvaluationCacheEntry* evaluationCacheEntry(uint32_t keyLow) {
+    return &EvaluationCache[keyLow & ((1u << EvaluationCacheBits) - 1)];
+}
+
+// The search starts fetching a node's entry at node entry, long before it evaluates.
+inline void prefetchEvaluation() { __builtin_prefetch(evaluationCacheEntry(core.PositionKey.low)); }
+
 // The score for the side to move. Reads the Board and derived state at core.Ply, the node's
 // window search.Alpha/Beta[core.Ply] (lazy exit), search.RootMoveBonus (the start value,
 // carrying the 0x8000 bias), search.KbnFlag (0xFF unless king, bishop and knight against
@@ -14,6 +30,9 @@ namespace korvane {
 // search.EndgameFlag on every call, also on the lazy exit. Leaves core.AttackMap and
 // core.AttackWord alone: hanging pawns are found by isHanging.
 Score evaluate();
+
+// The same without the cache: every term computed from the position.
+Score evaluateFromScratch();
 
 // Whether a piece of the owner on s is attacked by the other colour and defended by none of
 // its own, by the same rules as isAttackedByWhite/Black.

@@ -95,6 +95,21 @@ inline void extendNode(int p, AttackResult check) {
     }
 }
 
+#ifdef KORVANE_CHECK_INCREMENTAL
+// The incremental state of the node against the same computed from the Board.
+void checkIncrementalState() {
+    PieceSets fresh;
+    computePieceSets(fresh);
+    if (!(fresh == core.Pieces[core.Ply])) incrementalMismatch("piece sets");
+    const AttackResult word = core.AttackWord;
+    for (Square king : {core.WhiteKingSquare, core.BlackKingSquare})
+        if (isAttackedByWhiteInSearch(king) != isAttackedByWhite(king) ||
+            isAttackedByBlackInSearch(king) != isAttackedByBlack(king))
+            incrementalMismatch("point attack test with the piece sets");
+    core.AttackWord = word;
+}
+#endif
+
 inline void updatePvAt(int p) {
     Move* row = search.PvTable[p];
     const Move* child = search.PvTable[p + 1];
@@ -115,6 +130,11 @@ void searchNodeFor() {
     // The table entry is read by the probe and by the generators' ordering pass: start
     // fetching it while the entry tests run.
     __builtin_prefetch(currentTableEntry());
+    prefetchEvaluation();
+
+#ifdef KORVANE_CHECK_INCREMENTAL
+    checkIncrementalState();
+#endif
 
     // Entry: illegal positions, draws, the ply limit.
     S.PvTable[p][0] = 0;

@@ -70,6 +70,7 @@ struct Restorable {
     const Restorable incremental = Restorable::take();
     const uint16_t counts[6] = {c.WhitePieceCount[p], c.BlackPieceCount[p], c.WhitePawnCount[p],
                                 c.BlackPawnCount[p],  c.WhiteMaterial[p],   c.BlackMaterial[p]};
+    const PieceSets sets = c.Pieces[p];
     static Core saved;
     std::memcpy(&saved, &core, sizeof core);
     computePositionKey();
@@ -78,10 +79,12 @@ struct Restorable {
     const Restorable recomputed = Restorable::take();
     const uint16_t freshCounts[6] = {c.WhitePieceCount[0], c.BlackPieceCount[0], c.WhitePawnCount[0],
                                      c.BlackPawnCount[0],  c.WhiteMaterial[0],   c.BlackMaterial[0]};
+    const PieceSets freshSets = c.Pieces[0];
     std::memcpy(&core, &saved, sizeof core);
     if (!(key == fresh)) return ::testing::AssertionFailure() << "incremental key differs from the key from scratch";
     if (std::memcmp(counts, freshCounts, sizeof counts))
         return ::testing::AssertionFailure() << "piece counts or material";
+    if (!(sets == freshSets)) return ::testing::AssertionFailure() << "piece sets";
     return sameState(incremental, recomputed, false);
 }
 

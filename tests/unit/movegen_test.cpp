@@ -118,6 +118,7 @@ TEST(Generation, SafetyGroupsPutPawnAttackedSquaresLastFromPlyTwo) {
     core.ListBase = 2 * ListSize;
     core.WhitePieceCount[2] = core.WhitePieceCount[0];
     core.BlackPieceCount[2] = core.BlackPieceCount[0];
+    core.Pieces[2] = core.Pieces[0];
     const Moves deep = listAtPly();
     ASSERT_FALSE(deep.empty());
     EXPECT_EQ(deep.back(), "g1f3");
