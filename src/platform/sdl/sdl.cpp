@@ -36,12 +36,17 @@ struct Sdl {
     SDL_Texture* texture = nullptr;
     int width = ScreenWidth, height = ScreenHeight;
     bool closeRequested = false;
-    // mouse
-    int x = 0, y = 0, lastX = 0, lastY = 0, dx = 0, dy = 0;
-    Uint32 buttons = 0;
-    Uint32 pressedSinceReading = 0;  // buttons that went down since the last reading
-    bool warpPending = false;
-    int warpX = 0, warpY = 0, rawBeforeWarpX = 0, rawBeforeWarpY = 0, rawX = 0, rawY = 0;
+    // mouse: events in window coordinates as they came, then in screen pixels until read
+    struct RawMouseEvent {
+        int wx, wy;
+        unsigned buttons;
+        bool button;
+    };
+    std::vector<RawMouseEvent> raw;
+    unsigned liveButtons = 0;
+    detail::MouseEvents events;
+    detail::MouseSample reading, before;
+    int lastX = 0, lastY = 0, dx = 0, dy = 0;
     // keyboard
     bool keys[256] = {};
     bool keysPressedSinceReading[256] = {};
@@ -83,7 +88,39 @@ void presentIfDue() {
     if (s.presentPending && std::chrono::steady_clock::now() - s.lastPresent >= PresentInterval) present();
 }
 
-// Drains SDL's queue: a closed window reads as ESC, an uncovered one is painted again.
+// The screen pixel under a window point, clamped to the screen.
+void logicalFromWindow(int wx, int wy, int& x, int& y) {
+    Sdl& s = sdl();
+    float lx = static_cast<float>(wx), ly = static_cast<float>(wy);
+    if (s.renderer) SDL_RenderWindowToLogical(s.renderer, wx, wy, &lx, &ly);
+    x = std::clamp(static_cast<int>(std::floor(lx)), 0, s.width - 1);
+    y = std::clamp(static_cast<int>(std::floor(ly)), 0, s.height - 1);
+}
+
+// SDL's button numbers (1 left, 2 middle, 3 right) as bits of a reading.
+int buttonBit(int sdlButton) { return sdlButton == SDL_BUTTON_LEFT ? 0 : sdlButton == SDL_BUTTON_RIGHT ? 1 : 2; }
+
+// Sees every mouse event in window coordinates, before the renderer rewrites them to its own,
+// so that events and the placing of the pointer use one conversion. Added before any renderer
+// exists, it runs ahead of the renderer's.
+int watchMouse(void*, SDL_Event* e) {
+    Sdl& s = sdl();
+    switch (e->type) {
+        case SDL_MOUSEMOTION: s.raw.push_back({e->motion.x, e->motion.y, s.liveButtons, false}); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e->button.button < 1 || e->button.button > 3) break;
+            if (e->type == SDL_MOUSEBUTTONDOWN) s.liveButtons |= 1u << buttonBit(e->button.button);
+            else s.liveButtons &= ~(1u << buttonBit(e->button.button));
+            s.raw.push_back({e->button.x, e->button.y, s.liveButtons, true});
+            break;
+        default: break;
+    }
+    return 0;
+}
+
+// Drains SDL's queue: a closed window reads as ESC, an uncovered one is painted again, mouse
+// events wait to be read.
 void pump() {
     Sdl& s = sdl();
     if (!s.video) return;
@@ -91,26 +128,20 @@ void pump() {
     bool repaint = false;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) s.closeRequested = true;
-        // A click or a key tap shorter than the time between two readings still counts once.
-        if (e.type == SDL_MOUSEBUTTONDOWN) s.pressedSinceReading |= SDL_BUTTON(e.button.button);
+        // A key tap shorter than the time between two readings still counts once.
         if (e.type == SDL_KEYDOWN)
             if (const int code = keyCodeFromUsbUsage(e.key.keysym.scancode)) s.keysPressedSinceReading[code] = true;
         if (e.type == SDL_WINDOWEVENT &&
             (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
             repaint = true;
     }
+    for (const Sdl::RawMouseEvent& r : s.raw) {
+        detail::MouseSample after{0, 0, r.buttons};
+        logicalFromWindow(r.wx, r.wy, after.x, after.y);
+        s.events.add(after, r.button);
+    }
+    s.raw.clear();
     if (repaint) present();
-}
-
-void rawPointer(int& x, int& y) {
-    Sdl& s = sdl();
-    int wx = 0, wy = 0;
-    s.buttons = SDL_GetMouseState(&wx, &wy) | s.pressedSinceReading;
-    s.pressedSinceReading = 0;
-    float lx = static_cast<float>(wx), ly = static_cast<float>(wy);
-    if (s.renderer) SDL_RenderWindowToLogical(s.renderer, wx, wy, &lx, &ly);
-    x = std::clamp(static_cast<int>(std::floor(lx)), 0, s.width - 1);
-    y = std::clamp(static_cast<int>(std::floor(ly)), 0, s.height - 1);
 }
 
 // The window point whose screen pixel is (x, y): SDL's conversion rounds, so the points
@@ -187,11 +218,13 @@ bool initSprite() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that brings the window back counts
     s.video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (s.video) SDL_AddEventWatch(watchMouse, nullptr);
     // With no display SDL falls back to a driver that shows nothing; that is no screen,
     // unless someone asked for it by name.
     if (s.video && !SDL_getenv("SDL_VIDEODRIVER")) {
         const std::string_view driver = SDL_GetCurrentVideoDriver();
         if (driver == "offscreen" || driver == "dummy") {
+            SDL_DelEventWatch(watchMouse, nullptr);
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             s.video = false;
         }
@@ -235,9 +268,18 @@ bool openScreen(int width, int height, int, std::string_view title) {
     s.closeRequested = false;
     present();
     pump();
-    rawPointer(s.rawX, s.rawY);
-    s.x = s.lastX = s.rawX;
-    s.y = s.lastY = s.rawY;
+    // Readings start from where the pointer is now.
+    int wx = 0, wy = 0;
+    const Uint32 held = SDL_GetMouseState(&wx, &wy);
+    s.liveButtons = 0;
+    for (int b : {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT})
+        if (held & SDL_BUTTON(b)) s.liveButtons |= 1u << buttonBit(b);
+    s.events.clear();
+    s.reading.buttons = s.liveButtons;
+    logicalFromWindow(wx, wy, s.reading.x, s.reading.y);
+    s.before = s.reading;
+    s.lastX = s.reading.x;
+    s.lastY = s.reading.y;
     return true;
 }
 
@@ -290,54 +332,53 @@ bool examineMouse() {
     Sdl& s = sdl();
     presentIfDue();
     pump();
-    rawPointer(s.rawX, s.rawY);
-    int x = s.rawX, y = s.rawY;
-    // A warp shows in SDL's pointer state only once its motion event has come back; until
-    // the reported position moves, the warp target is where the pointer is.
-    if (s.warpPending) {
-        if (x == s.rawBeforeWarpX && y == s.rawBeforeWarpY) x = s.warpX, y = s.warpY;
-        else s.warpPending = false;
-    }
-    s.x = x;
-    s.y = y;
-    s.dx = x - s.lastX;
-    s.dy = y - s.lastY;
-    s.lastX = x;
-    s.lastY = y;
+    s.before = s.reading;
+    s.reading = s.events.read(s.reading);
+    s.dx = s.reading.x - s.lastX;
+    s.dy = s.reading.y - s.lastY;
+    s.lastX = s.reading.x;
+    s.lastY = s.reading.y;
     return s.video;
 }
 
-int mouseX() { return sdl().x; }
-int mouseY() { return sdl().y; }
+int mouseX() { return sdl().reading.x; }
+int mouseY() { return sdl().reading.y; }
 int mouseDeltaX() { return sdl().dx; }
 int mouseDeltaY() { return sdl().dy; }
 
 int mouseButton(int n) {
-    const Uint32 b = sdl().buttons;
-    switch (n) {
-        case 1: return (b & SDL_BUTTON_LMASK) ? 1 : 0;
-        case 2: return (b & SDL_BUTTON_RMASK) ? 1 : 0;
-        case 3: return (b & SDL_BUTTON_MMASK) ? 1 : 0;
-        default: return 0;
-    }
+    if (n < 1 || n > 3) return 0;
+    return (sdl().reading.buttons >> (n - 1)) & 1;
+}
+
+int mousePressed(int n) {
+    if (n < 1 || n > 3) return 0;
+    return ((sdl().reading.buttons & ~sdl().before.buttons) >> (n - 1)) & 1;
 }
 
 void setMousePosition(int x, int y) {
     Sdl& s = sdl();
     x = std::clamp(x, 0, s.width - 1);
     y = std::clamp(y, 0, s.height - 1);
+    pump();  // what happened before the pointer is moved
     if (s.window) {
         int wx = x, wy = y;
         if (s.renderer) windowFromLogical(x, y, wx, wy);
         SDL_WarpMouseInWindow(s.window, wx, wy);
+        // The warp waits for the X server, whose motion events from before it (and the
+        // warp's own) have come in by then.
+        pump();
     }
-    s.warpPending = true;
-    s.warpX = x;
-    s.warpY = y;
-    s.rawBeforeWarpX = s.rawX;
-    s.rawBeforeWarpY = s.rawY;
+    s.events.placed(x, y);
+    s.reading.x = x;
+    s.reading.y = y;
     s.lastX = x;
     s.lastY = y;
+}
+
+bool quitRequested() {
+    pump();
+    return sdl().closeRequested;
 }
 
 bool examineKeyboard() {
