@@ -59,6 +59,7 @@ void setSpriteObserver(SpriteObserver observer);
 std::string resolvePath(std::string_view name);
 // Reads a regular file of at most MaxPictureFileBytes whole; anything else (a missing
 // file, a folder, a device, a FIFO, a file too large for any picture) reads as nothing.
+// The bound is far above a full-screen picture at 32 bits per pixel (3 MiB).
 inline constexpr std::uintmax_t MaxPictureFileBytes = 16u << 20;
 bool readWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes);
 
