@@ -1,7 +1,9 @@
 // The backend for people: a full-screen SDL window showing the front buffer, scaled
 // from the fixed 1024 x 768 picture and letterboxed, with the desktop's video mode kept.
 #include <SDL.h>
+#include <sys/resource.h>
 #include <sys/sysinfo.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -65,6 +67,10 @@ struct Sdl {
 // A flip is shown at once when the last frame is older than this, otherwise at the next
 // input reading, delay or clock reading that finds it due.
 constexpr auto PresentInterval = std::chrono::milliseconds(8);
+
+// The address space the screen (without GL), the pictures and the fonts need beyond what the
+// process holds before opening it: about 20 MiB measured, with room to spare.
+constexpr std::uint64_t ScreenAddressSpace = std::uint64_t(64) << 20;
 
 Sdl& sdl() {
     static Sdl s;
@@ -187,6 +193,17 @@ std::uint64_t systemFreeMemory() {
     return 0;
 }
 
+// The address space a limit (ulimit -v) still leaves the process; the largest value without one.
+std::uint64_t addressSpaceLeft() {
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
+    std::uint64_t pages = 0;
+    std::ifstream statm("/proc/self/statm");
+    if (!(statm >> pages)) return 0;
+    const std::uint64_t used = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    return limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // Closing the display unloads libraries SDL opened (the GL driver among them) together with
 // the globals that still point at their allocations; the leak check at exit would report
@@ -238,6 +255,7 @@ bool initMouse() { return sdl().video; }
 bool openScreen(int width, int height, int, std::string_view title) {
     Sdl& s = sdl();
     if (!initSprite()) return false;
+    if (addressSpaceLeft() < ScreenAddressSpace) return false;  // better refused than a crash in the driver
     if (s.window) closeScreen();
     s.width = std::clamp(width, 1, ScreenWidth);
     s.height = std::clamp(height, 1, ScreenHeight);
@@ -249,7 +267,10 @@ bool openScreen(int width, int height, int, std::string_view title) {
     s.window = SDL_CreateWindow(name.c_str(), desktop.x, desktop.y, desktop.w, desktop.h,
                                 SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
     if (!s.window) return false;
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
+    // Under an address-space limit the GL drivers are left out: they take address space by
+    // the gigabyte (a thread and heap per core) and crash when they cannot have it.
+    if (addressSpaceLeft() == UINT64_MAX) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
+    else SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the software renderer's surface, too
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (s.renderer)
         s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
@@ -421,7 +442,12 @@ void delay(std::uint32_t milliseconds) {
     pump();
 }
 
-std::uint64_t freeMemory() { return systemFreeMemory(); }
+std::uint64_t freeMemory() {
+    // Under an address-space limit the table must leave room for the screen, whose drivers
+    // do not survive running out of it.
+    const std::uint64_t left = addressSpaceLeft(), reserve = ScreenAddressSpace;
+    return std::min(systemFreeMemory(), left > reserve ? left - reserve : 0);
+}
 
 void Beep(std::uint32_t frequency, std::uint32_t durationMs) {
     Sdl& s = sdl();
