@@ -33,6 +33,8 @@ rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$program/status" 2>/dev/null)
 escape_ends_korvane
 
 rm -rf "$folder"
+# A sanitizer build reserves terabytes of address space for its shadow memory at start.
+if ldd "$korvane" 2>/dev/null | grep -q libasan; then echo "the address-space limit is not tried on a sanitizer build"; finish; fi
 ulimit -v 2000000
 start_korvane || finish
 first_screen 30 || fail "no first screen under ulimit -v 2000000"
