@@ -183,7 +183,8 @@ void delay(std::uint32_t milliseconds);
 
 // ---- Memory -------------------------------------------------------------------------
 
-// Free physical memory in bytes.
+// Free physical memory in bytes; under an address-space limit no more than the limit
+// leaves once the screen has its share.
 std::uint64_t freeMemory();
 // One large zero-filled block; nullptr when it cannot be had.
 void* allocateMemory(std::size_t bytes);
