@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/side.h"
 
@@ -32,7 +34,12 @@ void fillRandomTable(const uint8_t* bytes, int count) {
 
 bool loadRandomTable(const char* path) {
     bool opened = false;
-    if (FILE* file = std::fopen(path, "rb")) {
+    // Only a regular file: a FIFO would block in the open, a folder or a device would give
+    // a table of zeros, and every position the same key.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        generateRandomTable();
+    } else if (FILE* file = std::fopen(path, "rb")) {
         static uint8_t bytes[RandomFileBytes];
         const size_t count = std::fread(bytes, 1, sizeof bytes, file);
         std::fclose(file);

@@ -229,6 +229,7 @@ uint8_t runMenu() {
     openMenu();
     for (;;) {
         examineMouse();
+        if (quitRequested()) quitKorvane();
         if (mouseDeltaX() != 0 || mouseDeltaY() != 0) moveMenuPointer();
         if (mouseButton(1) != 1) {
             delay(1);  // the pointer loop need not keep a core busy

@@ -5,6 +5,7 @@
 #include "engine/game_move.h"
 #include "engine/game_record.h"
 #include "engine/game_state.h"
+#include "game/frame.h"
 #include "game/game_control.h"
 #include "platform/platform.h"
 #include "search/driver.h"
@@ -40,6 +41,11 @@ void refuseDrop() {
     flipBuffers();
     setMousePosition(control.PickX, control.PickY);
     drawBoard();
+    // The arrow is shown where the pointer now is, not only after the next motion.
+    control.PointerX = control.PointerOldX = control.PickX;
+    control.PointerY = control.PointerOldY = control.PickY;
+    grabSprite(control.PointerBackground, control.PickX, control.PickY, PointerWidth, PointerHeight);
+    displayTransparentSprite(CursorSpriteNumber, control.PickX, control.PickY);
     flipBuffers();
 }
 
@@ -56,6 +62,7 @@ void choosePromotion() {
     const int yLow = topRow ? 120 : 550, yHigh = topRow ? 166 : 596, split = topRow ? 143 : 573;
     for (;;) {
         examineMouse();
+        if (quitRequested()) quitKorvane();
         control.PointerX = mouseX();
         control.PointerY = mouseY();
         if (mouseDeltaX() != 0 || mouseDeltaY() != 0) {
@@ -140,7 +147,9 @@ bool rootListHolds(Square from, Square to) {
 }
 
 bool boardPointerStep() {
-    if (mouseDeltaX() != 0 || mouseDeltaY() != 0) {
+    // A press lifts the piece where the button went down, also before any motion: read only
+    // after a motion, a quick drag would lift it from a square on its way, or from none.
+    if (mouseDeltaX() != 0 || mouseDeltaY() != 0 || mousePressed(1)) {
         control.PointerX = clamp(mouseX(), PointerMinX, PointerMaxX);
         control.PointerY = clamp(mouseY(), PointerMinY, PointerMaxY);
         if (mouseButton(1) && game.CursorSprite == CursorSpriteNumber && !mouseButton(2) && !mouseButton(3)) {

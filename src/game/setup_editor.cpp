@@ -5,6 +5,7 @@
 
 #include "engine/core.h"
 #include "engine/game_state.h"
+#include "game/frame.h"
 #include "game/game_control.h"
 #include "game/loop.h"
 #include "game/move_entry.h"
@@ -128,13 +129,18 @@ void runSetupEditor() {
     setMousePosition(80, 670);
     game.CursorSprite = MenuCursorSprite;
 
+    // The menu click that opened the editor may still be held: the palette answers only
+    // buttons pressed once all were up, or that click would take a pawn at the start point.
+    bool released = !mouseButton(1) && !mouseButton(2) && !mouseButton(3);
     for (;;) {
         examineMouse();
+        if (quitRequested()) quitKorvane();
         if (mouseDeltaX() != 0 || mouseDeltaY() != 0) moveEditorPointer();
 
         const bool left = mouseButton(1), right = mouseButton(2), middle = mouseButton(3);
         const bool carrying = game.CursorSprite != MenuCursorSprite;
-        if (!carrying && e.EditY > 665 && !middle && left != right) {
+        if (!left && !right && !middle) released = true;
+        if (released && !carrying && e.EditY > 665 && !middle && left != right) {
             const PaletteChoice c = paletteAt(e.EditX, right);
             if (c.action == PaletteAction::Finish) {
                 finish();

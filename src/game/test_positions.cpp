@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/game_state.h"
+#include "game/frame.h"
 #include "game/options.h"
 #include "game/text_input.h"
 #include "platform/platform.h"
@@ -46,6 +47,7 @@ std::string typeName() {
     drawPrompt();
     for (;;) {
         examineKeyboard();
+        if (quitRequested()) quitKorvane();
         name = readTextInput(std::move(name));
         // The menu picture wipes the shorter name off; in both buffers, or the other one
         // would keep showing the removed letters.

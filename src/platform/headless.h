@@ -47,6 +47,10 @@ void queueMouse(int x, int y, int buttons = 0);
 // A straight drag path: n readings from (x0, y0) to (x1, y1) with the buttons held,
 // ending on (x1, y1).
 void queueMouseMove(int x0, int y0, int x1, int y1, int steps, int buttons);
+// One input event as the real backend gets it: the pointer position and the buttons after
+// it (buttonEvent: a press or release, else motion). Readings take queued events first,
+// cut as on a real screen (platform.h: examineMouse), then the queued states.
+void queueMouseEvent(int x, int y, int buttons, bool buttonEvent);
 // Keys down for one keyboard reading (DirectInput codes); an empty list releases all.
 void queueKeys(std::initializer_list<int> keyCodes);
 void queueKeys(const std::vector<int>& keyCodes);
@@ -68,6 +72,10 @@ std::uint64_t keyboardReadings();
 // A guard for whole-program runs: from the given number of keyboard readings on, ESC reads
 // as held down, so a run that goes wrong ends instead of polling forever. 0 = never.
 void pressEscapeAfter(std::uint64_t keyboardReadings);
+
+// The window is closed (or SIGTERM came): quitRequested() is true from now on, and the
+// keyboard reads ESC as held down.
+void requestQuit();
 
 // ---- Virtual clock -------------------------------------------------------------------
 // elapsedMilliseconds returns the clock and then advances it by the step; delay advances

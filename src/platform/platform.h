@@ -47,6 +47,10 @@ void closeScreen();
 // Releases the mouse (confinement lifted), sprites, screen, keyboard, fonts and open files.
 void shutdownPlatform();
 
+// Whether the user asked the program to end other than by ESC: the window was closed or
+// the process was told to terminate. Stays true once set; the keyboard also reads it as ESC.
+bool quitRequested();
+
 // Ends the process. The headless backend throws ProgramExit instead, so that a test can
 // run the whole program and watch it end; a main() that wants one form for both backends
 // catches ProgramExit and returns its code.
@@ -143,7 +147,9 @@ void fillRectangle(int x, int y, int width, int height);
 
 // ---- Mouse --------------------------------------------------------------------------
 
-// Reads the mouse once; the functions below report that reading.
+// Reads the mouse once; the functions below report that reading. A reading spans at most
+// one change of the buttons and reports the position where it happened: a button that
+// went down and up again since the last reading reads as down now and up at the next.
 bool examineMouse();
 int mouseX();
 int mouseY();
@@ -152,6 +158,8 @@ int mouseDeltaX();
 int mouseDeltaY();
 // 1 while button n (1 left, 2 right, 3 middle) is held down, else 0.
 int mouseButton(int n);
+// 1 when button n went down at this reading (it was up at the reading before).
+int mousePressed(int n);
 // Moves the pointer; the next reading starts from there.
 void setMousePosition(int x, int y);
 
@@ -178,7 +186,8 @@ void delay(std::uint32_t milliseconds);
 
 // ---- Memory -------------------------------------------------------------------------
 
-// Free physical memory in bytes.
+// Free physical memory in bytes; under an address-space limit no more than the limit
+// leaves once the screen has its share.
 std::uint64_t freeMemory();
 // One large zero-filled block; nullptr when it cannot be had.
 void* allocateMemory(std::size_t bytes);

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 
@@ -305,6 +307,41 @@ TEST_F(Images, PictureNamesIgnoreLetterCaseAndWindowsSeparators) {
     ASSERT_TRUE(detail::writeBmp(path("Tests/Umwandlungw.bmp"), s));
     EXPECT_TRUE(loadSprite(16, dir.string() + "/tests\\UMWANDLUNGW.BMP"));
     EXPECT_EQ(sprite(16).pixels, s.pixels);
+}
+
+// Pictures are read only from regular files of a bounded size: a FIFO would block start-up
+// and a link to a device could grow without end. Each leaves its slot empty, as a missing
+// file does, and the slot's earlier picture goes.
+TEST_F(Images, OnlyRegularFilesWithinTheBoundArePictures) {
+    Sprite s;
+    s.width = s.height = 1;
+    s.pixels = {toPixel(0x00FF00)};
+    const std::string good = path("good.bmp");
+    ASSERT_TRUE(detail::writeBmp(good, s));
+
+    ASSERT_EQ(::mkfifo(path("fifo.bmp").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.bmp");
+    std::filesystem::create_directories(dir / "folder.bmp");
+    std::filesystem::copy_file(good, dir / "large.bmp");
+    std::filesystem::resize_file(dir / "large.bmp", detail::MaxPictureFileBytes + 1);
+    for (const char* name : {"fifo.bmp", "zero.bmp", "folder.bmp", "large.bmp", "missing.bmp"}) {
+        ASSERT_TRUE(loadSprite(7, good));
+        EXPECT_FALSE(loadSprite(7, path(name))) << name;
+        EXPECT_TRUE(sprite(7).empty()) << name;
+        Bytes bytes{1, 2, 3};
+        EXPECT_FALSE(detail::readWholeFile(path(name), bytes)) << name;
+        EXPECT_TRUE(bytes.empty()) << name;
+    }
+
+    // A link to a picture is read through, and a file of exactly the bound is read whole.
+    std::filesystem::create_symlink(good, dir / "link.bmp");
+    EXPECT_TRUE(loadSprite(7, path("link.bmp")));
+    EXPECT_EQ(sprite(7).pixels, s.pixels);
+    std::filesystem::resize_file(dir / "large.bmp", detail::MaxPictureFileBytes);
+    Bytes bytes;
+    ASSERT_TRUE(detail::readWholeFile(path("large.bmp"), bytes));
+    EXPECT_EQ(bytes.size(), detail::MaxPictureFileBytes);
+    EXPECT_TRUE(loadSprite(7, path("large.bmp")));  // the picture, then padding
 }
 
 }  // namespace

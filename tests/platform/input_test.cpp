@@ -1,4 +1,7 @@
 #include <fstream>
+#include <ostream>
+#include <tuple>
+#include <vector>
 
 #include "fixture.h"
 #include "platform/keycodes.h"
@@ -76,6 +79,94 @@ TEST_F(Input, ADragPathEndsOnItsTargetWithTheButtonHeld) {
     }
     EXPECT_EQ(moves, 4);
     EXPECT_EQ(mouseY(), 380);
+}
+
+// Events as the real backend gets them, between two readings of a program that reads every
+// 25 ms. Each reading: position, left button, left pressed at this reading.
+struct Reading {
+    int x, y, left, pressed;
+};
+std::vector<Reading> readAll() {
+    std::vector<Reading> r;
+    for (int i = 0; i < 8; ++i) {
+        examineMouse();
+        const Reading now{mouseX(), mouseY(), mouseButton(1), mousePressed(1)};
+        if (!r.empty() && now.x == r.back().x && now.y == r.back().y && now.left == r.back().left) break;
+        r.push_back(now);
+    }
+    return r;
+}
+bool operator==(const Reading& a, const Reading& b) {
+    return a.x == b.x && a.y == b.y && a.left == b.left && a.pressed == b.pressed;
+}
+std::ostream& operator<<(std::ostream& o, const Reading& r) {
+    return o << "(" << r.x << ", " << r.y << (r.left ? " down" : " up") << (r.pressed ? " pressed" : "") << ")";
+}
+
+TEST_F(Input, EventsAreReadAtEachButtonChangeWhereItHappened) {
+    using E = std::vector<std::tuple<int, int, int, bool>>;  // x, y, buttons after, button event
+    struct Case {
+        const char* what;
+        E events;
+        std::vector<Reading> readings;
+    };
+    const Case cases[] = {
+        {"a press, a motion straight to e4, the release: the press is read where it happened",
+         {{300, 500, 0, false}, {300, 500, LeftButton, true}, {300, 400, LeftButton, false}, {300, 400, 0, true}},
+         {{300, 500, 1, 1}, {300, 400, 0, 0}}},
+        {"a drag in three large steps",
+         {{460, 590, LeftButton, true},
+          {440, 540, LeftButton, false},
+          {420, 480, LeftButton, false},
+          {400, 450, LeftButton, false},
+          {400, 450, 0, true}},
+         {{460, 590, 1, 1}, {400, 450, 0, 0}}},
+        {"a click quicker than one reading",
+         {{200, 40, LeftButton, true}, {200, 40, 0, true}},
+         {{200, 40, 1, 1}, {200, 40, 0, 0}}},
+        {"two clicks in different places",
+         {{463, 20, 0, false},
+          {463, 20, LeftButton, true},
+          {463, 20, 0, true},
+          {490, 20, 0, false},
+          {490, 20, LeftButton, true},
+          {490, 20, 0, true}},
+         {{463, 20, 1, 1}, {463, 20, 0, 0}, {490, 20, 1, 1}, {490, 20, 0, 0}}},
+        {"motion alone is one reading, where it ended",
+         {{10, 10, 0, false}, {20, 30, 0, false}, {40, 50, 0, false}},
+         {{40, 50, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        headless::reset();
+        ASSERT_TRUE(openScreen(ScreenWidth, ScreenHeight, 16, "Korvane"));
+        setMousePosition(300, 500);
+        for (const auto& [x, y, buttons, button] : c.events) headless::queueMouseEvent(x, y, buttons, button);
+        EXPECT_EQ(readAll(), c.readings) << c.what;
+    }
+}
+
+TEST_F(Input, PlacingThePointerEndsUnreadMotionButKeepsTheButtons) {
+    headless::queueMouseEvent(150, 37, LeftButton, true);
+    examineMouse();
+    // The release and a motion come before the program puts the pointer elsewhere.
+    headless::queueMouseEvent(150, 37, 0, true);
+    headless::queueMouseEvent(160, 45, 0, false);
+    setMousePosition(80, 670);
+    examineMouse();
+    EXPECT_EQ(mouseX(), 80);
+    EXPECT_EQ(mouseY(), 670);
+    EXPECT_EQ(mouseDeltaX(), 0);
+    EXPECT_EQ(mouseButton(1), 0);
+    // The first motion after the placing counts in full.
+    headless::queueMouseEvent(505, 690, 0, false);
+    headless::queueMouseEvent(505, 690, LeftButton, true);
+    examineMouse();
+    EXPECT_EQ(mouseX(), 505);
+    EXPECT_EQ(mouseDeltaX(), 425);
+    EXPECT_EQ(mousePressed(1), 1);
+    examineMouse();  // nothing new: held, no longer pressed
+    EXPECT_EQ(mouseButton(1), 1);
+    EXPECT_EQ(mousePressed(1), 0);
 }
 
 TEST_F(Input, AFeederAnswersReadingsOnceTheQueueIsEmpty) {

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -61,6 +63,21 @@ TEST_F(RandomFile, MissingFileFallsBackToTheGenerator) {
     EXPECT_FALSE(loadRandomTable(path.c_str()));
     EXPECT_EQ(core.RandomTable[0], 81u);
     EXPECT_NE(core.PositionKey.low, 0u);
+}
+
+TEST_F(RandomFile, AnythingButARegularFileFallsBackToTheGenerator) {
+    const std::filesystem::path base = path.string() + "-odd";
+    std::filesystem::remove_all(base);
+    std::filesystem::create_directories(base / "folder");
+    std::filesystem::create_symlink("/dev/zero", base / "zero");
+    ASSERT_EQ(::mkfifo((base / "fifo").c_str(), 0600), 0);  // no writer: an open would wait
+    for (const char* name : {"folder", "zero", "fifo"}) {
+        testing::setUpPosition();
+        std::fill(std::begin(core.RandomTable), std::end(core.RandomTable), 0u);
+        EXPECT_FALSE(loadRandomTable((base / name).c_str())) << name;
+        EXPECT_EQ(core.RandomTable[0], 81u) << name;
+    }
+    std::filesystem::remove_all(base);
 }
 
 TEST(PositionKey, SinglePieceUsesItsPair) {

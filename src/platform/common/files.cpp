@@ -1,7 +1,11 @@
 // Numbered read-only files, name resolution and the large zero-filled block.
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,13 +71,28 @@ std::string resolvePath(std::string_view name) {
 
 bool readWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
     bytes.clear();
-    std::FILE* f = std::fopen(resolvePath(name).c_str(), "rb");
-    if (!f) return false;
-    std::uint8_t chunk[65536];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
+    // Opened without waiting, so that a FIFO cannot hold up start-up, and looked at before
+    // anything is read: a device such as /dev/zero would never end.
+    const int fd = ::open(resolvePath(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+              static_cast<std::uintmax_t>(st.st_size) <= MaxPictureFileBytes;
+    if (ok) {
+        // A file that changes while it is read gives what it held up to its size at opening.
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t have = 0;
+        while (have < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            have += static_cast<std::size_t>(n);
+        }
+        bytes.resize(have);
+        ok = have == static_cast<std::size_t>(st.st_size);
+    }
+    ::close(fd);
+    if (!ok) bytes.clear();
     return ok;
 }
 

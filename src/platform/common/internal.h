@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,39 @@ void setSpriteObserver(SpriteObserver observer);
 // Turns a program file name (Windows folder separators, any letter case) into a path
 // that exists here, or the name with '/' separators when nothing matches.
 std::string resolvePath(std::string_view name);
+// Reads a regular file of at most MaxPictureFileBytes whole; anything else (a missing
+// file, a folder, a device, a FIFO, a file too large for any picture) reads as nothing.
+// The bound is far above a full-screen picture at 32 bits per pixel (3 MiB).
+inline constexpr std::uintmax_t MaxPictureFileBytes = 16u << 20;
 bool readWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes);
+
+// Mouse input as it happened, cut into readings. A reading takes the events up to and
+// including the first that changes the buttons, so a press is read where the button went
+// down and a click quicker than the time between two readings still reads as down, then up.
+struct MouseSample {
+    int x = 0;
+    int y = 0;
+    unsigned buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
+};
+class MouseEvents {
+public:
+    // The pointer position and the buttons after one input event; a button event is never
+    // merged with the motion around it.
+    void add(const MouseSample& after, bool buttonEvent);
+    // The reading that follows the last one: unchanged when nothing happened.
+    MouseSample read(const MouseSample& last);
+    // The program put the pointer at (x, y): motion not yet read is over, button changes
+    // not yet read still count, there.
+    void placed(int x, int y);
+    bool empty() const { return pending_.empty(); }
+    void clear() { pending_.clear(); }
+
+private:
+    struct Event {
+        MouseSample after;
+        bool button;
+    };
+    std::deque<Event> pending_;
+};
 
 }  // namespace korvane::detail

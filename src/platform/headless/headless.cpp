@@ -19,7 +19,10 @@ struct Machine {
     headless::KeyboardFeeder keyboardFeeder;
     headless::MouseState pointer;  // where the pointer is now
     headless::MouseState reading;  // the last reading
-    int lastX = 0, lastY = 0;      // position the next delta counts from
+    int buttonsBefore = 0;         // of the reading before it
+    detail::MouseEvents events;    // queued as events, read before the queued states
+    bool quit = false;
+    int lastX = 0, lastY = 0;  // position the next delta counts from
     int deltaX = 0, deltaY = 0;
     bool keys[256] = {};
     std::uint64_t mouseReadings = 0, keyboardReadings = 0;
@@ -90,6 +93,8 @@ void shutdownPlatform() {
     detail::releaseCommon();
 }
 
+bool quitRequested() { return m().quit; }
+
 [[noreturn]] void exitProcess(int code) { throw ProgramExit{code}; }
 
 void showMessageBox(std::string_view caption, std::string_view text) {
@@ -108,7 +113,12 @@ bool examineMouse() {
     Machine& s = m();
     ++s.mouseReadings;
     headless::MouseState next = s.pointer;
-    if (!s.mouseQueue.empty()) {
+    s.buttonsBefore = s.reading.buttons;
+    if (!s.events.empty()) {
+        const detail::MouseSample r =
+            s.events.read({s.reading.x, s.reading.y, static_cast<unsigned>(s.reading.buttons)});
+        next = {r.x, r.y, static_cast<int>(r.buttons)};
+    } else if (!s.mouseQueue.empty()) {
         next = s.mouseQueue.front();
         s.mouseQueue.pop_front();
     } else if (s.mouseFeeder) {
@@ -136,10 +146,16 @@ int mouseButton(int n) {
     return (m().reading.buttons >> (n - 1)) & 1;
 }
 
+int mousePressed(int n) {
+    if (n < 1 || n > 3) return 0;
+    return ((m().reading.buttons & ~m().buttonsBefore) >> (n - 1)) & 1;
+}
+
 void setMousePosition(int x, int y) {
     Machine& s = m();
     s.pointer.x = std::clamp(x, 0, ScreenWidth - 1);
     s.pointer.y = std::clamp(y, 0, ScreenHeight - 1);
+    s.events.placed(s.pointer.x, s.pointer.y);
     s.lastX = s.pointer.x;
     s.lastY = s.pointer.y;
 }
@@ -162,6 +178,7 @@ bool examineKeyboard() {
             if (code >= 0 && code < 256) s.keys[code] = true;
     }
     if (s.escapeAfter && s.keyboardReadings >= s.escapeAfter) s.keys[KeyEscape] = true;
+    if (s.quit) s.keys[KeyEscape] = true;
     return true;
 }
 
@@ -210,6 +227,14 @@ void queueMouseMove(int x0, int y0, int x1, int y1, int steps, int buttons) {
     for (int i = 1; i <= steps; ++i)
         m().mouseQueue.push_back({x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, buttons});
 }
+
+void queueMouseEvent(int x, int y, int buttons, bool buttonEvent) {
+    m().events.add(
+        {std::clamp(x, 0, ScreenWidth - 1), std::clamp(y, 0, ScreenHeight - 1), static_cast<unsigned>(buttons)},
+        buttonEvent);
+}
+
+void requestQuit() { m().quit = true; }
 
 void queueKeys(std::initializer_list<int> keyCodes) { m().keyQueue.emplace_back(keyCodes); }
 void queueKeys(const std::vector<int>& keyCodes) { m().keyQueue.push_back(keyCodes); }

@@ -1,7 +1,9 @@
 // The backend for people: a full-screen SDL window showing the front buffer, scaled
 // from the fixed 1024 x 768 picture and letterboxed, with the desktop's video mode kept.
 #include <SDL.h>
+#include <sys/resource.h>
 #include <sys/sysinfo.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -36,12 +38,17 @@ struct Sdl {
     SDL_Texture* texture = nullptr;
     int width = ScreenWidth, height = ScreenHeight;
     bool closeRequested = false;
-    // mouse
-    int x = 0, y = 0, lastX = 0, lastY = 0, dx = 0, dy = 0;
-    Uint32 buttons = 0;
-    Uint32 pressedSinceReading = 0;  // buttons that went down since the last reading
-    bool warpPending = false;
-    int warpX = 0, warpY = 0, rawBeforeWarpX = 0, rawBeforeWarpY = 0, rawX = 0, rawY = 0;
+    // mouse: events in window coordinates as they came, then in screen pixels until read
+    struct RawMouseEvent {
+        int wx, wy;
+        unsigned buttons;
+        bool button;
+    };
+    std::vector<RawMouseEvent> raw;
+    unsigned liveButtons = 0;
+    detail::MouseEvents events;
+    detail::MouseSample reading, before;
+    int lastX = 0, lastY = 0, dx = 0, dy = 0;
     // keyboard
     bool keys[256] = {};
     bool keysPressedSinceReading[256] = {};
@@ -60,6 +67,10 @@ struct Sdl {
 // A flip is shown at once when the last frame is older than this, otherwise at the next
 // input reading, delay or clock reading that finds it due.
 constexpr auto PresentInterval = std::chrono::milliseconds(8);
+
+// The address space the screen (without GL), the pictures and the fonts need beyond what the
+// process holds before opening it: about 20 MiB measured, with room to spare.
+constexpr std::uint64_t ScreenAddressSpace = std::uint64_t(64) << 20;
 
 Sdl& sdl() {
     static Sdl s;
@@ -83,7 +94,39 @@ void presentIfDue() {
     if (s.presentPending && std::chrono::steady_clock::now() - s.lastPresent >= PresentInterval) present();
 }
 
-// Drains SDL's queue: a closed window reads as ESC, an uncovered one is painted again.
+// The screen pixel under a window point, clamped to the screen.
+void logicalFromWindow(int wx, int wy, int& x, int& y) {
+    Sdl& s = sdl();
+    float lx = static_cast<float>(wx), ly = static_cast<float>(wy);
+    if (s.renderer) SDL_RenderWindowToLogical(s.renderer, wx, wy, &lx, &ly);
+    x = std::clamp(static_cast<int>(std::floor(lx)), 0, s.width - 1);
+    y = std::clamp(static_cast<int>(std::floor(ly)), 0, s.height - 1);
+}
+
+// SDL's button numbers (1 left, 2 middle, 3 right) as bits of a reading.
+int buttonBit(int sdlButton) { return sdlButton == SDL_BUTTON_LEFT ? 0 : sdlButton == SDL_BUTTON_RIGHT ? 1 : 2; }
+
+// Sees every mouse event in window coordinates, before the renderer rewrites them to its own,
+// so that events and the placing of the pointer use one conversion. Added before any renderer
+// exists, it runs ahead of the renderer's.
+int watchMouse(void*, SDL_Event* e) {
+    Sdl& s = sdl();
+    switch (e->type) {
+        case SDL_MOUSEMOTION: s.raw.push_back({e->motion.x, e->motion.y, s.liveButtons, false}); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e->button.button < 1 || e->button.button > 3) break;
+            if (e->type == SDL_MOUSEBUTTONDOWN) s.liveButtons |= 1u << buttonBit(e->button.button);
+            else s.liveButtons &= ~(1u << buttonBit(e->button.button));
+            s.raw.push_back({e->button.x, e->button.y, s.liveButtons, true});
+            break;
+        default: break;
+    }
+    return 0;
+}
+
+// Drains SDL's queue: a closed window reads as ESC, an uncovered one is painted again, mouse
+// events wait to be read.
 void pump() {
     Sdl& s = sdl();
     if (!s.video) return;
@@ -91,26 +134,20 @@ void pump() {
     bool repaint = false;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) s.closeRequested = true;
-        // A click or a key tap shorter than the time between two readings still counts once.
-        if (e.type == SDL_MOUSEBUTTONDOWN) s.pressedSinceReading |= SDL_BUTTON(e.button.button);
+        // A key tap shorter than the time between two readings still counts once.
         if (e.type == SDL_KEYDOWN)
             if (const int code = keyCodeFromUsbUsage(e.key.keysym.scancode)) s.keysPressedSinceReading[code] = true;
         if (e.type == SDL_WINDOWEVENT &&
             (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
             repaint = true;
     }
+    for (const Sdl::RawMouseEvent& r : s.raw) {
+        detail::MouseSample after{0, 0, r.buttons};
+        logicalFromWindow(r.wx, r.wy, after.x, after.y);
+        s.events.add(after, r.button);
+    }
+    s.raw.clear();
     if (repaint) present();
-}
-
-void rawPointer(int& x, int& y) {
-    Sdl& s = sdl();
-    int wx = 0, wy = 0;
-    s.buttons = SDL_GetMouseState(&wx, &wy) | s.pressedSinceReading;
-    s.pressedSinceReading = 0;
-    float lx = static_cast<float>(wx), ly = static_cast<float>(wy);
-    if (s.renderer) SDL_RenderWindowToLogical(s.renderer, wx, wy, &lx, &ly);
-    x = std::clamp(static_cast<int>(std::floor(lx)), 0, s.width - 1);
-    y = std::clamp(static_cast<int>(std::floor(ly)), 0, s.height - 1);
 }
 
 // The window point whose screen pixel is (x, y): SDL's conversion rounds, so the points
@@ -156,6 +193,17 @@ std::uint64_t systemFreeMemory() {
     return 0;
 }
 
+// The address space a limit (ulimit -v) still leaves the process; the largest value without one.
+std::uint64_t addressSpaceLeft() {
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
+    std::uint64_t pages = 0;
+    std::ifstream statm("/proc/self/statm");
+    if (!(statm >> pages)) return 0;
+    const std::uint64_t used = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    return limit.rlim_cur > used ? limit.rlim_cur - used : 0;
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // Closing the display unloads libraries SDL opened (the GL driver among them) together with
 // the globals that still point at their allocations; the leak check at exit would report
@@ -187,11 +235,13 @@ bool initSprite() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that brings the window back counts
     s.video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (s.video) SDL_AddEventWatch(watchMouse, nullptr);
     // With no display SDL falls back to a driver that shows nothing; that is no screen,
     // unless someone asked for it by name.
     if (s.video && !SDL_getenv("SDL_VIDEODRIVER")) {
         const std::string_view driver = SDL_GetCurrentVideoDriver();
         if (driver == "offscreen" || driver == "dummy") {
+            SDL_DelEventWatch(watchMouse, nullptr);
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             s.video = false;
         }
@@ -205,6 +255,7 @@ bool initMouse() { return sdl().video; }
 bool openScreen(int width, int height, int, std::string_view title) {
     Sdl& s = sdl();
     if (!initSprite()) return false;
+    if (addressSpaceLeft() < ScreenAddressSpace) return false;  // better refused than a crash in the driver
     if (s.window) closeScreen();
     s.width = std::clamp(width, 1, ScreenWidth);
     s.height = std::clamp(height, 1, ScreenHeight);
@@ -216,7 +267,10 @@ bool openScreen(int width, int height, int, std::string_view title) {
     s.window = SDL_CreateWindow(name.c_str(), desktop.x, desktop.y, desktop.w, desktop.h,
                                 SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
     if (!s.window) return false;
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
+    // Under an address-space limit the GL drivers are left out: they take address space by
+    // the gigabyte (a thread and heap per core) and crash when they cannot have it.
+    if (addressSpaceLeft() == UINT64_MAX) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
+    else SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the software renderer's surface, too
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (s.renderer)
         s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
@@ -235,9 +289,18 @@ bool openScreen(int width, int height, int, std::string_view title) {
     s.closeRequested = false;
     present();
     pump();
-    rawPointer(s.rawX, s.rawY);
-    s.x = s.lastX = s.rawX;
-    s.y = s.lastY = s.rawY;
+    // Readings start from where the pointer is now.
+    int wx = 0, wy = 0;
+    const Uint32 held = SDL_GetMouseState(&wx, &wy);
+    s.liveButtons = 0;
+    for (int b : {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT})
+        if (held & SDL_BUTTON(b)) s.liveButtons |= 1u << buttonBit(b);
+    s.events.clear();
+    s.reading.buttons = s.liveButtons;
+    logicalFromWindow(wx, wy, s.reading.x, s.reading.y);
+    s.before = s.reading;
+    s.lastX = s.reading.x;
+    s.lastY = s.reading.y;
     return true;
 }
 
@@ -290,54 +353,53 @@ bool examineMouse() {
     Sdl& s = sdl();
     presentIfDue();
     pump();
-    rawPointer(s.rawX, s.rawY);
-    int x = s.rawX, y = s.rawY;
-    // A warp shows in SDL's pointer state only once its motion event has come back; until
-    // the reported position moves, the warp target is where the pointer is.
-    if (s.warpPending) {
-        if (x == s.rawBeforeWarpX && y == s.rawBeforeWarpY) x = s.warpX, y = s.warpY;
-        else s.warpPending = false;
-    }
-    s.x = x;
-    s.y = y;
-    s.dx = x - s.lastX;
-    s.dy = y - s.lastY;
-    s.lastX = x;
-    s.lastY = y;
+    s.before = s.reading;
+    s.reading = s.events.read(s.reading);
+    s.dx = s.reading.x - s.lastX;
+    s.dy = s.reading.y - s.lastY;
+    s.lastX = s.reading.x;
+    s.lastY = s.reading.y;
     return s.video;
 }
 
-int mouseX() { return sdl().x; }
-int mouseY() { return sdl().y; }
+int mouseX() { return sdl().reading.x; }
+int mouseY() { return sdl().reading.y; }
 int mouseDeltaX() { return sdl().dx; }
 int mouseDeltaY() { return sdl().dy; }
 
 int mouseButton(int n) {
-    const Uint32 b = sdl().buttons;
-    switch (n) {
-        case 1: return (b & SDL_BUTTON_LMASK) ? 1 : 0;
-        case 2: return (b & SDL_BUTTON_RMASK) ? 1 : 0;
-        case 3: return (b & SDL_BUTTON_MMASK) ? 1 : 0;
-        default: return 0;
-    }
+    if (n < 1 || n > 3) return 0;
+    return (sdl().reading.buttons >> (n - 1)) & 1;
+}
+
+int mousePressed(int n) {
+    if (n < 1 || n > 3) return 0;
+    return ((sdl().reading.buttons & ~sdl().before.buttons) >> (n - 1)) & 1;
 }
 
 void setMousePosition(int x, int y) {
     Sdl& s = sdl();
     x = std::clamp(x, 0, s.width - 1);
     y = std::clamp(y, 0, s.height - 1);
+    pump();  // what happened before the pointer is moved
     if (s.window) {
         int wx = x, wy = y;
         if (s.renderer) windowFromLogical(x, y, wx, wy);
         SDL_WarpMouseInWindow(s.window, wx, wy);
+        // The warp waits for the X server, whose motion events from before it (and the
+        // warp's own) have come in by then.
+        pump();
     }
-    s.warpPending = true;
-    s.warpX = x;
-    s.warpY = y;
-    s.rawBeforeWarpX = s.rawX;
-    s.rawBeforeWarpY = s.rawY;
+    s.events.placed(x, y);
+    s.reading.x = x;
+    s.reading.y = y;
     s.lastX = x;
     s.lastY = y;
+}
+
+bool quitRequested() {
+    pump();
+    return sdl().closeRequested;
 }
 
 bool examineKeyboard() {
@@ -380,7 +442,12 @@ void delay(std::uint32_t milliseconds) {
     pump();
 }
 
-std::uint64_t freeMemory() { return systemFreeMemory(); }
+std::uint64_t freeMemory() {
+    // Under an address-space limit the table must leave room for the screen, whose drivers
+    // do not survive running out of it.
+    const std::uint64_t left = addressSpaceLeft(), reserve = ScreenAddressSpace;
+    return std::min(systemFreeMemory(), left > reserve ? left - reserve : 0);
+}
 
 void Beep(std::uint32_t frequency, std::uint32_t durationMs) {
     Sdl& s = sdl();

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Quick hands in korvane under a private Xvfb: the set-up item clicked as a person clicks (the
+# button still down when the editor opens), then the pointer jumped straight onto "Fertig" and
+# clicked: the editor must close with the board unchanged. Then e2-e4 dragged with no pause at
+# all between press, motion and release: the pawn must stand on e4.
+# Usage: quick_input.sh KORVANE RUN_FOLDER. Exits 77 (skipped) when a tool is missing.
+. "$(dirname "$0")/x_session.sh"
+if [ ! -e "$run/Stellein.bmp" ] || [ ! -e "$run/PawnW.bmp" ]; then echo "skipped: the run folder has no pictures"; exit 77; fi
+
+start_korvane || finish
+# The game runs its frames once the time of day stands in the top right corner.
+ready=""
+deadline=$((SECONDS + 60))
+while [ $SECONDS -lt $deadline ]; do
+  shot "$work/before.png"
+  if near_grey "$(mean "$work/before.png" 40 40 900 300)" && ! near_grey "$(mean "$work/before.png" 70 14 945 2)"; then
+    ready=1
+    break
+  fi
+  sleep 0.2
+done
+[ -n "$ready" ] || { fail "the game did not start"; cat "$work/korvane.log"; exit 1; }
+mapfile -t before < <(square_means "$work/before.png")
+[ "${#before[@]}" -eq 64 ] || { fail "could not read the board"; exit 1; }
+xdotool windowfocus --sync "$window" 2>/dev/null
+
+# Waits up to 20 s for the palette strip (x 40..1000, y 665..700) to differ from the first
+# screen ($1 = 1) or to be as on it ($1 = 0); the last screenshot is $work/now.png.
+palette_shown() {
+  local want=$1 deadline=$((SECONDS + 20)) d
+  while [ $SECONDS -lt $deadline ]; do
+    shot "$work/now.png" || continue
+    d=$(distance "$(mean "$work/now.png" 960 35 40 665)" "$(mean "$work/before.png" 960 35 40 665)")
+    if [ "$want" -eq 1 ] && [ "$d" -ge 6 ]; then return 0; fi
+    if [ "$want" -eq 0 ] && [ "$d" -lt 6 ]; then return 0; fi
+    sleep 0.2
+  done
+  return 1
+}
+
+xdotool mousemove 300 300 click 3
+sleep 0.5
+xdotool mousemove 150 37 mousedown 1; sleep 0.15; xdotool mouseup 1   # "Aufstellung"
+palette_shown 1 || fail "the set-up editor did not open"
+cp "$work/now.png" "$work/editor.png"
+xdotool mousemove 505 690 click 1                                    # "Fertig", straight away
+palette_shown 0 || { fail "the first click on Fertig did not finish the set-up"; cp "$work/now.png" "${E2E_SHOT_DIR:-$work}/quick-editor.png" 2>/dev/null; }
+mapfile -t edited < <(square_means "$work/now.png")
+for i in $(seq 0 63); do
+  [ "$(distance "${edited[i]}" "${before[i]}")" -lt 12 ] || { fail "square $i changed in the editor"; break; }
+done
+
+# A drag with no time between its events: press on e2, at once over e4, release.
+xdotool mousemove 300 500 mousedown 1 mousemove 300 400 mouseup 1
+e4=$((4 * 8 + 4)); e2=$((6 * 8 + 4))
+played=""
+deadline=$((SECONDS + 20))
+while [ $SECONDS -lt $deadline ]; do
+  sleep 0.2
+  shot "$work/after.png" || continue
+  mapfile -t after < <(square_means "$work/after.png")
+  [ "${#after[@]}" -eq 64 ] || continue
+  if [ "$(distance "${after[e4]}" "${before[e4]}")" -ge 12 ] && [ "$(distance "${after[e2]}" "${before[e2]}")" -ge 12 ]; then
+    played=1; break
+  fi
+done
+cp "$work/after.png" "${E2E_SHOT_DIR:-$work}/quick-drag.png" 2>/dev/null
+[ -n "$played" ] || fail "the quick drag e2-e4 was not played: e2 ${after[e2]:-?}, e4 ${after[e4]:-?}"
+
+escape_ends_korvane
+finish
