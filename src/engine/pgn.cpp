@@ -198,9 +198,10 @@ std::string pgnText(const RecordAsPgn& record, const PgnTags& tags, std::string_
         bool numberDue = true;
         for (const PgnHalfMove& m : s.moves) {
             const std::string number = std::to_string(ply / 2 + 1);
-            if (m.white) put(number + ".");
-            else if (numberDue) put(number + "...");
-            put(m.san);
+            // A move number stays on the line of its move.
+            if (m.white) put(number + ". " + m.san);
+            else if (numberDue) put(number + "... " + m.san);
+            else put(m.san);
             numberDue = false;
             if (m.line < int(comments.size()) && !comments[size_t(m.line)].empty()) {
                 put("{" + comments[size_t(m.line)] + "}");

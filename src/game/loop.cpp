@@ -8,6 +8,7 @@
 #include "game/frame.h"
 #include "game/game_control.h"
 #include "game/move_entry.h"
+#include "game/pgn_log.h"
 #include "platform/platform.h"
 #include "search/driver.h"
 #include "search/search_state.h"
@@ -33,6 +34,7 @@ void passTurn() {
 Step endGame() {
     control.GameOver = true;
     game.EngineIdle = 0xFF;
+    pgnGameEnded();
     return {idleLoop};
 }
 
@@ -118,6 +120,7 @@ Step startNewGame() {
 }
 
 Step startFromBoard() {
+    pgnGameStarting();
     showStatusMessage("                ");
     computePositionKey();
     game.MenuAction = 0;
@@ -177,6 +180,7 @@ Step completeMove() {
     drawBoard();
     game.GamePly = uint16_t(game.GamePly + 1);
     recordHalfMove(core.LastMoveFrom, core.LastMoveTo, presentation.MovePanel[0]);
+    pgnHalfMoveRecorded();
 
     if (game.HumanTurn != 0 && game.GamePly > 5 && drawnByRepetition()) {
         passTurn();
