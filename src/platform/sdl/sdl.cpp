@@ -205,7 +205,7 @@ bool initSprite() {
         const char* x = SDL_getenv("DISPLAY");
         const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
         if ((!x || !*x) && (!wayland || !*wayland)) s.failure = "no display (DISPLAY is not set)";
-        else if (x && *x) s.failure += std::string(" (DISPLAY is ") + x + ")";
+        else if (x && *x) s.failure += std::string(" (cannot connect to DISPLAY=") + x + ")";
     }
     return s.video;
 }
