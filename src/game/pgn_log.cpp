@@ -40,8 +40,7 @@ std::string today() {
     std::tm t{};
     ::localtime_r(&now, &t);
     char text[40];
-    std::snprintf(text, sizeof text, "%04d.%02d.%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-    return text;
+    return std::string(text, std::strftime(text, sizeof text, "%Y.%m.%d", &t));
 }
 
 std::string timeControlTag() {

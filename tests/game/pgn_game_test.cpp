@@ -4,6 +4,7 @@
 // at all when no game was played.
 #include <ctime>
 #include <fstream>
+#include <iomanip>
 #include <regex>
 #include <sstream>
 
@@ -15,13 +16,12 @@
 namespace korvane::testing {
 namespace {
 
+// The PGN form of the local date, 2026.12.18.
 std::string today() {
     const std::time_t now = std::time(nullptr);
-    std::tm t{};
-    ::localtime_r(&now, &t);
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d.%02d.%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-    return text;
+    std::ostringstream text;
+    text << std::put_time(std::localtime(&now), "%Y.%m.%d");
+    return text.str();
 }
 
 // A half-move entered into the game as the engine plays its own (a promotion's piece whole).
@@ -77,12 +77,20 @@ TEST_F(PgnGame, AGamePlayedToMateIsWrittenWithItsResult) {
     // Black at the bottom now: g5-g2 is where b4-b7 is from White's side.
     then([] { return humanToMove() && game.GamePly == 21; }, drag("b4", "b7"));
     endWhen([] { return engineIdle(); });
+    const std::string dayBefore = today();
     ASSERT_EQ(run(), 0);
-    EXPECT_EQ(written(), "[Event \"Korvane game\"]\n[Site \"Korvane\"]\n[Date \"" + today() +
-                             "\"]\n[Round \"-\"]\n[White \"Korvane\"]\n[Black \"Player\"]\n[Result \"0-1\"]\n"
-                             "[TimeControl \"1/10\"]\n\n"
-                             "1. e4 d5 2. e5 f5 3. exf6 a6 4. Bb5+ Bd7 5. fxg7 Nc6 6. gxh8=Q e5 7. Ne2 Qe7\n"
-                             "8. O-O O-O-O 9. a3 Bh3 10. a4 Qg5 11. a5 Qxg2# 0-1\n\n");
+    // The day the game began (the run may cross midnight).
+    std::string text = written();
+    const size_t date = text.find("[Date \"") + 7;
+    ASSERT_LT(date, text.size());
+    EXPECT_TRUE(text.compare(date, 10, dayBefore) == 0 || text.compare(date, 10, today()) == 0) << text;
+    text.replace(date, 10, "YYYY.MM.DD");
+    EXPECT_EQ(text,
+              "[Event \"Korvane game\"]\n[Site \"Korvane\"]\n[Date \"YYYY.MM.DD"
+              "\"]\n[Round \"-\"]\n[White \"Korvane\"]\n[Black \"Player\"]\n[Result \"0-1\"]\n"
+              "[TimeControl \"1/10\"]\n\n"
+              "1. e4 d5 2. e5 f5 3. exf6 a6 4. Bb5+ Bd7 5. fxg7 Nc6 6. gxh8=Q e5 7. Ne2 Qe7\n"
+              "8. O-O O-O-O 9. a3 Bh3 10. a4 Qg5 11. a5 Qxg2# 0-1\n\n");
 }
 
 TEST_F(PgnGame, ATestPositionGetsSetUpAndFenAndTheEnginesMoveItsScore) {
