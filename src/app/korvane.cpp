@@ -35,17 +35,14 @@ struct Options {
     std::string pgn;
 };
 
-// The folder beside the program that holds its files: share/korvane of an installation, or
-// the run folder of a build.
+// share/korvane of the installation the program belongs to ("" when it runs from a build).
 std::string installedDataFolder() {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path program = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return "";
-    for (const fs::path& candidate :
-         {program.parent_path() / ".." / "share" / "korvane", program.parent_path() / "run"})
-        if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
-    return "";
+    const fs::path share = program.parent_path() / ".." / "share" / "korvane";
+    return fs::is_directory(share, ec) ? fs::weakly_canonical(share, ec).string() : "";
 }
 
 }  // namespace
