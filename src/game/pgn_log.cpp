@@ -1,5 +1,6 @@
 #include "game/pgn_log.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,15 +84,20 @@ void write(std::string_view result, const RecordAsPgn& record) {
                        .black = l.engineWhite ? player : korvane,
                        .timeControl = timeControlTag()};
     const std::string text = pgnText(record, tags, result, l.comments);
-    std::FILE* f = std::fopen(l.path.c_str(), "a");
-    const bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    // Opened without blocking: a pipe nobody reads must not stop the game.
+    const int fd = ::open(l.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    size_t done = 0;
+    while (fd >= 0 && done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
     const int error = errno;
-    if (f && std::fclose(f) != 0 && ok) {
-        if (!l.failureShown) std::fprintf(stderr, "korvane: the game could not be written to %s\n", l.path.c_str());
-        l.failureShown = true;
-    } else if (!ok && !l.failureShown) {
+    const bool closed = fd >= 0 && ::close(fd) == 0;
+    if ((done < text.size() || !closed) && !l.failureShown) {
         std::fprintf(stderr, "korvane: the game could not be written to %s: %s\n", l.path.c_str(),
-                     std::strerror(error));
+                     std::strerror(done < text.size() ? error : errno));
         l.failureShown = true;
     }
 }

@@ -2,6 +2,8 @@
 // mate (capture, en passant, check, promotion, castling on both sides), a test position with
 // SetUp/FEN and the engine's comment, a game left by a new game, a take-back, and no file
 // at all when no game was played.
+#include <sys/stat.h>
+
 #include <ctime>
 #include <fstream>
 #include <iomanip>
@@ -160,6 +162,16 @@ TEST_F(PgnGame, NothingPlayedNothingWritten) {
     endWhen([] { return humanToMove(); }, false);
     ASSERT_EQ(run(), 0);
     EXPECT_FALSE(std::filesystem::exists(file_)) << "the file is opened only for a game";
+}
+
+TEST_F(PgnGame, APipeNobodyReadsDoesNotHoldTheGameUp) {
+    std::filesystem::remove(file_);
+    ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+    ASSERT_EQ(keepGamesIn(file_.string()), "");
+    then([] { return humanToMove(); }, drag("e2", "e4"));
+    endWhen([] { return humanToMove() && game.GamePly == 2; });
+    ASSERT_EQ(run(), 0) << "ESC ended the program with the game unwritten";
+    EXPECT_TRUE(std::filesystem::is_fifo(file_));
 }
 
 TEST(PgnFile, WhatCannotBeWrittenIsToldWithoutCreatingAnything) {
