@@ -51,7 +51,10 @@ while [ $SECONDS -lt $deadline ]; do
   for i in $(seq 0 15); do
     [ "$(distance "${after[i]}" "${before[i]}")" -ge 12 ] && moved=1
   done
-  if [ "$moved" -eq 1 ]; then answered=1; break; fi
+  # The board is redrawn before the panel scrolls: the move line (480) and the new line (500)
+  # are waited for as well.
+  if [ "$moved" -eq 1 ] && [ "$(ink "$work/after.png" 300 16 700 480)" -gt 0 ] &&
+    [ "$(ink "$work/after.png" 300 16 700 500)" -gt 0 ]; then answered=1; break; fi
 done
 cp "$work/after.png" "${E2E_SHOT_DIR:-$work}/drag-move.png" 2>/dev/null
 [ -n "$answered" ] || fail "no black piece moved within 40 seconds"
