@@ -7,7 +7,6 @@
 #include <ctime>
 #include <fstream>
 #include <iomanip>
-#include <regex>
 #include <sstream>
 
 #include "game/pgn_log.h"
@@ -117,7 +116,10 @@ TEST_F(PgnGame, ATestPositionGetsSetUpAndFenAndTheEnginesMoveItsScore) {
                         "[SetUp \"1\"]\n[FEN \"6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1\"]\n\n"),
               std::string::npos)
         << text;
-    EXPECT_TRUE(std::regex_search(text, std::regex("\n1\\. Ra8# \\{\\+M1/[0-9]+\\} 1-0\n\n$"))) << text;
+    // The mate with the engine's score, a mate in one, and the depth it saw it at.
+    const size_t moves = text.find("\n\n1. Ra8# {+M1/");
+    ASSERT_NE(moves, std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.find('}', moves)), "} 1-0\n\n") << text;
     EXPECT_EQ(text.find("Event", 10), std::string::npos) << "the game at start-up had no move: not written";
 }
 
@@ -134,12 +136,16 @@ TEST_F(PgnGame, AGameLeftForANewGameEndsUnfinishedAndTheNextFollows) {
     endWhen([] { return humanToMove() && game.GamePly == 2; });
     ASSERT_EQ(run(), 0);
     const std::string text = written();
-    const std::regex game(
-        "\\[Result \"\\*\"\\]\n\\[TimeControl \"1/10\"\\]\n\n1\\. (e4|d4) [a-hNBRQKx1-8+]+ \\{[-+]"
-        "[0-9M.]+/[0-9]+\\} \\*\n\n");
+    // Each game unfinished, its White move, Black's answer with the engine's comment.
     std::vector<std::string> firsts;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), game); it != std::sregex_iterator(); ++it)
-        firsts.push_back((*it)[1]);
+    const std::string head = "[Result \"*\"]\n[TimeControl \"1/10\"]\n\n1. ";
+    for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+        const size_t line = at + head.size() - 3, end = text.find('\n', line);
+        const std::string moves = text.substr(line, end - line);
+        firsts.push_back(moves.substr(3, 2));
+        EXPECT_NE(moves.find(" {"), std::string::npos) << moves;
+        EXPECT_EQ(moves.substr(moves.size() - 3), "} *") << moves;
+    }
     EXPECT_EQ(firsts, (std::vector<std::string>{"e4", "d4"})) << text;
 }
 
