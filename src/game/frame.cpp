@@ -8,6 +8,7 @@
 #include "game/game_control.h"
 #include "game/loop.h"
 #include "game/move_entry.h"
+#include "game/pgn_log.h"
 #include "platform/platform.h"
 #include "search/search_state.h"
 #include "search/ttable.h"
@@ -117,6 +118,7 @@ bool frameStep() {
 }
 
 void quitKorvane() {
+    pgnProgramEnding();
     closeScreen();
     releaseTable();
     endProgram(0);

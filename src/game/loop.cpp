@@ -10,6 +10,7 @@
 #include "game/frame.h"
 #include "game/game_control.h"
 #include "game/move_entry.h"
+#include "game/pgn_log.h"
 #include "platform/platform.h"
 #include "search/driver.h"
 #include "search/search_state.h"
@@ -43,6 +44,7 @@ Step endGame(const std::string& message = "", uint32_t colour = 0, bool figuresO
     game.EngineIdle = 0xFF;
     if (!figuresOfFinalPosition) clearSearchFigures();
     showGameEndStatus(message, colour);
+    pgnGameEnded();
     return {idleLoop};
 }
 
@@ -157,6 +159,7 @@ Step startNewGame() {
 }
 
 Step startFromBoard() {
+    pgnGameStarting();
     clearStatusMessage("                ");
     computePositionKey();
     game.MenuAction = 0;
@@ -221,6 +224,7 @@ Step completeMove() {
     drawBoard();
     game.GamePly = uint16_t(game.GamePly + 1);
     recordHalfMove(core.LastMoveFrom, core.LastMoveTo, presentation.MovePanel[0]);
+    pgnHalfMoveRecorded();
 
     if (game.HumanTurn != 0 && game.GamePly > 5 && drawnByRepetition()) {
         passTurn();

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,13 @@ bool initMouse();
 // False when no display can be opened.
 bool openScreen(int width, int height, int depth, std::string_view title);
 void closeScreen();
+
+// Why initSprite or openScreen failed last, in words, e.g. "no display (DISPLAY is not set)".
+std::string screenFailure();
+
+// Called before openScreen: a resizable window that shows the screen scaled, instead of the
+// full screen (the default).
+void useWindow(bool windowed);
 
 // Releases the mouse (confinement lifted), sprites, screen, keyboard, fonts and open files.
 void shutdownPlatform();
@@ -196,12 +204,18 @@ void releaseMemory(void* block);
 // ---- Files --------------------------------------------------------------------------
 
 // Numbered read-only files. Names may use '\' as the folder separator; when the exact
-// name does not exist, a name differing only in letter case is taken.
+// name does not exist, a name differing only in letter case is taken. A relative name that
+// the working directory does not hold is looked for in the data folder.
 bool openFileForReading(int number, std::string_view name);
 std::int64_t fileLength(int number);
 // Reads up to length bytes; returns how many were read.
 std::size_t readData(int number, void* buffer, std::size_t length);
 void closeFile(int number);
+
+// The folder of the installed pictures, random numbers and test positions ("" for none).
+void setDataFolder(std::string_view folder);
+// The path a name is read from: as it stands, or in the data folder (see above).
+std::string dataFilePath(std::string_view name);
 
 // ---- Sound --------------------------------------------------------------------------
 

@@ -6,8 +6,35 @@
 #include "uci/bench_positions.h"
 #include "uci/uci.h"
 
+namespace {
+
+constexpr const char* Usage =
+    "Usage: korvane-uci            speak UCI on standard input and output\n"
+    "       korvane-uci bench [DEPTH]\n"
+    "       korvane-uci --help | --version\n"
+    "\n"
+    "The Korvane chess engine for UCI chess programs. Besides the protocol it understands\n"
+    "d, moves, eval, go perft N and bench [DEPTH].\n";
+
+}  // namespace
+
 // korvane-uci speaks UCI on stdin and stdout; "korvane-uci bench [depth]" runs the benchmark.
 int main(int argc, char** argv) {
+    if (argc >= 2) {
+        const std::string arg = argv[1];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << Usage;
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << "korvane-uci " << KORVANE_VERSION << "\n";
+            return 0;
+        }
+        if (arg != "bench" || argc > 3) {
+            std::cerr << "korvane-uci: unknown option '" << (arg == "bench" ? argv[3] : arg) << "'\n" << Usage;
+            return 2;
+        }
+    }
     std::ios::sync_with_stdio(false);
     // Reading a line must not flush std::cout behind the engine's output lock while the
     // search thread writes: that printed some lines twice.

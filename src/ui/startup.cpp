@@ -30,7 +30,7 @@ constexpr PictureFile Pictures[] = {
 
 std::string hashText;
 
-[[noreturn]] void failStart(const char* text) {
+[[noreturn]] void failStart(const std::string& text) {
     showMessageBox("Error", text);
     endProgram(1);
 }
@@ -65,7 +65,8 @@ void setUpStartPosition() {
 
 void startUp() {
     // The three input and output systems in order; the first failure stops the chain.
-    if (!initSprite() || !initKeyboard() || !initMouse()) failStart("DirectX initialization failed");
+    if (!initSprite()) failStart("Cannot open the screen: " + screenFailure());
+    if (!initKeyboard() || !initMouse()) failStart("Cannot read the keyboard and the mouse");
 
     game.CursorX = 296;
     game.CursorY = 384;
@@ -84,7 +85,7 @@ void startUp() {
 
     setUpStartPosition();
 
-    if (!openScreen(1024, 768, 16, "Korvane")) failStart("DirectX initialization failed");
+    if (!openScreen(1024, 768, 16, "Korvane")) failStart("Cannot open the screen: " + screenFailure());
 
     loadSprite(BackSprite, "Back.jpg");
     displaySprite(BackSprite, 0, 0);
@@ -110,7 +111,7 @@ void startUp() {
     std::memset(presentation.MovePanel[0], ' ', PanelLineSize);
 
     recomputePositionState();
-    if (!loadRandomTable("zufzahl.txt")) showFileMissing();
+    if (!loadRandomTable(dataFilePath("zufzahl.txt").c_str())) showFileMissing();
 }
 
 [[noreturn]] void endProgram(int code) {

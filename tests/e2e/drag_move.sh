@@ -2,11 +2,14 @@
 # Plays 1. e2-e4 in korvane under a private Xvfb, as a person would with the mouse (xdotool),
 # waits for the engine's answer and checks the screenshot: the white pawn stands on e4 and
 # not on e2, a black piece has left its start square, and the panel shows the move line.
+# korvane runs with --pgn: after ESC the file holds this one game, which Debian's
+# pgn-extract reads without complaint.
 # Usage: drag_move.sh KORVANE RUN_FOLDER. Exits 77 (skipped) when a tool is missing.
 . "$(dirname "$0")/x_session.sh"
 if [ ! -e "$run/Board.jpg" ] || [ ! -e "$run/PawnW.bmp" ]; then echo "skipped: the run folder has no pictures"; exit 77; fi
 
-start_korvane || finish
+games="$work/games.pgn"
+start_korvane "" --pgn "$games" || finish
 # The game runs its frames once the time of day stands in the top right corner (after the
 # first screen and the clearing of the table, which can take a while on a loaded machine).
 ready=""
@@ -48,7 +51,10 @@ while [ $SECONDS -lt $deadline ]; do
   for i in $(seq 0 15); do
     [ "$(distance "${after[i]}" "${before[i]}")" -ge 12 ] && moved=1
   done
-  if [ "$moved" -eq 1 ]; then answered=1; break; fi
+  # The board is redrawn before the panel scrolls: the move line (480) and the new line (500)
+  # are waited for as well.
+  if [ "$moved" -eq 1 ] && [ "$(ink "$work/after.png" 300 16 700 480)" -gt 0 ] &&
+    [ "$(ink "$work/after.png" 300 16 700 500)" -gt 0 ]; then answered=1; break; fi
 done
 cp "$work/after.png" "${E2E_SHOT_DIR:-$work}/drag-move.png" 2>/dev/null
 [ -n "$answered" ] || fail "no black piece moved within 40 seconds"
@@ -66,4 +72,22 @@ set -- ${after[e4]} ${before[12]}
 [ "$(ink "$work/after.png" 300 16 700 500)" -gt 0 ] || fail "no new line in the panel at (700, 500)"
 
 escape_ends_korvane
+
+# The game kept: one game, 1. e4 and Black's answer, a Result tag; nothing else.
+[ -s "$games" ] && sed "s/^/kept: /" "$games"
+if [ ! -s "$games" ]; then
+  fail "no game in $games"
+else
+  [ "$(grep -c '^\[Event ' "$games")" -eq 1 ] || fail "not one game in $games: $(cat "$games")"
+  grep -q '^\[Result "\*"\]$' "$games" || fail "no Result tag for the game left by ESC: $(cat "$games")"
+  grep -Eq '^1\. e4 [NBRQK]?[a-h]?x?[a-h][1-8]( \{[^}]*\})? \*$' "$games" || fail "the moves are not 1. e4 and an answer: $(cat "$games")"
+  reader=$(command -v pgn-extract || echo /usr/games/pgn-extract)
+  if [ -x "$reader" ]; then
+    "$reader" -s -Wuci --notags -o "$work/replayed.txt" "$games" 2>"$work/reader.log" || fail "pgn-extract failed"
+    [ -s "$work/reader.log" ] && fail "pgn-extract complains: $(cat "$work/reader.log")"
+    grep -q 'e2e4' "$work/replayed.txt" || fail "pgn-extract did not replay 1. e4: $(cat "$work/replayed.txt")"
+  else
+    echo "note: pgn-extract is not installed; the file was not read by it"
+  fi
+fi
 finish

@@ -47,7 +47,9 @@ loaded=""
 for _ in $(seq 100); do
   sleep 0.2
   shot "$work/after.png" || continue
-  if [ "$(ink "$work/after.png" 200 14 10 35)" -gt 0 ] && [ "$(ink "$work/after.png" 300 18 10 727)" -gt 0 ]; then
+  # The id, the line and the new board are drawn one after the other: all three are waited for.
+  if [ "$(ink "$work/after.png" 200 14 10 35)" -gt 0 ] && [ "$(ink "$work/after.png" 300 18 10 727)" -gt 0 ] &&
+    [ "$(distance "$(mean "$work/after.png" 60 55 45 146)" "$a8_start")" -ge 12 ]; then
     loaded=1; break
   fi
 done

@@ -1,6 +1,7 @@
 # Sourced by the end-to-end scripts: the tools they need (exit 77, skipped, when one is
 # missing), a private Xvfb, a work folder cleaned up on exit, korvane started in a copy of its
-# run folder, and the screenshot readers. Expects $1 = KORVANE, $2 = RUN_FOLDER.
+# run folder, and the screenshot readers. Expects $1 = KORVANE, $2 = RUN_FOLDER; the screen is
+# XVFB_SCREEN (default 1024x768x24).
 set -u
 korvane=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 run=$2
@@ -30,7 +31,7 @@ trap cleanup EXIT INT TERM
 # Xvfb picks a free display itself and writes its number once it accepts clients (a guessed
 # number can collide with another test's server started at the same moment); -noreset keeps it
 # from resetting when its last client leaves, when a client that connects just then fails.
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 server=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 n=$(head -n 1 "$work/display")
@@ -63,16 +64,17 @@ square_means() {
 }
 shot() { "$importer" -window root "$1" 2>/dev/null; }
 
-# Starts korvane in folder $1 (default: a fresh copy of the run folder) and waits for its
-# window; sets program and window.
+# Starts korvane in folder $1 (default, or "": a fresh copy of the run folder) with the
+# options that follow, and waits for its window; sets program and window.
 start_korvane() {
   local folder=${1:-}
+  shift || true
   if [ -z "$folder" ]; then
     folder="$work/run"
     mkdir -p "$folder"
     cp -r "$run/." "$folder/"
   fi
-  (cd "$folder" && exec "$korvane") >"$work/korvane.log" 2>&1 &
+  (cd "$folder" && exec "$korvane" "$@") >"$work/korvane.log" 2>&1 &
   program=$!
   window=""
   for _ in $(seq 100); do

@@ -320,7 +320,7 @@ TEST_F(Input, StartUpFailuresAreReportedAndTheProgramEndIsCatchable) {
     EXPECT_FALSE(headless::screenOpen());
     EXPECT_EQ(headless::initAttempts(0), 2);
     EXPECT_EQ(headless::initAttempts(3), 1);
-    showMessageBox("Error", "DirectX initialization failed");
+    showMessageBox("Error", "Cannot open the screen: no display (DISPLAY is not set)");
     ASSERT_EQ(headless::messages().size(), 1u);
     EXPECT_EQ(headless::messages()[0].caption, "Error");
     try {

@@ -170,12 +170,14 @@ TEST_F(StartUpTest, DisplayFailureShowsTheMessageAndEndsWithAnError) {
     struct Case {
         bool sprite, keyboard, mouse, screen;
         int keyboardTries, mouseTries;
+        const char* text;
     };
+    // What failed, and why in the platform's words.
     const Case cases[] = {
-        {true, false, false, false, 0, 0},
-        {false, true, false, false, 1, 0},
-        {false, false, true, false, 1, 1},
-        {false, false, false, true, 1, 1},
+        {true, false, false, false, 0, 0, "Cannot open the screen: the test made it fail"},
+        {false, true, false, false, 1, 0, "Cannot read the keyboard and the mouse"},
+        {false, false, true, false, 1, 1, "Cannot read the keyboard and the mouse"},
+        {false, false, false, true, 1, 1, "Cannot open the screen: the test made it fail"},
     };
     for (const Case& c : cases) {
         headless::reset();
@@ -184,7 +186,7 @@ TEST_F(StartUpTest, DisplayFailureShowsTheMessageAndEndsWithAnError) {
         EXPECT_GT(runStartUp(), 0);
         ASSERT_FALSE(headless::messages().empty());
         EXPECT_EQ(headless::messages().back().caption, "Error");
-        EXPECT_EQ(headless::messages().back().text, "DirectX initialization failed");
+        EXPECT_EQ(headless::messages().back().text, c.text);
         EXPECT_EQ(headless::initAttempts(1), c.keyboardTries);
         EXPECT_EQ(headless::initAttempts(2), c.mouseTries);
         releaseTable();

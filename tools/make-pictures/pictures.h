@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fonts.h"
@@ -26,6 +27,8 @@ Image drawMenu(Fonts& fonts);
 Image drawMenuBack();
 Image drawPalette(Fonts& fonts, PieceRenderer& pieces);
 Image drawPaletteBack();
+// The desktop icon, size x size pixels, as a PNG file.
+void writeIcon(const std::string& path, PieceRenderer& pieces, int size);
 
 // 3168 distinct 32-bit numbers from a fixed seed.
 std::vector<uint32_t> positionKeyNumbers();

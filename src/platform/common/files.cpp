@@ -21,6 +21,11 @@ std::map<int, std::FILE*>& files() {
     return f;
 }
 
+std::string& dataFolder() {
+    static std::string folder;
+    return folder;
+}
+
 bool exists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
@@ -41,11 +46,8 @@ std::string matchEntry(const std::string& dir, const std::string& part) {
     return found;
 }
 
-}  // namespace
-
-namespace detail {
-
-std::string resolvePath(std::string_view name) {
+// The name as it stands or with its letter case matched, when that exists.
+std::string resolveHere(std::string_view name) {
     std::string path(name);
     for (char& c : path)
         if (c == '\\') c = '/';
@@ -67,6 +69,17 @@ std::string resolvePath(std::string_view name) {
         start = end + 1;
     }
     return exists(built) ? built : path;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string resolvePath(std::string_view name) {
+    const std::string here = resolveHere(name);
+    if (here.empty() || here[0] == '/' || exists(here) || dataFolder().empty()) return here;
+    const std::string there = resolveHere(dataFolder() + "/" + here);
+    return exists(there) ? there : here;
 }
 
 bool readWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
@@ -140,6 +153,10 @@ void closeFile(int number) {
     std::fclose(it->second);
     files().erase(it);
 }
+
+void setDataFolder(std::string_view folder) { dataFolder() = std::string(folder); }
+
+std::string dataFilePath(std::string_view name) { return detail::resolvePath(name); }
 
 void* allocateMemory(std::size_t bytes) {
     // calloc takes fresh zero pages from the system for a block this size, so a gigabyte

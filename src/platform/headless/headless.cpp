@@ -72,6 +72,9 @@ const bool observerInstalled = [] {
 
 bool initSprite() { return ++m().attempts[0], !m().fail[0]; }
 bool initKeyboard() { return ++m().attempts[1], !m().fail[1]; }
+std::string screenFailure() { return "the test made it fail"; }
+// The headless screen has no size on a desktop: a window and the full screen are the same.
+void useWindow(bool) {}
 bool initMouse() { return ++m().attempts[2], !m().fail[2]; }
 
 bool openScreen(int, int, int, std::string_view title) {

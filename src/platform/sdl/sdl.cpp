@@ -33,6 +33,8 @@ static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_RALT == 230, "SDL scancodes ar
 
 struct Sdl {
     bool video = false;
+    bool windowed = false;
+    std::string failure;  // why the screen could not be had
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
@@ -236,6 +238,7 @@ bool initSprite() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that brings the window back counts
     s.video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (s.video) SDL_AddEventWatch(watchMouse, nullptr);
+    else s.failure = SDL_GetError();
     // With no display SDL falls back to a driver that shows nothing; that is no screen,
     // unless someone asked for it by name.
     if (s.video && !SDL_getenv("SDL_VIDEODRIVER")) {
@@ -244,10 +247,22 @@ bool initSprite() {
             SDL_DelEventWatch(watchMouse, nullptr);
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             s.video = false;
+            s.failure = "no display";
         }
+    }
+    if (!s.video) {
+        // Name what the user can check: the display variables SDL reads.
+        const char* x = SDL_getenv("DISPLAY");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        if ((!x || !*x) && (!wayland || !*wayland)) s.failure = "no display (DISPLAY is not set)";
+        else if (x && *x) s.failure += std::string(" (cannot connect to DISPLAY=") + x + ")";
     }
     return s.video;
 }
+
+std::string screenFailure() { return sdl().failure; }
+
+void useWindow(bool windowed) { sdl().windowed = windowed; }
 
 bool initKeyboard() { return sdl().video; }
 bool initMouse() { return sdl().video; }
@@ -255,7 +270,10 @@ bool initMouse() { return sdl().video; }
 bool openScreen(int width, int height, int, std::string_view title) {
     Sdl& s = sdl();
     if (!initSprite()) return false;
-    if (addressSpaceLeft() < ScreenAddressSpace) return false;  // better refused than a crash in the driver
+    if (addressSpaceLeft() < ScreenAddressSpace) {  // better refused than a crash in the driver
+        s.failure = "too little address space left (ulimit -v)";
+        return false;
+    }
     if (s.window) closeScreen();
     s.width = std::clamp(width, 1, ScreenWidth);
     s.height = std::clamp(height, 1, ScreenHeight);
@@ -264,9 +282,24 @@ bool openScreen(int width, int height, int, std::string_view title) {
     // full-screen request, the window would otherwise stay at its asked-for size.
     SDL_Rect desktop{0, 0, s.width, s.height};
     if (SDL_GetDisplayBounds(0, &desktop) != 0) desktop = {0, 0, s.width, s.height};
-    s.window = SDL_CreateWindow(name.c_str(), desktop.x, desktop.y, desktop.w, desktop.h,
-                                SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
-    if (!s.window) return false;
+    if (s.windowed) {
+        // The screen at its own size where the desktop has room for it with a frame,
+        // otherwise scaled down to fit; the user may resize it.
+        SDL_Rect usable = desktop;
+        SDL_GetDisplayUsableBounds(0, &usable);
+        const double scale = std::min({1.0, 0.9 * usable.w / s.width, 0.9 * usable.h / s.height});
+        s.window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    std::max(1, int(s.width * scale)), std::max(1, int(s.height * scale)),
+                                    SDL_WINDOW_RESIZABLE);
+        if (s.window) SDL_SetWindowMinimumSize(s.window, s.width / 4, s.height / 4);
+    } else {
+        s.window = SDL_CreateWindow(name.c_str(), desktop.x, desktop.y, desktop.w, desktop.h,
+                                    SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+    }
+    if (!s.window) {
+        s.failure = SDL_GetError();
+        return false;
+    }
     // Under an address-space limit the GL drivers are left out: they take address space by
     // the gigabyte (a thread and heap per core) and crash when they cannot have it.
     if (addressSpaceLeft() == UINT64_MAX) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
@@ -276,12 +309,14 @@ bool openScreen(int width, int height, int, std::string_view title) {
         s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
                                       ScreenHeight);
     if (!s.renderer || !s.texture) {
+        s.failure = SDL_GetError();
         closeScreen();
         return false;
     }
     SDL_RenderSetLogicalSize(s.renderer, s.width, s.height);
     SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer
-    SDL_SetWindowGrab(s.window, SDL_TRUE);
+    // Full screen keeps the pointer on the board; a window lets it go to the rest of the desktop.
+    SDL_SetWindowGrab(s.window, s.windowed ? SDL_FALSE : SDL_TRUE);
     // Take the keyboard at once, also where no window manager hands it over.
     SDL_RaiseWindow(s.window);
     SDL_SetWindowInputFocus(s.window);
@@ -334,10 +369,13 @@ void shutdownPlatform() {
 
 void showMessageBox(std::string_view caption, std::string_view text) {
     const std::string c = utf8FromWindows1252(caption), t = utf8FromWindows1252(text);
-    if (sdl().window) SDL_SetWindowGrab(sdl().window, SDL_FALSE);
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), sdl().window) != 0)
-        std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
-    if (sdl().window) SDL_SetWindowGrab(sdl().window, SDL_TRUE);
+    // On standard error as well: without a display no box can show.
+    std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
+    std::fflush(stderr);
+    Sdl& s = sdl();
+    if (s.window) SDL_SetWindowGrab(s.window, SDL_FALSE);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), s.window);
+    if (s.window && !s.windowed) SDL_SetWindowGrab(s.window, SDL_TRUE);
 }
 
 void flipBuffers(int) {

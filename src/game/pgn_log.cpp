@@ -1,0 +1,162 @@
+#include "game/pgn_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "engine/game_record.h"
+#include "engine/game_state.h"
+#include "engine/pgn.h"
+#include "game/frame.h"
+#include "search/driver.h"
+#include "search/search.h"
+
+namespace korvane {
+
+namespace {
+
+struct PgnLog {
+    std::string path;
+    bool pending = false;  // half-moves were played since the game was last written
+    bool engineWhite = false;
+    std::string date = "????.??.??";
+    std::vector<std::string> comments = std::vector<std::string>(RecordLines);
+    bool failureShown = false;
+};
+
+PgnLog& log() {
+    static PgnLog l;
+    return l;
+}
+
+std::string today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    ::localtime_r(&now, &t);
+    char text[40];
+    return std::string(text, std::strftime(text, sizeof text, "%Y.%m.%d", &t));
+}
+
+std::string timeControlTag() {
+    switch (game.TimeMode) {
+        case 0xFE: return "1/" + std::to_string(game.MoveTimeHard);  // one move in so many seconds, again and again
+        case 0xFF: return std::to_string(game.GameTimeTotal);
+        default: return "-";  // analysis: no limit
+    }
+}
+
+// The engine's view of its root score and the depth it was searched to: "+0.35/9", "-M3/12".
+std::string engineComment() {
+    const Score s = driver.LastRootScore;
+    std::string score;
+    if (const int n = mateDistance(s)) {
+        score = (n > 0 ? "+M" : "-M") + std::to_string(n > 0 ? n : -n);
+    } else {
+        const int cp = int(s) - ScoreEqual;
+        char text[16];
+        std::snprintf(text, sizeof text, "%s%d.%02d",
+                      cp > 0   ? "+"
+                      : cp < 0 ? "-"
+                               : "",
+                      std::abs(cp) / 100, std::abs(cp) % 100);
+        score = text;
+    }
+    return score + "/" + std::to_string(driver.LastRootDepth);
+}
+
+void write(std::string_view result, const RecordAsPgn& record) {
+    PgnLog& l = log();
+    l.pending = false;
+    if (record.halfMoves == 0) return;
+    const std::string korvane = "Korvane", player = "Player";
+    const PgnTags tags{.event = "Korvane game",
+                       .site = korvane,
+                       .date = l.date,
+                       .round = "-",
+                       .white = l.engineWhite ? korvane : player,
+                       .black = l.engineWhite ? player : korvane,
+                       .timeControl = timeControlTag()};
+    const std::string text = pgnText(record, tags, result, l.comments);
+    // Opened without blocking: a pipe nobody reads must not stop the game.
+    const int fd = ::open(l.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    size_t done = 0;
+    while (fd >= 0 && done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    const int error = errno;
+    const bool closed = fd >= 0 && ::close(fd) == 0;
+    if ((done < text.size() || !closed) && !l.failureShown) {
+        std::fprintf(stderr, "korvane: the game could not be written to %s: %s\n", l.path.c_str(),
+                     std::strerror(done < text.size() ? error : errno));
+        l.failureShown = true;
+    }
+}
+
+// An unfinished game, when half-moves were played since it was last written.
+void writeLeftGame() {
+    if (!log().path.empty() && log().pending) write("*", readRecordAsPgn());
+}
+
+}  // namespace
+
+std::string keepGamesIn(const std::string& path) {
+    PgnLog& l = log();
+    l = PgnLog{};
+    l.path = path;
+    if (path.empty()) return "";
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (fs::exists(st)) {
+        if (fs::is_directory(st)) return path + ": it is a folder";
+        if (::access(path.c_str(), W_OK) != 0) return path + ": " + std::strerror(errno);
+        return "";
+    }
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return path + ": " + std::strerror(errno);
+    return "";
+}
+
+void pgnGameStarting() {
+    writeLeftGame();
+    PgnLog& l = log();
+    l.pending = false;
+    l.date = today();
+    l.engineWhite = game.EngineColour == 0;
+    for (std::string& c : l.comments) c.clear();
+}
+
+void pgnHalfMoveRecorded() {
+    PgnLog& l = log();
+    if (l.path.empty()) return;
+    l.pending = true;
+    l.engineWhite = game.EngineColour == 0;
+    const int line = game.MoveRecordOffset / RecordLineSize - 1;
+    if (line < 0 || line >= RecordLines) return;
+    // The engine's move after a search of its own; a move played without one has no score.
+    const bool engineMove = game.HumanTurn == 0;
+    l.comments[size_t(line)] = engineMove && gameSearchHost().lineSaved() ? engineComment() : "";
+}
+
+void pgnGameEnded() {
+    if (log().path.empty() || !log().pending) return;
+    const RecordAsPgn record = readRecordAsPgn();
+    if (record.mate) write(record.whiteToMove ? "0-1" : "1-0", record);
+    else if (recordFull()) write("*", record);
+    else write("1/2-1/2", record);
+}
+
+void pgnProgramEnding() { writeLeftGame(); }
+
+}  // namespace korvane
