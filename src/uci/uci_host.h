@@ -59,6 +59,7 @@ public:
         lastPv_.clear();
         polls_ = 0;
         timed_ = false;
+        steadiness_ = {};
         if (times) startClock(start, *times);
     }
 
@@ -87,13 +88,19 @@ public:
     bool iterationLimitReached(int depth) override {
         search.SelDepth = 0;
         if (stop_.load(std::memory_order_relaxed) || mateFound_) return true;
-        if (timed_.load(std::memory_order_relaxed) && thinkTime() >= soft_.load(std::memory_order_relaxed)) return true;
+        if (timed_.load(std::memory_order_relaxed) &&
+            thinkTime() >=
+                steadiness_.softLimit(soft_.load(std::memory_order_relaxed), hard_.load(std::memory_order_relaxed)))
+            return true;
         return depthLimit_ != 0 && depth > depthLimit_;
     }
     bool rootMoveAllowed(Move m) override {
         return allowed_.empty() || std::find(allowed_.begin(), allowed_.end(), m) != allowed_.end();
     }
-    void rootResult() override { report(); }
+    void rootResult() override {
+        report();
+        steadiness_.rootResult(search.Depth[0], core.MoveListArea[0], int(search.Alpha[0]) - ScoreEqual);
+    }
     void iterationFinished() override { report(); }
 
     void report() {
@@ -131,6 +138,7 @@ private:
     bool mateFound_ = false;
     std::vector<Move> allowed_;
     uint32_t polls_ = 0;
+    SearchSteadiness steadiness_;  // raises the soft limit while the search is unsettled
     bool reported_ = false;
     Score lastScore_ = ScoreEqual;
     std::string lastPv_;

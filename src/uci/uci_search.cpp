@@ -181,7 +181,8 @@ bool clockTimes(const GoLimits& limits, int64_t moveOverhead, MoveTimes& times) 
         return true;
     }
     if (limits.time[side] < 0) return false;
-    times = moveTimes({limits.time[side], limits.increment[side], limits.movesToGo, moveOverhead});
+    times = moveTimes({limits.time[side], limits.increment[side], limits.movesToGo, moveOverhead, game.GamePly,
+                       core.WhiteMaterial[0] + core.BlackMaterial[0]});
     return true;
 }
 
@@ -217,7 +218,8 @@ void UciEngine::startSearch(const GoLimits& givenLimits) {
     const bool timedNow = clock && !limits.infinite && !limits.ponder;
     game.TimeMode = timedNow ? 0xFE : 0x20;
     if (timedNow) {
-        game.MoveTimeSoft = times.soft;
+        // The host keeps the soft limit, which it raises while the search is unsettled.
+        game.MoveTimeSoft = times.hard;
         game.MoveTimeHard = times.hard;
     }
     // The opening move by chance only in a game played on the clock from the start.
