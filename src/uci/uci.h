@@ -18,6 +18,7 @@
 
 #include "engine/core.h"
 #include "engine/game_state.h"
+#include "uci/strength.h"
 
 namespace korvane {
 
@@ -140,6 +141,7 @@ private:
     // The overhead the clock is planned with for a "go" with these limits.
     int64_t plannedOverhead(const GoLimits& limits);
     GoLimits limits_;
+    StrengthSetting strength_;  // UCI_LimitStrength, UCI_Elo and Skill Level
 };
 
 // The table half size of a Hash option value in MiB: the whole table rounded down to a

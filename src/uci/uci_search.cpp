@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/attacks.h"
 #include "engine/fen.h"
 #include "engine/game_state.h"
 #include "engine/movegen.h"
@@ -211,6 +212,15 @@ void UciEngine::startSearch(const GoLimits& givenLimits) {
         else say("info string go searchmoves: ignored " + text + ", not a legal move");
     }
     if (!limits.searchMoves.empty() && allowed.empty()) say("info string go searchmoves: searching every move");
+    // A limited strength overlooks some root moves, unless the GUI chose them.
+    const bool movesChosen = !allowed.empty();
+    if (strength_.limited() && !movesChosen) {
+        std::vector<Move> legal;
+        for (const auto& [move, count] : perftDivide(1)) legal.push_back(move);
+        const bool inCheck = core.SideToMove == WhiteToMove ? isAttackedByBlack(core.WhiteKingSquare) != 0
+                                                            : isAttackedByWhite(core.BlackKingSquare) != 0;
+        allowed = strength_.movesSeen(legal, inCheck);
+    }
     limits_ = limits;
     prepareEngineTurn();
 
@@ -223,7 +233,11 @@ void UciEngine::startSearch(const GoLimits& givenLimits) {
         game.MoveTimeHard = times.hard;
     }
     // The opening move by chance only in a game played on the clock from the start.
-    game.CustomStart = start_ == "startpos" && timedNow && !limits.depth && !limits.nodes && allowed.empty() ? 0 : 0x80;
+    game.CustomStart = start_ == "startpos" && timedNow && !limits.depth && !limits.nodes && !movesChosen ? 0 : 0x80;
+    if (strength_.limited()) {
+        const uint64_t nodes = strengthForElo(strength_.elo()).nodes;
+        limits.nodes = limits.nodes ? std::min(limits.nodes, nodes) : nodes;
+    }
     carryOverPreviousSearch();
     if (!allowed.empty()) game.JustTookBack = 0xFF;  // the saved line may start with a move left out
 
@@ -378,6 +392,8 @@ void UciEngine::setOption(std::istringstream& args) {
             return;
         }
         moveOverhead_ = n;
+    } else if (strength_.setOption(lower, value, [this](const std::string& text) { say("info string " + text); })) {
+        // The limit applies from the next "go".
     } else {
         say("info string unknown option: " + name);
     }
