@@ -19,6 +19,7 @@
 #include "engine/core.h"
 #include "engine/game_state.h"
 #include "uci/strength.h"
+#include "uci/time_manager.h"
 
 namespace korvane {
 
@@ -141,6 +142,10 @@ private:
     // The overhead the clock is planned with for a "go" with these limits.
     int64_t plannedOverhead(const GoLimits& limits);
     GoLimits limits_;
+    // The limits of the clock of the running "go", planned from the position before it
+    // searched; false when it has no clock.
+    MoveTimes goTimes_{};
+    bool goClocked_ = false;
     StrengthSetting strength_;  // UCI_LimitStrength, UCI_Elo and Skill Level
 };
 

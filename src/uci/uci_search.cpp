@@ -222,6 +222,9 @@ void UciEngine::startSearch(const GoLimits& givenLimits) {
         allowed = strength_.movesSeen(legal, inCheck);
     }
     limits_ = limits;
+    // Kept for "ponderhit": the search then moves pieces and sides on the board.
+    goTimes_ = times;
+    goClocked_ = clock;
     prepareEngineTurn();
 
     // Pondering is searched without a clock until "ponderhit" starts it.
@@ -279,8 +282,7 @@ int64_t UciEngine::plannedOverhead(const GoLimits& limits) {
 void UciEngine::ponderHit() {
     // The GUI's clock runs from now: the search goes on, under the clock of the "go ponder".
     if (!searching_ || !pondering_) return;
-    MoveTimes times{};
-    if (clockTimes(limits_, std::max(moveOverhead_, linkCost_), times)) host_->startClock(received_, times);
+    if (goClocked_) host_->startClock(received_, goTimes_);
     else if (!limits_.infinite) host_->startClock(received_, {UINT32_MAX, UINT32_MAX});
     pondering_ = false;
     if (!limits_.infinite) waitForStop_ = false;
