@@ -134,6 +134,7 @@ private:
     // (its drawing, the adapter, the pipes), watched from move to move; the clock is planned
     // with it when it is more than Move Overhead.
     int64_t linkCost_ = 0;
+    int64_t lastCost_ = -1;   // what the link cost on the move before; -1 when not measured
     int64_t lastClock_ = -1;  // our clock at the last clocked "go"; -1 when nothing to compare
     int64_t lastIncrement_ = 0;
     int lastClockPly_ = 0;

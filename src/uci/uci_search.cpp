@@ -263,14 +263,20 @@ int64_t UciEngine::plannedOverhead(const GoLimits& limits) {
     // clock ran from "ponderhit") tell nothing.
     if (clock >= 0 && lastClock_ >= 0 && gamePly_ == lastClockPly_ + 2 && limits.moveTime < 0) {
         const int64_t cost = lastClock_ + lastIncrement_ - clock - lastThought_.load();
-        if (cost > linkCost_ && cost <= 5000) {
-            linkCost_ = cost;
+        // A rise is believed when two moves in a row show it: a single slow move of the GUI
+        // (its start, a stall) would otherwise leave every later move almost no time.
+        const int64_t seen = std::min(cost, lastCost_);
+        lastCost_ = cost;
+        if (seen > linkCost_ && seen <= 5000) {
+            linkCost_ = seen;
             if (linkCost_ > moveOverhead_)
-                say("info string the GUI's clock loses " + std::to_string(cost) +
+                say("info string the GUI's clock loses " + std::to_string(seen) +
                     " ms a move beyond the engine's time; the clock is planned with it");
         } else if (cost >= 0 && cost < linkCost_) {
             linkCost_ = (3 * linkCost_ + cost) / 4;  // forgets a single slow move slowly
         }
+    } else {
+        lastCost_ = -1;
     }
     const bool measurable = clock >= 0 && !limits.ponder && !limits.infinite && limits.moveTime < 0;
     lastClock_ = measurable ? clock : -1;
