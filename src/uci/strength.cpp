@@ -9,8 +9,10 @@ namespace korvane {
 
 namespace {
 
-// The limit at some Elo settings, found by matches; settings between them are interpolated,
-// the nodes geometrically.
+// The limit at some Elo settings; settings between them are interpolated, the nodes
+// geometrically. The settings 1100, 1250, 1550 and 1700 are the Elo these limits reached in
+// matches against Stockfish 15.1 at UCI_Elo 1350, 1350, 1500 and 1800 (10 s + 0.1 s); the
+// rows between follow the nodes, the one at 800 the misses.
 struct StrengthPoint {
     int elo;
     uint64_t nodes;
@@ -18,8 +20,8 @@ struct StrengthPoint {
 };
 
 constexpr StrengthPoint StrengthTable[] = {
-    {800, 400, 30},   {1000, 1000, 15}, {1200, 4000, 5},   {1400, 8000, 0},
-    {1500, 12000, 0}, {1600, 30000, 0}, {1700, 150000, 0},
+    {800, 400, 30},   {1100, 1000, 15}, {1250, 4000, 5},   {1450, 8000, 0},
+    {1550, 12000, 0}, {1620, 30000, 0}, {1700, 150000, 0},
 };
 
 }  // namespace
