@@ -62,10 +62,17 @@ constexpr int64_t LeastReserve = 100;
 
 inline bool suddenDeath(const ClockState& c) { return c.movesToGo <= 0 || c.movesToGo > MaxMovesToGo; }
 
-// The moves the clock is spread over: those to the next control, or the estimate of the
-// moves still to come.
+// The moves the clock is spread over: those to the next control, or in sudden death the
+// estimate of the moves still to come. The more of the clock the link's cost of the moves to
+// come would eat (a slow GUI, a short game without increment), the dearer a game longer than
+// estimated: the plan then moves towards the horizon.
 inline int64_t plannedMoves(const ClockState& c) {
-    return suddenDeath(c) ? movesToCome(c.gamePly, c.material) : c.movesToGo;
+    if (!suddenDeath(c)) return c.movesToGo;
+    const int64_t estimate = movesToCome(c.gamePly, c.material);
+    const int64_t left = std::max<int64_t>(1, c.timeLeft);
+    const int64_t unpaid = std::max<int64_t>(0, std::max<int64_t>(0, c.overhead) - std::max<int64_t>(0, c.increment));
+    const int64_t eaten = std::min(left, unpaid * OverheadHorizon);
+    return estimate + (OverheadHorizon - estimate) * eaten / left;
 }
 
 // The moves whose overhead the clock keeps: those to the next control, or the horizon.

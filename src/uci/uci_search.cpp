@@ -263,9 +263,10 @@ int64_t UciEngine::plannedOverhead(const GoLimits& limits) {
     // clock ran from "ponderhit") tell nothing.
     if (clock >= 0 && lastClock_ >= 0 && gamePly_ == lastClockPly_ + 2 && limits.moveTime < 0) {
         const int64_t cost = lastClock_ + lastIncrement_ - clock - lastThought_.load();
-        // A rise is believed when two moves in a row show it: a single slow move of the GUI
+        // A rise is believed at once as far as half the clock pays it for every move to come;
+        // beyond that only when the move before showed it too: a single slow move of the GUI
         // (its start, a stall) would otherwise leave every later move almost no time.
-        const int64_t seen = std::min(cost, lastCost_);
+        const int64_t seen = std::min(cost, std::max(lastCost_, clock / (2 * OverheadHorizon)));
         lastCost_ = cost;
         if (seen > linkCost_ && seen <= 5000) {
             linkCost_ = seen;

@@ -32,8 +32,9 @@ TEST(UciClock, PonderhitKeepsToTheMoversClock) {
 
 TEST(UciClock, OneSlowMoveOfTheGuiIsNotPlannedForEveryMove) {
     // The GUI's clock loses three seconds beyond the engine's time once (a stall, the start
-    // of an adapter), then nothing: the engine goes on planning with its own overhead. The
-    // same loss on two moves in a row is the GUI's cost and is planned for.
+    // of an adapter), then nothing: the engine plans with no more than half its clock can pay
+    // on every move to come. The same loss on two moves in a row is the GUI's cost and is
+    // planned for.
     using Clock = std::chrono::steady_clock;
     for (const std::vector<int>& losses : {std::vector<int>{3000, 0, 0}, std::vector<int>{700, 700, 0}}) {
         ChildProcess engine({KORVANE_UCI_BINARY});
@@ -58,8 +59,11 @@ TEST(UciClock, OneSlowMoveOfTheGuiIsNotPlannedForEveryMove) {
             words >> word >> best;
             moves += " " + best + " " + replies[i];
         }
-        if (losses[0] == 3000) EXPECT_TRUE(notes.empty()) << notes.front();
-        else EXPECT_EQ(notes.size(), 1u);
+        // The figure of the last note: what the clock is planned with.
+        const std::string prefix = "info string the GUI's clock loses ";
+        const int planned = notes.empty() ? 0 : std::stoi(notes.back().substr(prefix.size()));
+        if (losses[0] == 3000) EXPECT_LE(planned, 20000 / 100) << notes.back();  // what half the clock can pay
+        else EXPECT_GE(planned, 650);
     }
 }
 

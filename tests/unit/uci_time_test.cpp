@@ -48,16 +48,17 @@ TEST(TimeManager, BudgetsByClockIncrementAndMovesToGo) {
         uint32_t soft, hard;
     };
     const Case cases[] = {
-        // Sudden death at the start: forty-five moves planned, a twentieth kept, the overhead
-        // of sixty moves paid.
+        // Sudden death at the start: about forty-five moves planned, a twentieth kept, the
+        // overhead of sixty moves paid.
         {{60000, 0, 0, 0}, 886, 3165},
         {{60000, 0, 0, 20}, 868, 3100},
-        {{10000, 0, 0, 20}, 128, 460},
+        {{10000, 0, 0, 20}, 126, 450},
+        {{10000, 0, 0, 100}, 44, 160},       // a slow link eats the clock: the plan moves towards sixty
         {{60000, 1000, 0, 20}, 1556, 5560},  // the increment comes back after every move
         {{1000, 2000, 0, 20}, 440, 440},     // ... but a move never plans past what is left
         // Later in the game fewer moves are planned, and each may think longer.
-        {{30000, 0, 0, 20, 60, FullMaterial}, 682, 2437},
-        {{30000, 0, 0, 20, 80, 2000}, 955, 3412},
+        {{30000, 0, 0, 20, 60, FullMaterial}, 658, 2352},
+        {{30000, 0, 0, 20, 80, 2000}, 910, 3250},
         {{60000, 0, 40, 20}, 983, 3512},  // forty moves to the next control
         {{60000, 0, 10, 20}, 3976, 14200},
         {{20000, 0, 1, 20}, 9490, 9490},  // the last move before the control
@@ -104,17 +105,21 @@ TEST(TimeManager, TheClockLastsToTheNextControl) {
 }
 
 TEST(TimeManager, SuddenDeathLastsLongerThanPlanned) {
-    // Sudden death, the game going on from the usual openings: sixty moves at the hard limit,
-    // or ninety halfway between the limits, with the link costing all of its overhead every
-    // time, do not run the clock out; without increment, forty moves at the hard limit leave
+    // Sudden death, the game going on from the usual openings: sixty moves at the hard limit
+    // with the link costing all of its overhead every time do not run the clock out, even on
+    // a link that costs a tenth of a second a move; on a usual link neither do ninety moves
+    // halfway between the limits, and without increment forty moves at the hard limit leave
     // a fortieth of it (with one, the clock is meant to come down to what the increment pays).
     for (const int64_t time : {10000, 20000, 60000, 300000})
         for (const int64_t increment : {0, 100})
-            for (const int64_t overhead : {0, 20, 50}) {
+            for (const int64_t overhead : {0, 20, 50, 100}) {
                 const ClockState clock{time, increment, 0, overhead, 10, FullMaterial};
                 EXPECT_GT(leastClockOverMoves(clock, 60), 0) << describe(clock);
+                if (overhead > 50) continue;  // ninety such moves of ten seconds are nine of them
                 EXPECT_GT(leastClockOverMoves(clock, 90, false), 0) << describe(clock);
-                if (increment == 0) EXPECT_GT(leastClockOverMoves(clock, 40), time / 40) << describe(clock);
+                if (increment == 0) {
+                    EXPECT_GT(leastClockOverMoves(clock, 40), time / 40) << describe(clock);
+                }
             }
 }
 
