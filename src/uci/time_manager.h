@@ -65,15 +65,20 @@ inline bool suddenDeath(const ClockState& c) { return c.movesToGo <= 0 || c.move
 // The moves the clock is spread over: those to the next control, or in sudden death the
 // estimate of the moves still to come. The more of the clock the link's cost of the moves to
 // come would eat (a slow GUI, a short game without increment), the dearer a game longer than
-// estimated: the plan then moves towards the horizon.
+// estimated: the plan moves towards the horizon, and reaches it when that cost would take a
+// third of the clock.
 inline int64_t plannedMoves(const ClockState& c) {
     if (!suddenDeath(c)) return c.movesToGo;
     const int64_t estimate = movesToCome(c.gamePly, c.material);
     const int64_t left = std::max<int64_t>(1, c.timeLeft);
     const int64_t unpaid = std::max<int64_t>(0, std::max<int64_t>(0, c.overhead) - std::max<int64_t>(0, c.increment));
-    const int64_t eaten = std::min(left, unpaid * OverheadHorizon);
+    const int64_t eaten = std::min(left, 3 * unpaid * OverheadHorizon);
     return estimate + (OverheadHorizon - estimate) * eaten / left;
 }
+
+// A search shorter than this rarely finishes its first iteration, and then plays a move
+// unsearched; it is given when the bound allows it twice.
+constexpr int64_t LeastThinking = 5;
 
 // The moves whose overhead the clock keeps: those to the next control, or the horizon.
 inline int64_t overheadMoves(const ClockState& c) { return suddenDeath(c) ? OverheadHorizon : c.movesToGo; }
@@ -100,7 +105,7 @@ inline MoveTimes moveTimes(const ClockState& c) {
     // One move may think up to two and a half even shares, but with moves still to come
     // never more than half the bound, nor before the control (what is kept comes back then).
     const int64_t cap = bound / 2;
-    const int64_t hard = std::max<int64_t>(1, std::min(target * 5 / 2, cap));
+    const int64_t hard = std::max({int64_t(1), std::min(target * 5 / 2, cap), std::min(LeastThinking, cap)});
     // An iteration started late would rarely finish before the hard limit.
     const int64_t soft = std::max<int64_t>(1, std::min(target * 7 / 10, hard));
     return {uint32_t(std::min<int64_t>(soft, UINT32_MAX)), uint32_t(std::min<int64_t>(hard, UINT32_MAX))};

@@ -52,17 +52,18 @@ TEST(TimeManager, BudgetsByClockIncrementAndMovesToGo) {
         // overhead of sixty moves paid.
         {{60000, 0, 0, 0}, 886, 3165},
         {{60000, 0, 0, 20}, 868, 3100},
-        {{10000, 0, 0, 20}, 126, 450},
-        {{10000, 0, 0, 100}, 44, 160},       // a slow link eats the clock: the plan moves towards sixty
+        {{10000, 0, 0, 20}, 116, 415},       // a short clock: the count drawn towards sixty
+        {{10000, 0, 0, 100}, 40, 145},       // a slow link would eat a third of it: sixty
         {{60000, 1000, 0, 20}, 1556, 5560},  // the increment comes back after every move
         {{1000, 2000, 0, 20}, 440, 440},     // ... but a move never plans past what is left
+        {{10000, 100, 0, 20}, 201, 720},     // an increment pays the link: the estimate alone
         // Later in the game fewer moves are planned, and each may think longer.
-        {{30000, 0, 0, 20, 60, FullMaterial}, 658, 2352},
-        {{30000, 0, 0, 20, 80, 2000}, 910, 3250},
+        {{30000, 0, 0, 20, 60, FullMaterial}, 616, 2200},
+        {{30000, 0, 0, 20, 80, 2000}, 795, 2842},
         {{60000, 0, 40, 20}, 983, 3512},  // forty moves to the next control
         {{60000, 0, 10, 20}, 3976, 14200},
         {{20000, 0, 1, 20}, 9490, 9490},  // the last move before the control
-        {{500, 0, 0, 20}, 1, 1},          // the overhead of the planned moves eats the clock
+        {{500, 0, 0, 20}, 1, 3},          // the overhead of the planned moves eats the clock
         {{10, 0, 0, 50}, 1, 1},
         {{0, 0, 0, 20}, 1, 1},
         {{-50, 0, 0, 20}, 1, 1},
