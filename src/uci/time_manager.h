@@ -134,19 +134,19 @@ public:
         lastScore_ = score;
     }
 
-    // The soft limit now for the planned `soft`: up to three times as much when the search is
-    // unsettled, but never more than three fifths of `hard` (an iteration started later
-    // would rarely be of use).
+    // The soft limit now for the planned `soft`: up to twice as much when the search is
+    // unsettled, but never more than two fifths of `hard`: an iteration takes about as long
+    // as all before it, and one started later would rarely finish.
     uint32_t softLimit(uint32_t soft, uint32_t hard) const {
         const int64_t factor = Unit + changes_ / 2 + fall_ * Unit / MaxFall;  // in sixteenths
-        const int64_t raised = int64_t(soft) * std::min<int64_t>(factor, 3 * Unit) / Unit;
-        return uint32_t(std::max<int64_t>(soft, std::min<int64_t>(raised, int64_t(hard) * 3 / 5)));
+        const int64_t raised = int64_t(soft) * std::min<int64_t>(factor, 2 * Unit) / Unit;
+        return uint32_t(std::max<int64_t>(soft, std::min<int64_t>(raised, int64_t(hard) * 2 / 5)));
     }
 
 private:
     static constexpr int Unit = 16;
     static constexpr int SteadyFromDepth = 4;
-    static constexpr int MaxFall = 100;  // a pawn lost doubles the soft limit
+    static constexpr int MaxFall = 100;  // a pawn lost: twice the soft limit
     static constexpr int NoScore = -1000000;
     int depth_ = 0;
     uint16_t best_ = 0;

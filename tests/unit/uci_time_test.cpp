@@ -142,7 +142,7 @@ TEST(TimeManager, NoMovePlansPastTheClock) {
 // The soft limit while a search settles or does not: root results fed as the driver gives
 // them (depth, best move, centipawns).
 TEST(SearchSteadiness, TheSoftLimitGrowsWhileTheSearchIsUnsettled) {
-    constexpr uint32_t Soft = 1000, Hard = 4000;
+    constexpr uint32_t Soft = 1000, Hard = 6000;
     const uint16_t a = 0x4d55, b = 0x3c44;
     {
         SearchSteadiness steady;  // the same move and score at every depth: the plan holds
@@ -168,13 +168,14 @@ TEST(SearchSteadiness, TheSoftLimitGrowsWhileTheSearchIsUnsettled) {
     for (int depth = 12; depth <= 20; ++depth) steady.rootResult(depth, a, 5);
     EXPECT_EQ(steady.softLimit(Soft, Hard), Soft);  // settled again
 
-    // Never past three fifths of the hard limit, nor below the plan.
+    // Never past twice the plan, nor two fifths of the hard limit, nor below the plan.
     SearchSteadiness wild;
     for (int depth = 4; depth <= 12; ++depth) {
         wild.rootResult(depth, a, 0);
         wild.rootResult(depth, b, -300);
     }
-    EXPECT_EQ(wild.softLimit(Soft, Hard), 2400u);
+    EXPECT_EQ(wild.softLimit(Soft, Hard), 2000u);
+    EXPECT_EQ(wild.softLimit(Soft, 4000), 1600u);
     EXPECT_EQ(wild.softLimit(Soft, 1200), Soft);
 }
 
