@@ -131,8 +131,8 @@ void UciEngine::uci(std::istringstream&) {
         "option name NullMove type check default true\n"
         "option name Ponder type check default false\n"
         "option name Move Overhead type spin default " +
-        std::to_string(DefaultMoveOverhead) +
-        " min 0 max 5000\n"
+        std::to_string(DefaultMoveOverhead) + " min 0 max 5000\n" + StrengthSetting::optionLines() +
+        "\n"
         "uciok");
 }
 

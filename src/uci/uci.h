@@ -18,6 +18,8 @@
 
 #include "engine/core.h"
 #include "engine/game_state.h"
+#include "uci/strength.h"
+#include "uci/time_manager.h"
 
 namespace korvane {
 
@@ -138,6 +140,7 @@ private:
     // (its drawing, the adapter, the pipes), watched from move to move; the clock is planned
     // with it when it is more than Move Overhead.
     int64_t linkCost_ = 0;
+    int64_t lastCost_ = -1;   // what the link cost on the move before; -1 when not measured
     int64_t lastClock_ = -1;  // our clock at the last clocked "go"; -1 when nothing to compare
     int64_t lastIncrement_ = 0;
     int lastClockPly_ = 0;
@@ -146,6 +149,11 @@ private:
     // The overhead the clock is planned with for a "go" with these limits.
     int64_t plannedOverhead(const GoLimits& limits);
     GoLimits limits_;
+    // The limits of the clock of the running "go", planned from the position before it
+    // searched; false when it has no clock.
+    MoveTimes goTimes_{};
+    bool goClocked_ = false;
+    StrengthSetting strength_;  // UCI_LimitStrength, UCI_Elo and Skill Level
 };
 
 // The table half size of a Hash option value in MiB: the whole table rounded down to a

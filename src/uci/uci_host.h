@@ -81,6 +81,7 @@ public:
         reportStart_ = start;
         start_ = start.time_since_epoch().count();
         timed_ = false;
+        steadiness_ = {};
         if (times) startClock(start, *times);
     }
 
@@ -112,13 +113,19 @@ public:
     bool iterationLimitReached(int depth) override {
         search.SelDepth = 0;
         if (stop_.load(std::memory_order_relaxed) || mateFound_) return true;
-        if (timed_.load(std::memory_order_relaxed) && thinkTime() >= soft_.load(std::memory_order_relaxed)) return true;
+        if (timed_.load(std::memory_order_relaxed) &&
+            thinkTime() >=
+                steadiness_.softLimit(soft_.load(std::memory_order_relaxed), hard_.load(std::memory_order_relaxed)))
+            return true;
         return depthLimit_ != 0 && depth > depthLimit_;
     }
     bool rootMoveAllowed(Move m) override {
         return allowed_.empty() || std::find(allowed_.begin(), allowed_.end(), m) != allowed_.end();
     }
-    void rootResult() override { reportLine(1, search.Alpha[0], core.MoveListArea[0], search.PvTable[0]); }
+    void rootResult() override {
+        reportLine(1, search.Alpha[0], core.MoveListArea[0], search.PvTable[0]);
+        steadiness_.rootResult(search.Depth[0], core.MoveListArea[0], int(search.Alpha[0]) - ScoreEqual);
+    }
     void iterationFinished() override { reportLine(1, search.Alpha[0], core.MoveListArea[0], search.PvTable[0]); }
     // Every root line the driver saves, also a new best move before its re-search settles it.
     void showSearchLine(const Move* pv, bool) override { latest_.take(search.Depth[0], search.Alpha[0], pv[0], pv); }
@@ -238,6 +245,7 @@ private:
     Line latest_;                       // the last root line saved, settled or not
     std::vector<std::string> printed_;  // per line: depth, score and moves last printed
     std::string lastInfo_;
+    SearchSteadiness steadiness_;  // raises the soft limit while the search is unsettled
 };
 
 }  // namespace korvane

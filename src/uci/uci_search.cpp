@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/attacks.h"
 #include "engine/fen.h"
 #include "engine/game_state.h"
 #include "engine/movegen.h"
@@ -293,7 +294,8 @@ bool clockTimes(const GoLimits& limits, int64_t moveOverhead, MoveTimes& times) 
         return true;
     }
     if (limits.time[side] < 0) return false;
-    times = moveTimes({limits.time[side], limits.increment[side], limits.movesToGo, moveOverhead});
+    times = moveTimes({limits.time[side], limits.increment[side], limits.movesToGo, moveOverhead, game.GamePly,
+                       core.WhiteMaterial[0] + core.BlackMaterial[0]});
     return true;
 }
 
@@ -322,18 +324,35 @@ void UciEngine::startSearch(const GoLimits& givenLimits) {
         else say("info string go searchmoves: ignored " + text + ", not a legal move");
     }
     if (!limits.searchMoves.empty() && allowed.empty()) say("info string go searchmoves: searching every move");
+    // A limited strength overlooks some root moves, unless the GUI chose them.
+    const bool movesChosen = !allowed.empty();
+    if (strength_.limited() && !movesChosen) {
+        std::vector<Move> legal;
+        for (const auto& [move, count] : perftDivide(1)) legal.push_back(move);
+        const bool inCheck = core.SideToMove == WhiteToMove ? isAttackedByBlack(core.WhiteKingSquare) != 0
+                                                            : isAttackedByWhite(core.BlackKingSquare) != 0;
+        allowed = strength_.movesSeen(legal, inCheck);
+    }
     limits_ = limits;
+    // Kept for "ponderhit": the search then moves pieces and sides on the board.
+    goTimes_ = times;
+    goClocked_ = clock;
     prepareEngineTurn();
 
     // Pondering is searched without a clock until "ponderhit" starts it.
     const bool timedNow = clock && !limits.infinite && !limits.ponder;
     game.TimeMode = timedNow ? 0xFE : 0x20;
     if (timedNow) {
-        game.MoveTimeSoft = times.soft;
+        // The host keeps the soft limit, which it raises while the search is unsettled.
+        game.MoveTimeSoft = times.hard;
         game.MoveTimeHard = times.hard;
     }
     // The opening move by chance only in a game played on the clock from the start.
-    game.CustomStart = start_ == "startpos" && timedNow && !limits.depth && !limits.nodes && allowed.empty() ? 0 : 0x80;
+    game.CustomStart = start_ == "startpos" && timedNow && !limits.depth && !limits.nodes && !movesChosen ? 0 : 0x80;
+    if (strength_.limited()) {
+        const uint64_t nodes = strengthForElo(strength_.elo()).nodes;
+        limits.nodes = limits.nodes ? std::min(limits.nodes, nodes) : nodes;
+    }
     carryOverPreviousSearch();
     if (!allowed.empty()) game.JustTookBack = 0xFF;  // the saved line may start with a move left out
 
@@ -356,14 +375,21 @@ int64_t UciEngine::plannedOverhead(const GoLimits& limits) {
     // clock ran from "ponderhit") tell nothing.
     if (clock >= 0 && lastClock_ >= 0 && gamePly_ == lastClockPly_ + 2 && limits.moveTime < 0) {
         const int64_t cost = lastClock_ + lastIncrement_ - clock - lastThought_.load();
-        if (cost > linkCost_ && cost <= 5000) {
-            linkCost_ = cost;
+        // A rise is believed at once as far as half the clock pays it for every move to come;
+        // beyond that only when the move before showed it too: a single slow move of the GUI
+        // (its start, a stall) would otherwise leave every later move almost no time.
+        const int64_t seen = std::min(cost, std::max(lastCost_, clock / (2 * OverheadHorizon)));
+        lastCost_ = cost;
+        if (seen > linkCost_ && seen <= 5000) {
+            linkCost_ = seen;
             if (linkCost_ > moveOverhead_)
-                say("info string the GUI's clock loses " + std::to_string(cost) +
+                say("info string the GUI's clock loses " + std::to_string(seen) +
                     " ms a move beyond the engine's time; the clock is planned with it");
         } else if (cost >= 0 && cost < linkCost_) {
             linkCost_ = (3 * linkCost_ + cost) / 4;  // forgets a single slow move slowly
         }
+    } else {
+        lastCost_ = -1;
     }
     const bool measurable = clock >= 0 && !limits.ponder && !limits.infinite && limits.moveTime < 0;
     lastClock_ = measurable ? clock : -1;
@@ -375,8 +401,7 @@ int64_t UciEngine::plannedOverhead(const GoLimits& limits) {
 void UciEngine::ponderHit() {
     // The GUI's clock runs from now: the search goes on, under the clock of the "go ponder".
     if (!searching_ || !pondering_) return;
-    MoveTimes times{};
-    if (clockTimes(limits_, std::max(moveOverhead_, linkCost_), times)) host_->startClock(received_, times);
+    if (goClocked_) host_->startClock(received_, goTimes_);
     else if (!limits_.infinite) host_->startClock(received_, {UINT32_MAX, UINT32_MAX});
     pondering_ = false;
     if (!limits_.infinite) waitForStop_ = false;
@@ -511,6 +536,8 @@ void UciEngine::setOption(std::istringstream& args) {
             return;
         }
         moveOverhead_ = n;
+    } else if (strength_.setOption(lower, value, [this](const std::string& text) { say("info string " + text); })) {
+        // The limit applies from the next "go".
     } else {
         say("info string unknown option: " + name);
     }

@@ -183,10 +183,12 @@ TEST(UciProgram, TheGuisOwnCostPerMoveIsPlannedFor) {
     }
     ASSERT_FALSE(notes.empty());
     const std::string prefix = "info string the GUI's clock loses ";
-    ASSERT_EQ(notes.front().rfind(prefix, 0), 0u) << notes.front();
-    const int cost = std::stoi(notes.front().substr(prefix.size()));
-    EXPECT_GE(cost, 400) << notes.front();
-    EXPECT_LT(cost, 1000) << notes.front();
+    // The last figure is the one planned with (a rise beyond what half the clock pays for
+    // every move is believed once a second move shows it).
+    ASSERT_EQ(notes.back().rfind(prefix, 0), 0u) << notes.back();
+    const int cost = std::stoi(notes.back().substr(prefix.size()));
+    EXPECT_GE(cost, 400) << notes.back();
+    EXPECT_LT(cost, 1000) << notes.back();
 }
 
 TEST(UciProgram, HugeMoveTimeDoesNotWrapAround) {
