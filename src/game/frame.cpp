@@ -73,7 +73,7 @@ void perSecondStep() {
     if (control.GameOver) return;
 
     ++game.ThinkSeconds;
-    if (game.HumanTurn != 0) followExpectedReply();
+    if (game.HumanTurn != EngineToPlay) followExpectedReply();
     else countDownEngineTime();
     tickClocks();
     drawStatistics();
@@ -126,7 +126,7 @@ void GameSearchHost::poll() {
     frameStep();
     // The end of every frame: with the engine halted (a colour or side-to-move change after
     // the game's end starts the driver so) the search does not go on.
-    if (game.EngineIdle == 0xFF) continueWith({haltSearch});
+    if (game.EngineIdle == EngineHalted) continueWith({haltSearch});
 }
 
 void GameSearchHost::searchStarted() { lineSaved_ = false; }

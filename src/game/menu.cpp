@@ -40,7 +40,7 @@ Close chooseEngineColour(uint8_t colour) {
     if (game.EngineColour == colour) return Close::Stay;
     game.EngineColour = colour;
     unwindSearch();
-    game.HumanTurn = uint8_t(game.HumanTurn + 0x80);
+    game.HumanTurn = toggledFlag(game.HumanTurn);
     flipBuffers();
     drawBoard();
     flipBuffers();
@@ -54,8 +54,7 @@ Close chooseSideToMove(uint8_t side) {
     unwindSearch();
     game.MenuAction = MenuThink;
     if (core.SideToMove != side) {
-        core.SideToMove = side;
-        game.HumanTurn = uint8_t(game.HumanTurn + 0x80);
+        passTurn();
         game.GamePly = side == BlackToMove ? uint16_t(game.GamePly | 1) : uint16_t(game.GamePly & ~1u);
     }
     return Close::Normal;
@@ -65,12 +64,13 @@ Close carryOut(MenuItem item) {
     switch (item) {
         case MenuItem::None: return Close::Stay;
         case MenuItem::Close: game.MenuAction = MenuReturn; return Close::Normal;
-        case MenuItem::EngineWhite: return chooseEngineColour(0);
-        case MenuItem::EngineBlack: return chooseEngineColour(0x80);
+        case MenuItem::EngineWhite: return chooseEngineColour(EnginePlaysWhite);
+        case MenuItem::EngineBlack: return chooseEngineColour(EnginePlaysBlack);
         case MenuItem::MoveNow:
             // On the human's turn, and after the game has ended, there is no engine move to
             // play: the root list may belong to an earlier position.
-            if (game.HumanTurn == 0x80 || game.EngineIdle == 0xFF || control.GameOver) return Close::Stay;
+            if (game.HumanTurn == HumanToPlay || game.EngineIdle == EngineHalted || control.GameOver)
+                return Close::Stay;
             game.MenuAction = MenuMoveNow;
             return Close::Normal;
         case MenuItem::Exit: quitKorvane();
@@ -85,7 +85,7 @@ Close carryOut(MenuItem item) {
             game.MenuAction = MenuSetUp;
             return Close::Short;
         case MenuItem::NewGame:
-            game.CustomStart = 0;
+            game.CustomStart = StandardStart;
             game.MenuAction = MenuNewGame;
             return Close::Normal;
         case MenuItem::TakeBack:
@@ -112,7 +112,7 @@ Close carryOut(MenuItem item) {
 
 void openMenu() {
     MenuState& m = menu;
-    game.MenuAction = 0;
+    game.MenuAction = MenuReturn;
     m.MenuX = m.MenuOldX = 200;
     m.MenuY = m.MenuOldY = 40;
     setMousePosition(200, 40);

@@ -153,7 +153,7 @@ bool boardPointerStep() {
         control.PointerX = clamp(mouseX(), PointerMinX, PointerMaxX);
         control.PointerY = clamp(mouseY(), PointerMinY, PointerMaxY);
         if (mouseButton(1) && game.CursorSprite == CursorSpriteNumber && !mouseButton(2) && !mouseButton(3)) {
-            if (game.HumanTurn == 0) return false;
+            if (game.HumanTurn == EngineToPlay) return false;
             const Square s = squareAtPointer(control.PointerX, control.PointerY);
             const PieceCode p = presentation.DisplayBoard[s];
             if (p & (WhiteFlag | BlackFlag)) {
@@ -198,7 +198,7 @@ Step humanMoveStep() {
     uint8_t* text = presentation.MoveText;
     startMoveText(from, to);
     showStatusMessage("                    ");
-    game.EngineIdle = 0;
+    game.EngineIdle = EngineMaySearch;
 
     const bool castling = writePieceLetter();
     // The squares as they stand before the move, for the one key update after it.

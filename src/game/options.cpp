@@ -44,15 +44,15 @@ bool setNullMove(bool on) {
 
 void setInfo(bool on) {
     if (on) {
-        game.InfoOff = 0;
+        game.InfoOff = InfoShown;
         redrawMoveList();
         // A halted game keeps its last score: the root score may still be the mate of a
         // search the game ended under (a repetition on the human's move), and showing it
         // would also put a mate distance into EngineIdle and wake the engine.
-        if (game.EngineIdle != 0xFF) showScore(search.NodeScore[0]);
+        if (game.EngineIdle != EngineHalted) showScore(search.NodeScore[0]);
         drawOptionText(800, 520, "Info: Ein ");
     } else {
-        game.InfoOff = 0x80;
+        game.InfoOff = InfoHidden;
         flipBuffers();
         displayTransparentSprite(SetUpBackSprite, 0, 660);
         flipBuffers();
@@ -62,17 +62,17 @@ void setInfo(bool on) {
 }
 
 void setSound(bool on) {
-    game.SoundOff = on ? 0 : 0x80;
+    game.SoundOff = on ? SoundOn : SoundMuted;
     drawOptionText(800, 540, on ? "Sound: Ein " : "Sound: Aus");
 }
 
 void chooseAnalysis() {
-    game.TimeMode = 0x20;
+    game.TimeMode = TimeAnalysis;
     drawTimeControlLabel("Analyse       ");
 }
 
 void allocateGameTime() {
-    game.TimeMode = 0xFF;
+    game.TimeMode = TimePerGame;
     game.MovesToGo = 70;
     game.EngineTimeLeft = game.GameTimeTotal;
     game.MoveTimeHard = game.GameTimeTotal / 70u;

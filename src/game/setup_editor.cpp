@@ -94,7 +94,7 @@ void finish() {
     flipBuffers();
     setMousePosition(296, 384);
     displayTransparentSprite(CursorSpriteNumber, 296, 384);
-    game.CustomStart = 0x80;
+    game.CustomStart = CustomPosition;
     game.CursorSprite = CursorSpriteNumber;
     game.CursorX = 296;
     game.CursorY = 384;

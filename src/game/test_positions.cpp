@@ -133,19 +133,19 @@ bool loadTestPosition() {
 
     // The search the menu froze plays on this Board: take its moves back before replacing it.
     unwindSearch();
-    game.CustomStart = 0x80;
+    game.CustomStart = CustomPosition;
     std::memcpy(core.Board, parsed.Board, 120);
     if (parsed.whiteToMove) {
-        game.EngineColour = 0;
+        game.EngineColour = EnginePlaysWhite;
         core.SideToMove = WhiteToMove;
         game.GamePly = 0;
     } else {
-        game.EngineColour = 0x80;
+        game.EngineColour = EnginePlaysBlack;
         core.SideToMove = BlackToMove;
         game.GamePly = 1;
     }
     presentation.BoardFlipped = 0x80;
-    game.HumanTurn = 0;
+    game.HumanTurn = EngineToPlay;
     core.WhiteCastled = core.BlackCastled = parsed.finalSquare;
 
     t.IdLength = int(std::min<int64_t>(length, IdTextSize));

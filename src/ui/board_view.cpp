@@ -73,7 +73,7 @@ void refreshBoard() {
 }
 
 void flipBoard() {
-    presentation.BoardFlipped = uint8_t(presentation.BoardFlipped + 0x80);
+    presentation.BoardFlipped = toggledFlag(presentation.BoardFlipped);
     flipBuffers();
     drawBoard();
     flipBuffers();

@@ -103,7 +103,7 @@ void startUp() {
 
     drawFirstScreenTexts();
 
-    game.TimeMode = 0xFE;
+    game.TimeMode = TimePerMove;
     game.MoveTimeHard = 10;
     game.MoveTimeSoft = 10;
 

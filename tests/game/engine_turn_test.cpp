@@ -31,7 +31,7 @@ TEST_F(EngineTurn, TheInstantReplyAdvancesTheSavedLine) {
     endWhen([&] { return game.GamePly >= 4 && humanToMove(); });
     ASSERT_EQ(run([] {
                   // 5 minutes for the game, as the menu's "5Min.Blitz" sets it.
-                  game.TimeMode = 0xFF;
+                  game.TimeMode = TimePerGame;
                   game.GameTimeTotal = 300;
                   game.EngineTimeLeft = 300;
                   game.MovesToGo = 70;
@@ -75,7 +75,7 @@ TEST_F(EngineTurn, AnEmptyGameClockStaysAtZeroAndTheEnginePlaysWithTheSmallestBu
     });
     endWhen([] { return game.GamePly == 2 && humanToMove(); });
     ASSERT_EQ(run([] {
-                  game.TimeMode = 0xFF;
+                  game.TimeMode = TimePerGame;
                   game.GameTimeTotal = 300;
                   game.EngineTimeLeft = 1;
                   game.MovesToGo = 10;

@@ -225,7 +225,7 @@ inline void setUpBoard(const char* fen) {
     ASSERT_EQ(loadFen(fen), "") << fen;
     game.GamePly = core.SideToMove == BlackToMove ? 1 : 0;
     game.HumanTurn = uint8_t(game.EngineColour ^ core.SideToMove);
-    game.CustomStart = 0x80;
+    game.CustomStart = CustomPosition;
     for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = core.Board[s] & ~DarkSquareFlag;
 }
 
@@ -244,7 +244,7 @@ inline void playIntoGame(Square from, Square to) {
     game.GamePly = uint16_t(game.GamePly + 1);
     recordHalfMove(from, to, presentation.MovePanel[0]);
     core.SideToMove ^= BlackToMove;
-    game.HumanTurn ^= 0x80;
+    game.HumanTurn = toggledFlag(game.HumanTurn);
 }
 
 // From inside a search on the human's turn in the start position: the search taken back, then
@@ -262,7 +262,7 @@ inline void enterKnightShuffleUpToMove5() {
     refreshBoard();
 }
 
-inline bool humanToMove() { return game.HumanTurn != 0; }
-inline bool engineIdle() { return game.EngineIdle == 0xFF; }
+inline bool humanToMove() { return game.HumanTurn != EngineToPlay; }
+inline bool engineIdle() { return game.EngineIdle == EngineHalted; }
 
 }  // namespace korvane::testing

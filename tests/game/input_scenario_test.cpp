@@ -101,7 +101,7 @@ TEST_F(GameRun, AfterAnIllegalDropTheArrowStandsAtThePickUpPoint) {
              EXPECT_EQ(control.PointerOldY, pick.y);
          });
     endWhen([&] { return seen; });
-    ASSERT_EQ(run([] { game.SoundOff = 0; }), 0);
+    ASSERT_EQ(run([] { game.SoundOff = SoundOn; }), 0);
     EXPECT_TRUE(seen);
     // The next motion takes the arrow away from there: the square is the board again.
 }
@@ -139,7 +139,7 @@ TEST_F(MenuInput, SwitchClicksQuickerThanAReadingAllCount) {
     endWhen([] { return true; });
     ASSERT_EQ(runWithMenu(), 0);
     ASSERT_FALSE(guardHit());
-    EXPECT_EQ(game.SoundOff, 0);
+    EXPECT_EQ(game.SoundOff, SoundOn);
     std::vector<std::string> shown;
     for (const TextRecord& r : headless::textLog())
         if (r.x == 800 && r.y == 540 && (shown.empty() || shown.back() != r.text)) shown.push_back(r.text);
@@ -158,7 +158,7 @@ TEST_F(MenuInput, TheEditorsFirstClickOnFertigFinishes) {
                                         {505, 690, Left}});
     then([] { return true; }, {{505, 690, 0}},
          [&] {
-             finished = game.CustomStart == 0x80;
+             finished = game.CustomStart == CustomPosition;
              EXPECT_EQ(control.HeldPiece, 0) << "the held menu click took a piece";
          });
     endWhen([&] { return finished && driver.RootMoveCount > 0; });

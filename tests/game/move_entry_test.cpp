@@ -22,7 +22,7 @@ TEST(SquareAtPointer, MapsTheHotSpotInBothViews) {
         EXPECT_EQ(game.CursorX, c.cursorX);
         EXPECT_EQ(game.CursorY, c.cursorY);
     }
-    game.EngineColour = 0x80;
+    game.EngineColour = EnginePlaysBlack;
     presentation.BoardFlipped = 0x80;  // flipped: Black's view although the engine plays Black
     EXPECT_EQ(squareAtPointer(100, 200), 87);
     presentation = Presentation{};

@@ -38,13 +38,13 @@ TEST_F(OptionsTest, SwitchesSetTheirStateAndDrawTheirText) {
         EXPECT_EQ(r.mode, DrawOpaque);
     }
     setSound(true);
-    EXPECT_EQ(game.SoundOff, 0);
+    EXPECT_EQ(game.SoundOff, SoundOn);
     setSound(false);
-    EXPECT_EQ(game.SoundOff, 0x80);
+    EXPECT_EQ(game.SoundOff, SoundMuted);
     setNullMove(false);
     EXPECT_EQ(search.NullMoveFlags, 0x80);
     setInfo(false);
-    EXPECT_EQ(game.InfoOff, 0x80);
+    EXPECT_EQ(game.InfoOff, InfoHidden);
 }
 
 TEST_F(OptionsTest, NullMoveIsRefusedInsideANullMoveSubtree) {
@@ -79,7 +79,7 @@ TEST_F(OptionsTest, ATimeControlLabelLeavesNothingOfTheOldValueBesideIt) {
 
 TEST_F(OptionsTest, TimeControls) {
     chooseGameTime(300);
-    EXPECT_EQ(game.TimeMode, 0xFF);
+    EXPECT_EQ(game.TimeMode, TimePerGame);
     EXPECT_EQ(game.MovesToGo, 70);
     EXPECT_EQ(game.EngineTimeLeft, 300);
     EXPECT_EQ(game.MoveTimeHard, 4u);
@@ -91,7 +91,7 @@ TEST_F(OptionsTest, TimeControls) {
     EXPECT_EQ(game.MoveTimeSoft, 26u);
     // Analysis keeps the other values.
     chooseAnalysis();
-    EXPECT_EQ(game.TimeMode, 0x20);
+    EXPECT_EQ(game.TimeMode, TimeAnalysis);
     EXPECT_EQ(game.MoveTimeHard, 51u);
     EXPECT_EQ(game.EngineTimeLeft, 3600);
 }
@@ -109,7 +109,7 @@ TEST_F(OptionsTest, GameTimeBudgetOfTheEnginesNextMove) {
         {4, 0, 5, 4, 1, 1},                              // no time left: the minimum
     };
     for (const Case& c : cases) {
-        game.TimeMode = 0xFF;
+        game.TimeMode = TimePerGame;
         game.GameTimeTotal = 3600;
         game.GamePly = c.ply;
         game.EngineTimeLeft = c.timeLeft;
@@ -129,7 +129,7 @@ TEST_F(OptionsTest, InfoOffPaintsTheCoverAndInfoOnRedrawsTheList) {
     EXPECT_TRUE(textsAt(10, 665).empty());
 
     setInfo(true);
-    EXPECT_EQ(game.InfoOff, 0);
+    EXPECT_EQ(game.InfoOff, InfoShown);
     const TextRecord list = drawnTwice(10, 665);
     EXPECT_EQ(list.text.substr(0, 9), "e2e4 d2d4");
     EXPECT_EQ(list.front, DarkBlueColour);
@@ -141,16 +141,16 @@ TEST_F(OptionsTest, InfoOnAfterAGameEndedKeepsTheEngineHaltedAndTheScoreUnshown)
     // position a third time and ended the game.
     search.Alpha[0] = Score(ScorePlusInfinity - 5);
     search.NodeScore[0] = Score(ScorePlusInfinity - 5);
-    game.EngineIdle = 0xFF;
-    game.HumanTurn = 0;
+    game.EngineIdle = EngineHalted;
+    game.HumanTurn = EngineToPlay;
     setInfo(false);
     setInfo(true);
-    EXPECT_EQ(game.EngineIdle, 0xFF);
+    EXPECT_EQ(game.EngineIdle, EngineHalted);
     EXPECT_TRUE(textsAt(10, 750).empty());
     EXPECT_TRUE(textsAt(100, 750).empty());
 
     // While the game goes on, the score is shown again.
-    game.EngineIdle = 0;
+    game.EngineIdle = EngineMaySearch;
     search.Alpha[0] = search.NodeScore[0] = 0x8000 + 40;
     setInfo(true);
     EXPECT_EQ(drawnTwice(10, 750).text, "+000.40      ");

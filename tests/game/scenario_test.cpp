@@ -43,7 +43,7 @@ TEST_F(Scenario, DragE2E4AndTheEngineAnswersWithinItsTenSeconds) {
 TEST_F(Scenario, AnIllegalDragBeepsAndChangesNothing) {
     then([] { return humanToMove(); }, drag("e2", "e5"));
     endWhen([] { return !headless::beeps().empty(); });
-    ASSERT_EQ(run([] { game.SoundOff = 0; }), 0);
+    ASSERT_EQ(run([] { game.SoundOff = SoundOn; }), 0);
     ASSERT_EQ(headless::beeps().size(), 1u);
     EXPECT_EQ(headless::beeps()[0].frequency, 1500u);
     EXPECT_EQ(headless::beeps()[0].durationMs, 250u);
@@ -76,7 +76,7 @@ TEST_F(Scenario, APieceDroppedOnItsOwnSquareIsNoMoveAndSilent) {
     then([] { return humanToMove(); }, path);
     then([] { return true; }, {over("h4")}, [&] { dropped = true; });
     endWhen([&] { return dropped; });
-    ASSERT_EQ(run([] { game.SoundOff = 0; }), 0);
+    ASSERT_EQ(run([] { game.SoundOff = SoundOn; }), 0);
     EXPECT_TRUE(headless::beeps().empty());
     EXPECT_EQ(game.GamePly, 0);
     EXPECT_EQ(presentation.DisplayBoard[97] & 0x97, WhiteFlag | Knight);
@@ -168,7 +168,7 @@ TEST_F(Scenario, EnPassantAfterTheEnginesOnlyMove) {
     EXPECT_TRUE(keyMatchesScratch());
     // The discovered check mates: the mark is written over "e.p." from column 13 on.
     EXPECT_EQ(panelLine(0).substr(0, 19), "  2.  e5:d6 e" + std::string("Matt \0", 6)) << panelLine(0);
-    EXPECT_EQ(game.EngineIdle, 0xFF);
+    EXPECT_EQ(game.EngineIdle, EngineHalted);
     EXPECT_EQ(game.ReversibleMoveCount, 0);
 }
 
@@ -177,7 +177,7 @@ TEST_F(Scenario, AMateByTheHumanEndsTheGameWithTheEngineIdle) {
     endWhen([] { return engineIdle(); });
     ASSERT_EQ(run([] { setUpBoard("6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1"); }), 0);
     EXPECT_EQ(panelLine(0).substr(5, 14), "Ta1-a8  " + std::string("Matt \0", 6));
-    EXPECT_EQ(game.EngineIdle, 0xFF);
+    EXPECT_EQ(game.EngineIdle, EngineHalted);
     EXPECT_EQ(game.GamePly, 1);
     EXPECT_EQ(lastTextTrimmed(10, 750), "+300.00");
 }
@@ -205,7 +205,7 @@ TEST_F(Scenario, ADropAfterADrawnEndingIsRefused) {
     endWhen([] { return !headless::beeps().empty(); });
     ASSERT_EQ(run([] {
                   setUpBoard("7n/8/8/8/8/8/1R6/k3K3 b - - 0 1");
-                  game.SoundOff = 0;
+                  game.SoundOff = SoundOn;
               }),
               0);
     EXPECT_EQ(lastTextTrimmed(100, 750), "Remis");
@@ -218,7 +218,7 @@ TEST_F(Scenario, ANewGameStartsFromTheStartPositionWithAClearedTable) {
     bool newGame = false;
     onRightButton([&] {
         newGame = true;
-        game.CustomStart = 0;
+        game.CustomStart = StandardStart;
         continueWith({startNewGame});
     });
     then([] { return humanToMove(); }, drag("g1", "f3"));

@@ -198,7 +198,7 @@ TEST_F(SetupEditorTest, RightButtonTakesBlackAndBetweenTheCellsNothing) {
     // A black pawn on b7 in White's view; a black queen on g2, the same place in Black's.
     EXPECT_FALSE(editOn({{at(60, 690, Right)}, {at(100, 200)}}));
     EXPECT_EQ(core.Board[32], 0x81 | (EmptyBoard[32] & DarkSquareFlag));
-    game.EngineColour = 0;
+    game.EngineColour = EnginePlaysWhite;
     EXPECT_FALSE(editOn({{at(320, 690, Right)}, {at(100, 200)}}));
     EXPECT_EQ(core.Board[87], 0x85 | (EmptyBoard[87] & DarkSquareFlag));
 }
@@ -220,7 +220,7 @@ TEST_F(SetupEditorTest, ClearAndFinish) {
         const uint8_t expected = s == 51 ? uint8_t(0x11 | (EmptyBoard[s] & DarkSquareFlag)) : EmptyBoard[s];
         EXPECT_EQ(core.Board[s], expected) << s;
     }
-    EXPECT_EQ(game.CustomStart, 0x80);
+    EXPECT_EQ(game.CustomStart, CustomPosition);
     EXPECT_EQ(game.CursorSprite, CursorSpriteNumber);
     EXPECT_EQ(game.CursorX, 296);
     EXPECT_EQ(game.CursorY, 384);
@@ -330,9 +330,9 @@ TEST(EditorPositions, TheEngineSearchesRandomPlacementsWithoutFault) {
         core.SideToMove = random() % 2 ? BlackToMove : WhiteToMove;
         game.GamePly = core.SideToMove == BlackToMove;
         game.EngineColour = core.SideToMove;
-        game.HumanTurn = random() % 4 == 0 ? 0x80 : 0;  // mostly the engine's turn, which plays
-        game.TimeMode = 0x20;
-        game.CustomStart = 0x80;
+        game.HumanTurn = random() % 4 == 0 ? HumanToPlay : EngineToPlay;  // mostly the engine's turn, which plays
+        game.TimeMode = TimeAnalysis;
+        game.CustomStart = CustomPosition;
         core.WhiteCastled = core.BlackCastled = 99;
         recomputePositionState();
         computePositionKey();

@@ -19,7 +19,7 @@ protected:
         int ply = 0;
         ASSERT_EQ(loadFen(fen, &ply), "");
         game.GamePly = uint16_t(core.SideToMove == BlackToMove ? 1 : 0);
-        game.HumanTurn = 0;
+        game.HumanTurn = EngineToPlay;
         for (auto& line : presentation.MovePanel) std::memset(line, ' ', PanelLineSize);
         scrollMovePanel();
         startRecord(presentation.MovePanel[0]);
@@ -152,7 +152,7 @@ TEST_F(NotationTest, BlackMateMarksLineOneAndTheRecordWithAZeroByte) {
     const TextRecord drawn = drawnTwice(700, 480);
     EXPECT_EQ(drawn.text.substr(0, 37), line.substr(0, 37)) << "the zero byte drops out of the drawn line";
     EXPECT_EQ(drawn.text.find('\0'), std::string::npos);
-    EXPECT_EQ(game.EngineIdle, 0xFF);
+    EXPECT_EQ(game.EngineIdle, EngineHalted);
     EXPECT_EQ(drawnTwice(10, 750).text, "+300.00      ");
 }
 
@@ -162,7 +162,7 @@ TEST_F(NotationTest, StalemateWhenWhiteMovedLastHaltsWithoutAScore) {
     markStalemate();
     EXPECT_EQ(panelLine(0).substr(13, 6), std::string("Patt \0", 6));
     EXPECT_EQ(bytesAt(game.GameRecord + RecordLineSize + 93, 6), std::string("Patt \0", 6));
-    EXPECT_EQ(game.EngineIdle, 0xFF);
+    EXPECT_EQ(game.EngineIdle, EngineHalted);
     EXPECT_TRUE(textsAt(10, 750).empty());
 }
 

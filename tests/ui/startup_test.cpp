@@ -99,13 +99,13 @@ TEST_F(StartUpTest, StartValuesOfThePositionAndTheGame) {
     EXPECT_EQ(game.CursorX, 296);
     EXPECT_EQ(game.CursorY, 384);
     EXPECT_EQ(game.CursorSprite, 15);
-    EXPECT_EQ(game.HumanTurn, 0x80);
+    EXPECT_EQ(game.HumanTurn, HumanToPlay);
     EXPECT_EQ(game.GamePly, 0);
     EXPECT_EQ(core.SideToMove, WhiteToMove);
     EXPECT_EQ(core.Board[95], 0x56);
     EXPECT_EQ(presentation.DisplayBoard[95], 0x16);
     EXPECT_EQ(presentation.DisplayBoard[29], OffBoard);
-    EXPECT_EQ(game.TimeMode, 0xFE);
+    EXPECT_EQ(game.TimeMode, TimePerMove);
     EXPECT_EQ(game.MoveTimeHard, 10);
     EXPECT_EQ(game.MoveTimeSoft, 10);
     EXPECT_EQ(bytesAt(reinterpret_cast<const uint8_t*>(game.HumanClockText), 8), "00:00:00");
