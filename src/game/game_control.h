@@ -7,6 +7,7 @@
 
 #include "engine/core.h"
 #include "platform/platform.h"
+#include "ui/layout.h"
 
 namespace korvane {
 
@@ -29,8 +30,8 @@ struct GameControl {
     char TimeOfDayText[12];
 
     // The board-screen pointer.
-    int PointerX = 296, PointerY = 384;
-    int PointerOldX = 296, PointerOldY = 384;
+    int PointerX = PointerHomeX, PointerY = PointerHomeY;
+    int PointerOldX = PointerHomeX, PointerOldY = PointerHomeY;
     Sprite PointerBackground;
     int PickX, PickY;
     Square PickSquare, DropSquare;

@@ -15,6 +15,7 @@
 #include "search/driver.h"
 #include "ui/board_view.h"
 #include "ui/draw.h"
+#include "ui/layout.h"
 #include "ui/presentation.h"
 #include "ui/startup.h"
 
@@ -117,12 +118,12 @@ void openMenu() {
     m.MenuY = m.MenuOldY = 40;
     setMousePosition(200, 40);
     flipBuffers();
-    displayTransparentSprite(MenuSprite, 10, 0);
+    displayTransparentSprite(MenuSprite, MenuStripX, MenuStripY);
     displayTransparentSprite(MenuCursorSprite, 200, 40);
     flipBuffers();
-    displayTransparentSprite(MenuSprite, 10, 0);
+    displayTransparentSprite(MenuSprite, MenuStripX, MenuStripY);
     displayTransparentSprite(MenuCursorSprite, 200, 40);
-    displayTransparentSprite(MenuSprite, 10, 0);
+    displayTransparentSprite(MenuSprite, MenuStripX, MenuStripY);
     grabSprite(m.MenuBackground, 200, 40, MenuPointerWidth, MenuPointerHeight);
 }
 
@@ -191,9 +192,9 @@ void putBoardPointerBack() {
 }
 
 void closeMenuShort() {
-    displayTransparentSprite(MenuBackSprite, 10, 0);
+    displayTransparentSprite(MenuBackSprite, MenuStripX, MenuStripY);
     flipBuffers();
-    displayTransparentSprite(MenuBackSprite, 10, 0);
+    displayTransparentSprite(MenuBackSprite, MenuStripX, MenuStripY);
     flipBuffers();
     drawTextTwice(40, 8, HeaderLine, {0, BlackColour, GreyColour, "Arial", 9});
 }

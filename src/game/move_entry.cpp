@@ -11,6 +11,7 @@
 #include "search/driver.h"
 #include "ui/board_view.h"
 #include "ui/draw.h"
+#include "ui/layout.h"
 #include "ui/notation.h"
 #include "ui/presentation.h"
 
@@ -21,7 +22,7 @@ namespace {
 int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // Screen column (0..7) of the last mapped square, from CursorX.
-int cursorColumn() { return (game.CursorX - 43) / 64; }
+int cursorColumn() { return (game.CursorX - BoardGridX) / BoardColumnWidth; }
 
 int carriedSprite(PieceCode p) {
     // White pawn 13, knight 11, bishop 9, rook 7, queen 5, king 3; Black one more.
@@ -90,19 +91,20 @@ void choosePromotion() {
 }  // namespace
 
 Square squareAtPointer(int x, int y) {
-    int row = 0, rowLimit = 172;
-    game.CursorY = 144;
+    // A corner this far into a square's picture already counts for the next square.
+    int row = 0, rowLimit = BoardGridY + 28;
+    game.CursorY = BoardGridY;
     while (y > rowLimit) {
         ++row;
-        rowLimit += 61;
-        game.CursorY = int16_t(game.CursorY + 61);
+        rowLimit += BoardRowHeight;
+        game.CursorY = int16_t(game.CursorY + BoardRowHeight);
     }
-    int column = 0, columnLimit = 77;
-    game.CursorX = 43;
+    int column = 0, columnLimit = BoardGridX + 34;
+    game.CursorX = BoardGridX;
     for (int i = 0; i < 8 && x > columnLimit; ++i) {
         ++column;
-        columnLimit += 64;
-        game.CursorX = int16_t(game.CursorX + 64);
+        columnLimit += BoardColumnWidth;
+        game.CursorX = int16_t(game.CursorX + BoardColumnWidth);
     }
     if (whiteAtBottom()) return Square(21 + 10 * row + column);
     return Square(98 - 10 * row - column);

@@ -9,6 +9,7 @@
 #include "search/search_state.h"
 #include "ui/draw.h"
 #include "ui/info_panel.h"
+#include "ui/layout.h"
 #include "ui/presentation.h"
 
 namespace korvane {
@@ -23,11 +24,11 @@ constexpr TextStyle OptionStyle{0, BlackColour, GreyColour, "Arial Fett", 10};
 void drawTimeControlLabel(const char* label) {
     drawPassTwice([&](int) {
         applyStyle(OptionStyle);
-        const int gapStart = 800 + textWidth("Bedenkzeit:");
+        const int gapStart = OptionX + textWidth("Bedenkzeit:");
         std::string blanks;
-        while (gapStart + textWidth(blanks) < 880) blanks += ' ';
-        if (!blanks.empty()) drawText(gapStart, 580, blanks);
-        replaceText(880, 580, label);
+        while (gapStart + textWidth(blanks) < TimeControlValueX) blanks += ' ';
+        if (!blanks.empty()) drawText(gapStart, TimeControlY, blanks);
+        replaceText(TimeControlValueX, TimeControlY, label);
     });
 }
 
@@ -38,7 +39,7 @@ void drawOptionText(int x, int y, const char* text) { drawTextTwice(x, y, text, 
 bool setNullMove(bool on) {
     if (search.NullMoveFlags & 3) return false;
     search.NullMoveFlags = on ? 0 : 0x80;
-    drawOptionText(800, 560, on ? "Nullmove: Ein " : "Nullmove: Aus");
+    drawOptionText(OptionX, NullMoveOptionY, on ? "Nullmove: Ein " : "Nullmove: Aus");
     return true;
 }
 
@@ -50,20 +51,20 @@ void setInfo(bool on) {
         // search the game ended under (a repetition on the human's move), and showing it
         // would also put a mate distance into EngineIdle and wake the engine.
         if (game.EngineIdle != EngineHalted) showScore(search.NodeScore[0]);
-        drawOptionText(800, 520, "Info: Ein ");
+        drawOptionText(OptionX, InfoOptionY, "Info: Ein ");
     } else {
         game.InfoOff = InfoHidden;
         flipBuffers();
-        displayTransparentSprite(SetUpBackSprite, 0, 660);
+        displayTransparentSprite(SetUpBackSprite, SetUpStripX, SetUpStripY);
         flipBuffers();
-        displayTransparentSprite(SetUpBackSprite, 0, 660);
-        drawOptionText(800, 520, "Info: Aus");
+        displayTransparentSprite(SetUpBackSprite, SetUpStripX, SetUpStripY);
+        drawOptionText(OptionX, InfoOptionY, "Info: Aus");
     }
 }
 
 void setSound(bool on) {
     game.SoundOff = on ? SoundOn : SoundMuted;
-    drawOptionText(800, 540, on ? "Sound: Ein " : "Sound: Aus");
+    drawOptionText(OptionX, SoundOptionY, on ? "Sound: Ein " : "Sound: Aus");
 }
 
 void chooseAnalysis() {

@@ -13,6 +13,7 @@
 #include "search/search_state.h"
 #include "ui/board_view.h"
 #include "ui/info_panel.h"
+#include "ui/layout.h"
 #include "ui/presentation.h"
 
 namespace korvane {
@@ -37,9 +38,9 @@ constexpr PaletteCell Cells[] = {
 };
 
 void drawEditorPictures() {
-    displayTransparentSprite(SetUpBackSprite, 0, 660);
-    displayTransparentSprite(SetUpSprite, 40, 665);
-    displayTransparentSprite(MenuSprite, 10, 0);
+    displayTransparentSprite(SetUpBackSprite, SetUpStripX, SetUpStripY);
+    displayTransparentSprite(SetUpSprite, PaletteX, PaletteY);
+    displayTransparentSprite(MenuSprite, MenuStripX, MenuStripY);
 }
 
 void clearBoard() {
@@ -87,17 +88,17 @@ void dropPiece() {
 
 void finish() {
     GameControl& p = control;
-    displayTransparentSprite(SetUpBackSprite, 0, 660);
+    displayTransparentSprite(SetUpBackSprite, SetUpStripX, SetUpStripY);
     flipBuffers();
-    displayTransparentSprite(SetUpBackSprite, 0, 660);
+    displayTransparentSprite(SetUpBackSprite, SetUpStripX, SetUpStripY);
     grabSprite(p.PointerBackground, p.PointerX, p.PointerY, PointerWidth, PointerHeight);
     flipBuffers();
-    setMousePosition(296, 384);
-    displayTransparentSprite(CursorSpriteNumber, 296, 384);
+    setMousePosition(PointerHomeX, PointerHomeY);
+    displayTransparentSprite(CursorSpriteNumber, PointerHomeX, PointerHomeY);
     game.CustomStart = CustomPosition;
     game.CursorSprite = CursorSpriteNumber;
-    game.CursorX = 296;
-    game.CursorY = 384;
+    game.CursorX = PointerHomeX;
+    game.CursorY = PointerHomeY;
 }
 
 }  // namespace

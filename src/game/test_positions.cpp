@@ -11,6 +11,7 @@
 #include "search/driver.h"
 #include "ui/board_view.h"
 #include "ui/draw.h"
+#include "ui/layout.h"
 #include "ui/presentation.h"
 
 namespace korvane {
@@ -53,9 +54,9 @@ std::string typeName() {
         // would keep showing the removed letters.
         if (keyDown(KeyBackspace) || keyDown(KeyDelete)) {
             flipBuffers();
-            displayTransparentSprite(MenuSprite, 10, 0);
+            displayTransparentSprite(MenuSprite, MenuStripX, MenuStripY);
             flipBuffers();
-            displayTransparentSprite(MenuSprite, 10, 0);
+            displayTransparentSprite(MenuSprite, MenuStripX, MenuStripY);
             drawPrompt();
             continue;
         }

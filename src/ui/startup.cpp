@@ -9,6 +9,7 @@
 #include "search/ttable.h"
 #include "ui/board_view.h"
 #include "ui/draw.h"
+#include "ui/layout.h"
 #include "ui/presentation.h"
 
 namespace korvane {
@@ -47,11 +48,11 @@ void drawFirstScreenTexts() {
         applyStyle({1, BlackColour, GreyColour, "Arial", 9});
         drawText(40, 8, HeaderLine);
         applyStyle({1, BlackColour, GreyColour, "Arial Fett", 10});
-        drawText(800, 520, "Info: Ein");
-        drawText(800, 540, "Sound: Aus");
-        drawText(800, 560, "Nullmove: Ein");
-        drawText(800, 580, "Bedenkzeit: 10s / Zug");
-        drawText(800, 600, hashText);
+        drawText(OptionX, InfoOptionY, "Info: Ein");
+        drawText(OptionX, SoundOptionY, "Sound: Aus");
+        drawText(OptionX, NullMoveOptionY, "Nullmove: Ein");
+        drawText(OptionX, TimeControlY, "Bedenkzeit: 10s / Zug");
+        drawText(OptionX, HashSizeY, hashText);
     });
 }
 
@@ -67,8 +68,8 @@ void startUp() {
     // The three input and output systems in order; the first failure stops the chain.
     if (!initSprite() || !initKeyboard() || !initMouse()) failStart("DirectX initialization failed");
 
-    game.CursorX = 296;
-    game.CursorY = 384;
+    game.CursorX = PointerHomeX;
+    game.CursorY = PointerHomeY;
     game.CursorSprite = CursorSpriteNumber;
 
     presentation.ProgramLabel = "KORVANE";

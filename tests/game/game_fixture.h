@@ -29,6 +29,7 @@
 #include "search/search_state.h"
 #include "search/ttable.h"
 #include "ui/board_view.h"
+#include "ui/layout.h"
 #include "ui/presentation.h"
 #include "ui/startup.h"
 
@@ -40,7 +41,7 @@ using headless::TextRecord;
 // The pointer position (top-left corner of the pointer picture) over a square's middle, in
 // White's view: file 1..8, rank 1..8.
 inline MouseState over(int file, int rank, int buttons = 0) {
-    return {45 + 64 * (file - 1), 145 + 61 * (8 - rank), buttons};
+    return {BoardGridX + 2 + BoardColumnWidth * (file - 1), BoardGridY + 1 + BoardRowHeight * (8 - rank), buttons};
 }
 inline MouseState over(const char* square, int buttons = 0) {
     return over(square[0] - 'a' + 1, square[1] - '0', buttons);

@@ -51,7 +51,7 @@ TEST_F(MenuTest, OpeningShowsTheStripAndItsPointerAndAClickWithoutMovingHitsNoth
     game.MenuAction = 0x52;
     EXPECT_EQ(runMenuOn({at(200, 40, Left), at(200, 40, Left)}), -1);
     EXPECT_EQ(game.MenuAction, 0);
-    EXPECT_EQ(spriteBuffers(MenuSprite, 10, 0), 3);
+    EXPECT_EQ(spriteBuffers(MenuSprite, MenuStripX, MenuStripY), 3);
     EXPECT_EQ(spritesDrawn(MenuCursorSprite, 200, 40), 2);
     EXPECT_EQ(menu.MenuX, 200);
     EXPECT_EQ(menu.MenuY, 40);
@@ -89,7 +89,7 @@ TEST_F(MenuTest, EngineColourItems) {
     EXPECT_EQ(headless::mouseState().x, 300);
     EXPECT_EQ(headless::mouseState().y, 400);
     EXPECT_EQ(spritesDrawn(CursorSpriteNumber, 300, 400), 1);
-    EXPECT_EQ(spriteBuffers(MenuBackSprite, 10, 0), 3);
+    EXPECT_EQ(spriteBuffers(MenuBackSprite, MenuStripX, MenuStripY), 3);
     EXPECT_EQ(spritesDrawn(-1, 39, 35), 0) << "menu pointer taken off";
 
     EXPECT_EQ(runMenuOn({at(40, 35, Left)}), MenuThink);
@@ -115,7 +115,7 @@ TEST_F(MenuTest, ClosingRedrawsTheHeaderLineInBothBuffers) {
     EXPECT_EQ(spritesDrawn(-1, 50, 20), 1);   // and was taken off at closing
     EXPECT_EQ(spritesDrawn(CursorSpriteNumber, 250, 300), 1);
     EXPECT_EQ(headless::mouseState().x, 250);
-    EXPECT_EQ(spriteBuffers(MenuBackSprite, 10, 0), 3);
+    EXPECT_EQ(spriteBuffers(MenuBackSprite, MenuStripX, MenuStripY), 3);
 }
 
 TEST_F(MenuTest, MoveNowOnlyOnTheEnginesTurnOfAGameThatGoesOn) {

@@ -125,7 +125,7 @@ TEST_F(OptionsTest, InfoOffPaintsTheCoverAndInfoOnRedrawsTheList) {
     std::memset(presentation.MoveListText, ' ', MoveListSize);
     std::memcpy(presentation.MoveListText, "e2e4 d2d4", 9);
     setInfo(false);
-    EXPECT_EQ(spriteBuffers(SetUpBackSprite, 0, 660), 3);
+    EXPECT_EQ(spriteBuffers(SetUpBackSprite, SetUpStripX, SetUpStripY), 3);
     EXPECT_TRUE(textsAt(10, 665).empty());
 
     setInfo(true);

@@ -91,9 +91,9 @@ TEST_F(SetupEditorTest, PaletteUnderBothButtons) {
 
 TEST_F(SetupEditorTest, OpeningShowsThePaletteAndItsPointer) {
     EXPECT_FALSE(editOn({}));
-    EXPECT_EQ(spriteBuffers(SetUpBackSprite, 0, 660), 3);
+    EXPECT_EQ(spriteBuffers(SetUpBackSprite, SetUpStripX, SetUpStripY), 3);
     EXPECT_EQ(spriteBuffers(SetUpSprite, 40, 665), 3);
-    EXPECT_EQ(spriteBuffers(MenuSprite, 10, 0), 3);
+    EXPECT_EQ(spriteBuffers(MenuSprite, MenuStripX, MenuStripY), 3);
     EXPECT_EQ(spritesDrawn(MenuCursorSprite, 80, 670), 1);
     EXPECT_EQ(headless::mouseState().x, 80);
     EXPECT_EQ(headless::mouseState().y, 670);
@@ -222,11 +222,11 @@ TEST_F(SetupEditorTest, ClearAndFinish) {
     }
     EXPECT_EQ(game.CustomStart, CustomPosition);
     EXPECT_EQ(game.CursorSprite, CursorSpriteNumber);
-    EXPECT_EQ(game.CursorX, 296);
-    EXPECT_EQ(game.CursorY, 384);
-    EXPECT_EQ(headless::mouseState().x, 296);
-    EXPECT_EQ(headless::mouseState().y, 384);
-    EXPECT_EQ(spritesDrawn(CursorSpriteNumber, 296, 384), 1);
+    EXPECT_EQ(game.CursorX, PointerHomeX);
+    EXPECT_EQ(game.CursorY, PointerHomeY);
+    EXPECT_EQ(headless::mouseState().x, PointerHomeX);
+    EXPECT_EQ(headless::mouseState().y, PointerHomeY);
+    EXPECT_EQ(spritesDrawn(CursorSpriteNumber, PointerHomeX, PointerHomeY), 1);
     // Side to move and the game counters are the menu's to change.
     EXPECT_EQ(core.SideToMove, BlackToMove);
     EXPECT_EQ(game.GamePly, 9);

@@ -202,7 +202,7 @@ TEST_F(LoadTestPositionTest, TypingIsEditedOnTheWay) {
     headless::clearSpriteLog();
     ASSERT_TRUE(loadTestPosition());
     EXPECT_EQ(textsAt(680, 80).back().text, "wac001");
-    EXPECT_EQ(spriteBuffers(MenuSprite, 10, 0), 3);
+    EXPECT_EQ(spriteBuffers(MenuSprite, MenuStripX, MenuStripY), 3);
 }
 
 TEST_F(LoadTestPositionTest, MissingNamesNamesWithAPathAndFilesThatAreNoPosition) {

@@ -96,8 +96,8 @@ TEST_F(StartUpTest, FirstScreenWithoutAnyFileShowsTheTextsOnGrey) {
 
 TEST_F(StartUpTest, StartValuesOfThePositionAndTheGame) {
     ASSERT_EQ(runStartUp(), -1);
-    EXPECT_EQ(game.CursorX, 296);
-    EXPECT_EQ(game.CursorY, 384);
+    EXPECT_EQ(game.CursorX, PointerHomeX);
+    EXPECT_EQ(game.CursorY, PointerHomeY);
     EXPECT_EQ(game.CursorSprite, 15);
     EXPECT_EQ(game.HumanTurn, HumanToPlay);
     EXPECT_EQ(game.GamePly, 0);

@@ -14,6 +14,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "search/search_state.h"
+#include "ui/layout.h"
 #include "ui/presentation.h"
 
 namespace korvane::testing {
