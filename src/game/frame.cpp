@@ -102,10 +102,7 @@ bool frameStep() {
     if (mouseButton(2) && !mouseButton(1)) {
         control.PointerX = mouseX();
         control.PointerY = mouseY();
-        flipBuffers();
-        drawBoard();
-        flipBuffers();
-        drawBoard();
+        drawBoardTwice();
         openMenuFromFrame();
         return true;  // the frame ends with the menu; ESC waits for the next one
     }

@@ -250,10 +250,8 @@ bool takeBack() {
     game.JustTookBack = TookBack;
     drawPanelFromRecord(r);
     passTurn();
-    flipBuffers();
-    refreshBoard();
-    flipBuffers();
-    refreshBoard();
+    copyBoardToDisplay();
+    drawBoardTwice();
     return true;
 }
 

@@ -60,10 +60,7 @@ Close chooseEngineColour(uint8_t colour) {
     game.EngineColour = colour;
     unwindSearch();
     game.HumanTurn = toggledFlag(game.HumanTurn);
-    flipBuffers();
-    drawBoard();
-    flipBuffers();
-    drawBoard();
+    drawBoardTwice();
     putBoardPointerBack();
     game.MenuAction = MenuThink;
     return Close::Short;

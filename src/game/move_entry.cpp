@@ -1,5 +1,6 @@
 #include "game/move_entry.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/game_move.h"
@@ -19,16 +20,12 @@ namespace korvane {
 
 namespace {
 
-int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
-
 // Screen column (0..7) of the last mapped square, from CursorX.
 int cursorColumn() { return (game.CursorX - BoardGridX) / BoardColumnWidth; }
 
-int carriedSprite(PieceCode p) {
-    // White pawn 13, knight 11, bishop 9, rook 7, queen 5, king 3; Black one more.
-    static constexpr int White[7] = {0, 13, 11, 9, 7, 5, 3};
-    return White[p & PieceTypeMask] + ((p & BlackFlag) ? 1 : 0);
-}
+// The picture of a carried piece: the board's own, as on a square off the last ranks (a pawn
+// shows as a pawn, not as the promotion picture).
+int carriedSprite(PieceCode p) { return pieceSprite(p, squareAt(5, 4)); }
 
 bool lastRank(Square s) { return s <= 28 || s >= 91; }
 
@@ -67,8 +64,8 @@ void choosePromotion() {
         control.PointerX = mouseX();
         control.PointerY = mouseY();
         if (mouseDeltaX() != 0 || mouseDeltaY() != 0) {
-            control.PointerX = clamp(control.PointerX, control.PromoLeft, control.PromoRight);
-            control.PointerY = clamp(control.PointerY, yLow, yHigh);
+            control.PointerX = std::clamp(control.PointerX, control.PromoLeft, control.PromoRight);
+            control.PointerY = std::clamp(control.PointerY, yLow, yHigh);
             drawPointer();
         }
         if (mouseButton(1) == 1) {
@@ -79,12 +76,9 @@ void choosePromotion() {
         }
         delay(1);
     }
-    static constexpr char Letters[5] = {' ', 'S', 'L', 'T', 'D'};
-    presentation.MoveText[5] = uint8_t(Letters[control.PromotionChoice]);
-    flipBuffers();
-    drawBoard();
-    flipBuffers();
-    drawBoard();
+    // The choice is added to the pawn's byte: 1 knight .. 4 queen.
+    presentation.MoveText[5] = uint8_t(PieceLetter[Pawn + control.PromotionChoice]);
+    drawBoardTwice();
     core.Board[core.LastMoveTo] = uint8_t(core.Board[core.LastMoveTo] + control.PromotionChoice);
 }
 
@@ -152,8 +146,8 @@ bool boardPointerStep() {
     // A press lifts the piece where the button went down, also before any motion: read only
     // after a motion, a quick drag would lift it from a square on its way, or from none.
     if (mouseDeltaX() != 0 || mouseDeltaY() != 0 || mousePressed(1)) {
-        control.PointerX = clamp(mouseX(), PointerMinX, PointerMaxX);
-        control.PointerY = clamp(mouseY(), PointerMinY, PointerMaxY);
+        control.PointerX = std::clamp(mouseX(), PointerMinX, PointerMaxX);
+        control.PointerY = std::clamp(mouseY(), PointerMinY, PointerMaxY);
         if (mouseButton(1) && game.CursorSprite == CursorSpriteNumber && !mouseButton(2) && !mouseButton(3)) {
             if (game.HumanTurn == EngineToPlay) return false;
             const Square s = squareAtPointer(control.PointerX, control.PointerY);

@@ -46,10 +46,7 @@ void drawEditorPictures() {
 void clearBoard() {
     std::memcpy(core.Board, EmptyBoard.data(), 120);
     for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = EmptyBoard[s] & ~DarkSquareFlag;
-    flipBuffers();
-    drawBoard();
-    flipBuffers();
-    drawBoard();
+    drawBoardTwice();
 }
 
 void moveEditorPointer() {

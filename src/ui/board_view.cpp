@@ -68,17 +68,25 @@ void drawBoard() {
     stopDrawing();
 }
 
-void refreshBoard() {
+void drawBoardTwice() {
+    flipBuffers();
+    drawBoard();
+    flipBuffers();
+    drawBoard();
+}
+
+void copyBoardToDisplay() {
     for (int s = 21; s <= 98; ++s) presentation.DisplayBoard[s] = core.Board[s] & ~DarkSquareFlag;
+}
+
+void refreshBoard() {
+    copyBoardToDisplay();
     drawBoard();
 }
 
 void flipBoard() {
     presentation.BoardFlipped = toggledFlag(presentation.BoardFlipped);
-    flipBuffers();
-    drawBoard();
-    flipBuffers();
-    drawBoard();
+    drawBoardTwice();
     drawPlayerLabels();
 }
 
