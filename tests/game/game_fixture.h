@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/squares.h"
 #include "engine/core.h"
 #include "engine/fen.h"
 #include "engine/game_move.h"
@@ -62,8 +63,6 @@ inline std::string panelLine(int k) {
 }
 
 inline std::string blanks(int n) { return std::string(size_t(n), ' '); }
-
-inline Square squareOf(const char* name) { return squareAt(name[0] - 'a' + 1, name[1] - '0'); }
 
 inline bool keyMatchesScratch() {
     const KeyPair kept = core.PositionKey;

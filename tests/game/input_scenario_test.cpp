@@ -57,8 +57,8 @@ TEST_P(QuickDrags, ThePieceIsTakenFromWhereTheButtonWentDown) {
     ASSERT_EQ(run(), 0);
     ASSERT_FALSE(guardHit()) << c.what;
     unwindSearch();
-    EXPECT_EQ(core.Board[squareOf(c.from)] & 0x97, 0) << c.what;
-    EXPECT_EQ(core.Board[squareOf(c.to)] & 0x97, StartBoard[squareOf(c.from)] & 0x97) << c.what;
+    EXPECT_EQ(pieceOn(core.Board, c.from), 0) << c.what;
+    EXPECT_EQ(pieceOn(core.Board, c.to), pieceOn(StartBoard.data(), c.from)) << c.what;
     EXPECT_EQ(core.Board[squareOf(c.untouched)], StartBoard[squareOf(c.untouched)]) << c.what;
 }
 

@@ -52,7 +52,10 @@ TEST_F(MenuTest, OpeningShowsTheStripAndItsPointerAndAClickWithoutMovingHitsNoth
     EXPECT_EQ(runMenuOn({at(200, 40, Left), at(200, 40, Left)}), -1);
     EXPECT_EQ(game.MenuAction, 0);
     EXPECT_EQ(spriteBuffers(MenuSprite, MenuStripX, MenuStripY), 3);
-    EXPECT_EQ(spritesDrawn(MenuCursorSprite, 200, 40), 2);
+    // The visible buffer shows the menu pointer; what it covers in the hidden one is kept for
+    // its first move.
+    EXPECT_EQ(visibleBuffer()[40 * ScreenWidth + 200], sprite(MenuCursorSprite).pixels[0]);
+    EXPECT_EQ(menu.MenuBackground.pixels[0], backBuffer()[40 * ScreenWidth + 200]);
     EXPECT_EQ(menu.MenuX, 200);
     EXPECT_EQ(menu.MenuY, 40);
     EXPECT_EQ(menu.MenuBackground.width, 20);

@@ -22,8 +22,8 @@ TEST_F(Scenario, DragE2E4AndTheEngineAnswersWithinItsTenSeconds) {
     ASSERT_EQ(run(), 0);
     ASSERT_FALSE(guardHit());
     EXPECT_GT(pollsOnHumansTurn, 0) << "the engine thinks on the human's turn too";
-    EXPECT_EQ(core.Board[65] & 0x97, WhiteFlag | Pawn);
-    EXPECT_EQ(core.Board[85] & 0x97, 0);
+    EXPECT_EQ(pieceOn(core.Board, "e4"), WhiteFlag | Pawn);
+    EXPECT_EQ(pieceOn(core.Board, "e2"), 0);
     ASSERT_NE(answeredAt, 0u);
     EXPECT_LE(answeredAt - movedAt, 11'000u) << "by the test clock";
     const std::string line = panelLine(1);
@@ -53,7 +53,7 @@ TEST_F(Scenario, AnIllegalDragBeepsAndChangesNothing) {
     for (int sq = 21; sq <= 98; ++sq) EXPECT_EQ(core.Board[sq], StartBoard[sq]) << "square " << sq;
     EXPECT_TRUE(keyMatchesScratch());
     EXPECT_EQ(game.GamePly, 0);
-    EXPECT_EQ(presentation.DisplayBoard[85] & 0x97, WhiteFlag | Pawn) << "the pawn is drawn back on e2";
+    EXPECT_EQ(pieceOn(presentation.DisplayBoard, "e2"), WhiteFlag | Pawn) << "the pawn is drawn back on e2";
     EXPECT_EQ(presentation.DisplayBoard[55], 0);
     const MouseState back = over("e2");
     EXPECT_EQ(headless::mouseState().x, back.x) << "the pointer jumps back to the pick-up point";
@@ -79,7 +79,7 @@ TEST_F(Scenario, APieceDroppedOnItsOwnSquareIsNoMoveAndSilent) {
     ASSERT_EQ(run([] { game.SoundOff = SoundOn; }), 0);
     EXPECT_TRUE(headless::beeps().empty());
     EXPECT_EQ(game.GamePly, 0);
-    EXPECT_EQ(presentation.DisplayBoard[97] & 0x97, WhiteFlag | Knight);
+    EXPECT_EQ(pieceOn(presentation.DisplayBoard, "g1"), WhiteFlag | Knight);
     EXPECT_EQ(game.CursorSprite, CursorSpriteNumber);
 }
 
@@ -93,7 +93,7 @@ TEST_F(Scenario, OnTheEnginesTurnTheLeftButtonPicksNothingUp) {
     endWhen([] { return true; });
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(game.GamePly, 1) << "the engine's search was not abandoned";
-    EXPECT_EQ(presentation.DisplayBoard[84] & 0x97, WhiteFlag | Pawn);
+    EXPECT_EQ(pieceOn(presentation.DisplayBoard, "d2"), WhiteFlag | Pawn);
     EXPECT_LE(carried, 6) << "only the pawn of e2-e4 was carried";
 }
 
@@ -115,8 +115,8 @@ TEST_P(Promotion, TheQuarterClickedGivesThePieceTheKeyAndTheText) {
     ASSERT_FALSE(guardHit());
     unwindSearch();
     const Square to = squareOf(c.to);
-    EXPECT_EQ(core.Board[to] & 0x97, WhiteFlag | c.piece);
-    EXPECT_EQ(core.Board[32] & 0x97, 0);
+    EXPECT_EQ(pieceOn(core.Board, to), WhiteFlag | c.piece);
+    EXPECT_EQ(pieceOn(core.Board, "b7"), 0);
     EXPECT_TRUE(keyMatchesScratch());
     EXPECT_EQ(panelLine(0).substr(5, 7), c.text);
     EXPECT_EQ(game.ReversibleMoveCount, 0);
@@ -136,9 +136,9 @@ TEST_F(Scenario, CastlingByDraggingTheKingTwoSquares) {
     endWhen([] { return game.GamePly == 1 && !humanToMove(); });
     ASSERT_EQ(run([] { setUpBoard("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1"); }), 0);
     unwindSearch();
-    EXPECT_EQ(core.Board[97] & 0x97, WhiteFlag | King);
-    EXPECT_EQ(core.Board[96] & 0x97, WhiteFlag | Rook);
-    EXPECT_EQ(core.Board[98] & 0x97, 0);
+    EXPECT_EQ(pieceOn(core.Board, "g1"), WhiteFlag | King);
+    EXPECT_EQ(pieceOn(core.Board, "f1"), WhiteFlag | Rook);
+    EXPECT_EQ(pieceOn(core.Board, "h1"), 0);
     EXPECT_EQ(core.WhiteCastled, 97);
     EXPECT_TRUE(keyMatchesScratch());
     EXPECT_EQ(panelLine(0).substr(5, 7), "  0-0  ");
@@ -150,8 +150,8 @@ TEST_F(Scenario, LongCastling) {
     endWhen([] { return game.GamePly == 1 && !humanToMove(); });
     ASSERT_EQ(run([] { setUpBoard("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1"); }), 0);
     unwindSearch();
-    EXPECT_EQ(core.Board[93] & 0x97, WhiteFlag | King);
-    EXPECT_EQ(core.Board[94] & 0x97, WhiteFlag | Rook);
+    EXPECT_EQ(pieceOn(core.Board, "c1"), WhiteFlag | King);
+    EXPECT_EQ(pieceOn(core.Board, "d1"), WhiteFlag | Rook);
     EXPECT_TRUE(keyMatchesScratch());
     EXPECT_EQ(panelLine(0).substr(5, 7), " 0-0-0 ");
 }
@@ -163,8 +163,8 @@ TEST_F(Scenario, EnPassantAfterTheEnginesOnlyMove) {
     ASSERT_EQ(run([] { setUpBoard("6k1/3p4/6NK/4P3/8/8/B7/8 b - - 0 1"); }), 0);
     ASSERT_FALSE(guardHit());
     unwindSearch();
-    EXPECT_EQ(core.Board[44] & 0x97, WhiteFlag | Pawn);
-    EXPECT_EQ(core.Board[54] & 0x97, 0) << "the black pawn on d5 is gone";
+    EXPECT_EQ(pieceOn(core.Board, "d6"), WhiteFlag | Pawn);
+    EXPECT_EQ(pieceOn(core.Board, "d5"), 0) << "the black pawn on d5 is gone";
     EXPECT_TRUE(keyMatchesScratch());
     // The discovered check mates: the mark is written over "e.p." from column 13 on.
     EXPECT_EQ(panelLine(0).substr(0, 19), "  2.  e5:d6 e" + std::string("Matt \0", 6)) << panelLine(0);
@@ -194,7 +194,7 @@ TEST_F(Scenario, MoveNowAfterAMateIsRefused) {
     ASSERT_EQ(run([] { setUpBoard("6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1"); }), 0);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(game.GamePly, 1) << "nothing was played from the empty root list";
-    EXPECT_EQ(core.Board[21] & 0x97, WhiteFlag | Rook);
+    EXPECT_EQ(pieceOn(core.Board, "a8"), WhiteFlag | Rook);
     EXPECT_TRUE(keyMatchesScratch());
 }
 
@@ -209,7 +209,7 @@ TEST_F(Scenario, ADropAfterADrawnEndingIsRefused) {
               }),
               0);
     EXPECT_EQ(lastTextTrimmed(100, 750), "Remis");
-    EXPECT_EQ(core.Board[28] & 0x97, BlackFlag | Knight) << "the knight stays on h8";
+    EXPECT_EQ(pieceOn(core.Board, "h8"), BlackFlag | Knight) << "the knight stays on h8";
     EXPECT_EQ(game.GamePly, 2);
     EXPECT_EQ(headless::beeps().size(), 2u) << "the engine's move and the refused drop";
 }

@@ -57,7 +57,7 @@ TEST_F(TakeBack, AfterE2E4TheStartPositionWithWhiteToMove) {
     ASSERT_EQ(run(), 0);
     ASSERT_EQ(done, 1);
     EXPECT_EQ(panelLine(0), "  1." + blanks(16) + "..." + blanks(15)) << "the bottom line is numbered 1 again";
-    EXPECT_EQ(presentation.DisplayBoard[85] & 0x97, WhiteFlag | Pawn);
+    EXPECT_EQ(pieceOn(presentation.DisplayBoard, "e2"), WhiteFlag | Pawn);
 }
 
 TEST_F(TakeBack, AfterE2E4E7E5ThePositionAfterE2E4WithBlackToMove) {
@@ -84,7 +84,7 @@ TEST_F(TakeBack, AfterE2E4E7E5ThePositionAfterE2E4WithBlackToMove) {
         humanClock = std::string(game.HumanClockText, 8);
         engineClock = std::string(game.EngineClockText, 8);
         EXPECT_EQ(panelLine(0), storedPanel);
-        EXPECT_EQ(presentation.DisplayBoard[65] & 0x97, WhiteFlag | Pawn);
+        EXPECT_EQ(pieceOn(presentation.DisplayBoard, "e4"), WhiteFlag | Pawn);
     };
     ASSERT_EQ(run(), 0);
     ASSERT_EQ(done, 1);

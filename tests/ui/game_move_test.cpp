@@ -68,7 +68,7 @@ TEST_F(GameMoveTest, WhiteCastlesLongWithTheRookOfA1) {
     game.GameMoveTo = 93;
     updateKeyForGameMove(95, 93, core.Board[95]);
     executeGameMove();
-    EXPECT_EQ(core.Board[93] & 0x97, WhiteFlag | King);
+    EXPECT_EQ(pieceOn(core.Board, "c1"), WhiteFlag | King);
     EXPECT_EQ(core.Board[94], WhiteFlag | MovedFlag | Rook);  // d1 is light
     EXPECT_EQ(core.Board[91], 0x40);
     EXPECT_EQ(core.WhiteCastled, 93);
@@ -102,8 +102,8 @@ TEST_F(GameMoveTest, EnginePromotesWithACaptureToAQueen) {
     EXPECT_EQ(game.ReversibleMoveCount, 0);
     expectKeyFromScratch();
     // The record of the move kept the pieces as they stood before it.
-    EXPECT_EQ(core.MovedPiece[0] & 0x97, BlackFlag | Pawn);
-    EXPECT_EQ(core.CapturedPiece[0] & 0x97, WhiteFlag | Rook);
+    EXPECT_EQ(core.MovedPiece[0] & ColourAndType, BlackFlag | Pawn);
+    EXPECT_EQ(core.CapturedPiece[0] & ColourAndType, WhiteFlag | Rook);
 }
 
 TEST_F(GameMoveTest, QuietEngineMoveCountsTowardsTheFiftyMoveRule) {
@@ -125,7 +125,7 @@ TEST_F(GameMoveTest, HumansPromotionIsPlacedAsAPawn) {
     game.GameMoveTo = 22;
     game.ReversibleMoveCount = 3;
     executeGameMove();
-    EXPECT_EQ(core.Board[22] & 0x97, WhiteFlag | Pawn);
+    EXPECT_EQ(pieceOn(core.Board, "b8"), WhiteFlag | Pawn);
     EXPECT_EQ(core.Board[22] & MovedFlag, MovedFlag);
     EXPECT_EQ(game.ReversibleMoveCount, 3) << "the human's move path keeps the counter";
 }

@@ -117,13 +117,13 @@ TEST_F(NotationTest, CastlingTextsReplaceLetterAndMoveText) {
     play(95, 97);
     EXPECT_EQ(game.MenuAction, 0x52);
     EXPECT_EQ(panelLine(0).substr(5, 7), "  0-0  ");
-    EXPECT_EQ(core.Board[96] & 0x97, WhiteFlag | Rook);
+    EXPECT_EQ(pieceOn(core.Board, "f1"), WhiteFlag | Rook);
     game.MenuAction = 0;
     play(25, 23);
     EXPECT_EQ(game.MenuAction, 0x52);
     EXPECT_EQ(panelLine(1).substr(24, 7), " 0-0-0 ");
     EXPECT_EQ(panelLine(1), "  1.   0-0  " + blanks(8) + "... " + " 0-0-0 " + blanks(7));
-    EXPECT_EQ(core.Board[24] & 0x97, BlackFlag | Rook);
+    EXPECT_EQ(pieceOn(core.Board, "d8"), BlackFlag | Rook);
 }
 
 TEST_F(NotationTest, WhiteCheckGoesIntoLineZeroAndItsRecordLine) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/game_clock.h"
 #include "engine/game_state.h"
 #include "engine/movegen.h"
 #include "engine/perft.h"
@@ -19,6 +20,8 @@
 
 namespace korvane {
 namespace {
+
+using testing::setGameClock;
 
 struct Window {
     int depth;
@@ -768,12 +771,7 @@ TEST_F(DriverTest, PonderedReplyIsPlayedAtOnceWhenItStayedStableLongEnough) {
     };
     for (const Case& c : cases) {
         setUp(StartFen, true, {"e2e4"});
-        game.TimeMode = TimePerGame;
-        game.GameTimeTotal = 300;
-        game.EngineTimeLeft = 300;
-        game.MovesToGo = 70;
-        game.MoveTimeHard = 3;
-        game.MoveTimeSoft = 2;
+        setGameClock({.hard = 3});
         game.JustTookBack = NoTakeBack;
         driver.RootState = RootSearching;
         driver.LastRootScore = ScoreEqual;
