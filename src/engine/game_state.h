@@ -71,8 +71,6 @@ struct GameState {
     uint32_t MoveTimeHard = 10, MoveTimeSoft = 10;
     uint32_t ThinkSeconds;
     char HumanClockText[8], EngineClockText[8];
-    int16_t CursorX, CursorY;
-    uint8_t CursorSprite;
 
     // Between game control and the engine-move driver.
     uint8_t CustomStart;       // StandardStart after a new game, CustomPosition after a set-up

@@ -21,7 +21,7 @@ namespace korvane {
 namespace {
 
 // Screen column (0..7) of the last mapped square, from CursorX.
-int cursorColumn() { return (game.CursorX - BoardGridX) / BoardColumnWidth; }
+int cursorColumn() { return (control.CursorX - BoardGridX) / BoardColumnWidth; }
 
 // The picture of a carried piece: the board's own, as on a square off the last ranks (a pawn
 // shows as a pawn, not as the promotion picture).
@@ -87,33 +87,33 @@ void choosePromotion() {
 Square squareAtPointer(int x, int y) {
     // A corner this far into a square's picture already counts for the next square.
     int row = 0, rowLimit = BoardGridY + 28;
-    game.CursorY = BoardGridY;
+    control.CursorY = BoardGridY;
     while (y > rowLimit) {
         ++row;
         rowLimit += BoardRowHeight;
-        game.CursorY = int16_t(game.CursorY + BoardRowHeight);
+        control.CursorY = int16_t(control.CursorY + BoardRowHeight);
     }
     int column = 0, columnLimit = BoardGridX + 34;
-    game.CursorX = BoardGridX;
+    control.CursorX = BoardGridX;
     for (int i = 0; i < 8 && x > columnLimit; ++i) {
         ++column;
         columnLimit += BoardColumnWidth;
-        game.CursorX = int16_t(game.CursorX + BoardColumnWidth);
+        control.CursorX = int16_t(control.CursorX + BoardColumnWidth);
     }
     if (whiteAtBottom()) return Square(21 + 10 * row + column);
     return Square(98 - 10 * row - column);
 }
 
 void placePointer() {
-    setMousePosition(game.CursorX, game.CursorY);
-    grabSprite(control.PointerBackground, game.CursorX, game.CursorY, PointerWidth, PointerHeight);
-    displayTransparentSprite(CursorSpriteNumber, game.CursorX, game.CursorY);
-    control.PointerOldX = control.PointerX = game.CursorX;
-    control.PointerOldY = control.PointerY = game.CursorY;
+    setMousePosition(control.CursorX, control.CursorY);
+    grabSprite(control.PointerBackground, control.CursorX, control.CursorY, PointerWidth, PointerHeight);
+    displayTransparentSprite(CursorSpriteNumber, control.CursorX, control.CursorY);
+    control.PointerOldX = control.PointerX = control.CursorX;
+    control.PointerOldY = control.PointerY = control.CursorY;
 }
 
 void drawPointer() {
-    if (game.CursorSprite != CursorSpriteNumber) {
+    if (control.CursorSprite != CursorSpriteNumber) {
         drawBoard();
         flipBuffers();
         drawBoard();
@@ -123,8 +123,8 @@ void drawPointer() {
     flipBuffers();
     displayTransparentSprite(control.PointerBackground, control.PointerOldX, control.PointerOldY);
     grabSprite(control.PointerBackground, control.PointerX, control.PointerY, PointerWidth, PointerHeight);
-    displayTransparentSprite(game.CursorSprite, control.PointerX, control.PointerY);
-    if (game.CursorSprite != CursorSpriteNumber)
+    displayTransparentSprite(control.CursorSprite, control.PointerX, control.PointerY);
+    if (control.CursorSprite != CursorSpriteNumber)
         displayTransparentSprite(CursorSpriteNumber, control.PointerX, control.PointerY);
     flipBuffers();
     control.PointerOldX = control.PointerX;
@@ -148,7 +148,7 @@ bool boardPointerStep() {
     if (mouseDeltaX() != 0 || mouseDeltaY() != 0 || mousePressed(1)) {
         control.PointerX = std::clamp(mouseX(), PointerMinX, PointerMaxX);
         control.PointerY = std::clamp(mouseY(), PointerMinY, PointerMaxY);
-        if (mouseButton(1) && game.CursorSprite == CursorSpriteNumber && !mouseButton(2) && !mouseButton(3)) {
+        if (mouseButton(1) && control.CursorSprite == CursorSpriteNumber && !mouseButton(2) && !mouseButton(3)) {
             if (game.HumanTurn == EngineToPlay) return false;
             const Square s = squareAtPointer(control.PointerX, control.PointerY);
             const PieceCode p = presentation.DisplayBoard[s];
@@ -158,18 +158,18 @@ bool boardPointerStep() {
                 control.HeldPiece = p;
                 presentation.DisplayBoard[s] = 0;
                 control.PickSquare = s;
-                game.CursorSprite = uint8_t(carriedSprite(p));
+                control.CursorSprite = uint8_t(carriedSprite(p));
             }
         }
         drawPointer();
     }
 
-    if (game.CursorSprite == CursorSpriteNumber || mouseButton(1)) return false;
+    if (control.CursorSprite == CursorSpriteNumber || mouseButton(1)) return false;
     const Square s = squareAtPointer(control.PointerX, control.PointerY);
     control.DropSquare = s;
     control.DropSquareOld = presentation.DisplayBoard[s];
     presentation.DisplayBoard[s] = control.HeldPiece;
-    game.CursorSprite = CursorSpriteNumber;
+    control.CursorSprite = CursorSpriteNumber;
     drawBoard();
     grabSprite(control.PointerBackground, control.PointerX, control.PointerY, PointerWidth, PointerHeight);
     flipBuffers();

@@ -68,10 +68,6 @@ void startUp() {
     // The three input and output systems in order; the first failure stops the chain.
     if (!initSprite() || !initKeyboard() || !initMouse()) failStart("DirectX initialization failed");
 
-    game.CursorX = PointerHomeX;
-    game.CursorY = PointerHomeY;
-    game.CursorSprite = CursorSpriteNumber;
-
     presentation.ProgramLabel = "KORVANE";
     presentation.OpponentLabel = "GEGNER ";
 

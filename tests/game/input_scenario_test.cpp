@@ -165,7 +165,7 @@ TEST_F(MenuInput, TheEditorsFirstClickOnFertigFinishes) {
     ASSERT_EQ(runWithMenu(), 0);
     ASSERT_FALSE(guardHit());
     EXPECT_TRUE(finished);
-    EXPECT_EQ(game.CursorSprite, CursorSpriteNumber);
+    EXPECT_EQ(control.CursorSprite, CursorSpriteNumber);
     for (int s = 21; s <= 98; ++s)
         if (isPlayingSquare(s)) EXPECT_EQ(presentation.DisplayBoard[s], StartBoard[s] & ~DarkSquareFlag) << s;
 }
@@ -210,7 +210,7 @@ TEST_P(ClosingTheWindow, EndsTheProgramAndFreesTheTable) {
             break;
         case Loop::CarriedPiece:
             then([] { return humanToMove(); }, {over("e2"), over("e2", Left), over("e3", Left)});
-            then([] { return game.CursorSprite != CursorSpriteNumber; }, {over("e4", Left)}, quit);
+            then([] { return control.CursorSprite != CursorSpriteNumber; }, {over("e4", Left)}, quit);
             break;
         case Loop::PromotionChoice:
             promotion = true;

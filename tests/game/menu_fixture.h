@@ -120,9 +120,9 @@ protected:
         generateRandomTable();
         setStartPosition();
         game.HumanTurn = game.EngineColour;
-        game.CursorX = 296;
-        game.CursorY = 384;
-        game.CursorSprite = CursorSpriteNumber;
+        control.CursorX = 296;
+        control.CursorY = 384;
+        control.CursorSprite = CursorSpriteNumber;
         std::memcpy(game.HumanClockText, "00:00:00", 8);
         std::memcpy(game.EngineClockText, "00:00:00", 8);
         for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = core.Board[s] & ~DarkSquareFlag;

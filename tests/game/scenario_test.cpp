@@ -80,13 +80,13 @@ TEST_F(Scenario, APieceDroppedOnItsOwnSquareIsNoMoveAndSilent) {
     EXPECT_TRUE(headless::beeps().empty());
     EXPECT_EQ(game.GamePly, 0);
     EXPECT_EQ(pieceOn(presentation.DisplayBoard, "g1"), WhiteFlag | Knight);
-    EXPECT_EQ(game.CursorSprite, CursorSpriteNumber);
+    EXPECT_EQ(control.CursorSprite, CursorSpriteNumber);
 }
 
 TEST_F(Scenario, OnTheEnginesTurnTheLeftButtonPicksNothingUp) {
     int carried = 0;
     watch([&] {
-        if (game.CursorSprite != CursorSpriteNumber) ++carried;
+        if (control.CursorSprite != CursorSpriteNumber) ++carried;
     });
     then([] { return humanToMove(); }, drag("e2", "e4"));
     then([] { return game.GamePly == 1 && !humanToMove(); }, drag("d2", "d4"));

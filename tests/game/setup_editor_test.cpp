@@ -97,13 +97,13 @@ TEST_F(SetupEditorTest, OpeningShowsThePaletteAndItsPointer) {
     EXPECT_EQ(spritesDrawn(MenuCursorSprite, 80, 670), 1);
     EXPECT_EQ(headless::mouseState().x, 80);
     EXPECT_EQ(headless::mouseState().y, 670);
-    EXPECT_EQ(game.CursorSprite, MenuCursorSprite);
+    EXPECT_EQ(control.CursorSprite, MenuCursorSprite);
     EXPECT_EQ(editor.EditBackground.width, PointerWidth);
 }
 
 TEST_F(SetupEditorTest, APieceIsDroppedOnlyOnceThePointerIsAboveY580) {
     const auto stillCarried = [] {
-        EXPECT_EQ(game.CursorSprite, KingWhiteSprite);
+        EXPECT_EQ(control.CursorSprite, KingWhiteSprite);
         EXPECT_EQ(control.HeldPiece, 0x16);
         EXPECT_EQ(core.Board[96], StartBoard[96]);
     };
@@ -114,7 +114,7 @@ TEST_F(SetupEditorTest, APieceIsDroppedOnlyOnceThePointerIsAboveY580) {
                          {at(380, 579), stillCarried}}));
     // Crossing y 580 upwards dropped it on the bottom rank square under the pointer: f1 in
     // White's view.
-    EXPECT_EQ(game.CursorSprite, MenuCursorSprite);
+    EXPECT_EQ(control.CursorSprite, MenuCursorSprite);
     EXPECT_EQ(core.Board[96], 0x16 | (EmptyBoard[96] & DarkSquareFlag));
     EXPECT_EQ(presentation.DisplayBoard[96], 0x16);
     EXPECT_EQ(editor.EditBackground.width, 64);
@@ -172,7 +172,7 @@ TEST_F(SetupEditorTest, APieceCarriedAcrossThePaletteLeavesNoTrail) {
     for (int x = 360; x >= 60; x -= 20) script.push_back({at(x, 690 - x % 40 / 4, Left)});
     script.push_back({at(60, 690)});
     EXPECT_FALSE(editOn(script));
-    ASSERT_EQ(game.CursorSprite, KingWhiteSprite);
+    ASSERT_EQ(control.CursorSprite, KingWhiteSprite);
 
     // From the palette down, both buffers are as the editor opened them, apart from where the
     // arrow stood then and the king stands now.
@@ -192,7 +192,7 @@ TEST_F(SetupEditorTest, APieceCarriedAcrossThePaletteLeavesNoTrail) {
 
 TEST_F(SetupEditorTest, RightButtonTakesBlackAndBetweenTheCellsNothing) {
     EXPECT_FALSE(editOn({{at(100, 680, Right)}, {at(100, 680)}, {at(100, 200)}}));
-    EXPECT_EQ(game.CursorSprite, MenuCursorSprite);
+    EXPECT_EQ(control.CursorSprite, MenuCursorSprite);
     EXPECT_EQ(core.Board[32], StartBoard[32]);
 
     // A black pawn on b7 in White's view; a black queen on g2, the same place in Black's.
@@ -221,9 +221,9 @@ TEST_F(SetupEditorTest, ClearAndFinish) {
         EXPECT_EQ(core.Board[s], expected) << s;
     }
     EXPECT_EQ(game.CustomStart, CustomPosition);
-    EXPECT_EQ(game.CursorSprite, CursorSpriteNumber);
-    EXPECT_EQ(game.CursorX, PointerHomeX);
-    EXPECT_EQ(game.CursorY, PointerHomeY);
+    EXPECT_EQ(control.CursorSprite, CursorSpriteNumber);
+    EXPECT_EQ(control.CursorX, PointerHomeX);
+    EXPECT_EQ(control.CursorY, PointerHomeY);
     EXPECT_EQ(headless::mouseState().x, PointerHomeX);
     EXPECT_EQ(headless::mouseState().y, PointerHomeY);
     EXPECT_EQ(spritesDrawn(CursorSpriteNumber, PointerHomeX, PointerHomeY), 1);

@@ -96,9 +96,6 @@ TEST_F(StartUpTest, FirstScreenWithoutAnyFileShowsTheTextsOnGrey) {
 
 TEST_F(StartUpTest, StartValuesOfThePositionAndTheGame) {
     ASSERT_EQ(runStartUp(), -1);
-    EXPECT_EQ(game.CursorX, PointerHomeX);
-    EXPECT_EQ(game.CursorY, PointerHomeY);
-    EXPECT_EQ(game.CursorSprite, 15);
     EXPECT_EQ(game.HumanTurn, HumanToPlay);
     EXPECT_EQ(game.GamePly, 0);
     EXPECT_EQ(core.SideToMove, WhiteToMove);
