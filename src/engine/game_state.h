@@ -49,6 +49,20 @@ constexpr uint8_t CustomPosition = 0x80;
 constexpr uint8_t NoTakeBack = 0x00;
 constexpr uint8_t TookBack = 0xFF;
 
+// The game control owns this state (in korvane-uci, the UCI front end that plays its part): it
+// starts and ends games, sets the options and the time control and passes the turn. Others
+// write a field only through one operation of their own, where the game itself happens there:
+// - the record, GamePly, ReversibleMoveCount, GameMoveFrom/To, EnPassantDone and the clock
+//   texts: the game record and the game-board move (engine), which both front ends use to
+//   play, record and take back a half-move; start-up sets the first position and clocks;
+// - EngineIdle: the driver halts the engine at a game's end or stores an announced mate's
+//   distance, and the notation's markMate / markStalemate halt the game they mark;
+// - MenuAction: writePieceLetter leaves 0x52 after a castling text;
+// - MoveTimeHard, MoveTimeSoft, MovesToGo: the driver's budget of a game in N minutes;
+// - ThinkSeconds, PvStableMove, PvStableSeconds: the driver resets them as a search starts,
+//   the frame step counts them;
+// - RepetitionCount: the driver's draw claim and the game control's test after the human's
+//   move.
 struct GameState {
     uint8_t GameRecord[RecordLines * RecordLineSize];
     uint16_t MoveRecordOffset;  // byte offset of the line the next half-move fills
@@ -60,7 +74,7 @@ struct GameState {
     uint8_t GameMoveFrom, GameMoveTo;
     uint8_t EnPassantDone;
 
-    // Game-control state the presentation reads or writes; the values are the start values.
+    // Game-control state and the options; the values are the start values.
     uint8_t EngineIdle;              // EngineMaySearch, EngineHalted, else an announced mate distance
     uint8_t MenuAction;              // 0x52 after writePieceLetter wrote a castling text
     uint8_t InfoOff;                 // InfoShown: the search information is shown
