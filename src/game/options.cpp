@@ -37,8 +37,8 @@ void drawTimeControlLabel(const char* label) {
 void drawOptionText(int x, int y, const char* text) { drawTextTwice(x, y, text, OptionStyle); }
 
 bool setNullMove(bool on) {
-    if (search.NullMoveFlags & 3) return false;
-    search.NullMoveFlags = on ? 0 : 0x80;
+    if (search.NullMoveFlags & NullMovesOnPath) return false;
+    search.NullMoveFlags = on ? 0 : NullMoveOff;
     drawOptionText(OptionX, NullMoveOptionY, on ? "Nullmove: Ein " : "Nullmove: Aus");
     return true;
 }

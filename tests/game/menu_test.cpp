@@ -160,7 +160,7 @@ TEST_F(MenuTest, SettingItemsStayOpenAndHoldingTheButtonRepeatsThemHarmlessly) {
     EXPECT_EQ(game.MoveTimeHard, 4u);
     EXPECT_EQ(game.InfoOff, InfoHidden);
     EXPECT_EQ(search.NullMoveFlags, 0x80);
-    const std::vector<TextRecord> sound = textsAt(800, 540);
+    const std::vector<TextRecord> sound = textsAt(OptionX, SoundOptionY);
     ASSERT_EQ(sound.size(), 6u);
     for (const TextRecord& r : sound) EXPECT_EQ(r.text, "Sound: Ein ");
 }

@@ -28,7 +28,7 @@ TEST_F(OptionsTest, SwitchesSetTheirStateAndDrawTheirText) {
     };
     for (const Case& c : cases) {
         c.set();
-        const int x = c.y ? 800 : 880, y = c.y ? c.y : 580;
+        const int x = c.y ? OptionX : TimeControlValueX, y = c.y ? c.y : TimeControlY;
         const TextRecord r = drawnTwice(x, y);
         EXPECT_EQ(r.text, c.text);
         EXPECT_EQ(r.face, "Arial Fett");
@@ -51,7 +51,7 @@ TEST_F(OptionsTest, NullMoveIsRefusedInsideANullMoveSubtree) {
     search.NullMoveFlags = 0x01;
     EXPECT_FALSE(setNullMove(false));
     EXPECT_EQ(search.NullMoveFlags, 0x01);
-    EXPECT_TRUE(textsAt(800, 560).empty());
+    EXPECT_TRUE(textsAt(OptionX, NullMoveOptionY).empty());
     search.NullMoveFlags = 0x82;
     EXPECT_FALSE(setNullMove(true));
     EXPECT_EQ(search.NullMoveFlags, 0x82);
@@ -63,10 +63,10 @@ TEST_F(OptionsTest, NullMoveIsRefusedInsideANullMoveSubtree) {
 // The label replaces the value part of the first screen's "Bedenkzeit: 10s / Zug": nothing of
 // "10s" may stay standing between the colon and the label.
 TEST_F(OptionsTest, ATimeControlLabelLeavesNothingOfTheOldValueBesideIt) {
-    drawOptionText(800, 580, "Bedenkzeit: 10s / Zug");
+    drawOptionText(OptionX, TimeControlY, "Bedenkzeit: 10s / Zug");
     startDrawing();
     setDrawingFont(loadFont(1, "Arial Fett", 10));
-    const int colonEnd = 800 + textWidth("Bedenkzeit:"), cellEnd = 580 + textHeight();
+    const int colonEnd = OptionX + textWidth("Bedenkzeit:"), cellEnd = TimeControlY + textHeight();
     stopDrawing();
     for (const auto choose : {+[] { chooseGameTime(300); }, +[] { chooseAnalysis(); }}) {
         choose();

@@ -72,7 +72,7 @@ TEST_F(StartUpTest, FirstScreenWithoutAnyFileShowsTheTextsOnGrey) {
         {600, "64 MB f\xFCr Hashtabellen"},
     };
     for (const auto& [y, text] : options) {
-        const TextRecord r = drawnTwice(800, y);
+        const TextRecord r = drawnTwice(OptionX, y);
         EXPECT_EQ(r.text, text);
         EXPECT_EQ(r.face, "Arial Fett");
         EXPECT_EQ(r.size, 10);
@@ -123,7 +123,7 @@ TEST_F(StartUpTest, TableSizeFollowsTheFreeMemory) {
         headless::reset();
         headless::setFreeMemory(bytes);
         ASSERT_EQ(runStartUp(), -1);
-        EXPECT_EQ(drawnTwice(800, 600).text, text);
+        EXPECT_EQ(drawnTwice(OptionX, HashSizeY).text, text);
         EXPECT_EQ(uint64_t(table.TTEnd - table.TTBase), 2ull * table.TTHalfSize);
         EXPECT_EQ(table.TTIndexMask, table.TTHalfSize / 8 - 1);
         releaseTable();
