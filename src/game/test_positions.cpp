@@ -134,7 +134,7 @@ bool loadTestPosition() {
         core.SideToMove = BlackToMove;
         game.GamePly = 1;
     }
-    presentation.BoardFlipped = 0x80;
+    presentation.BoardFlipped = BoardTurned;
     game.HumanTurn = EngineToPlay;
     core.WhiteCastled = core.BlackCastled = parsed.finalSquare;
 

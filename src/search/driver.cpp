@@ -463,7 +463,7 @@ void unwindSearch() {
     while (core.ListBase != 0) unmakeLastMove();
     // The whole count of active null moves goes: two nested ones would otherwise leave the
     // option switch refused and the null move off for the next search.
-    search.NullMoveFlags &= 0x80;
+    search.NullMoveFlags &= NullMoveOff;
     core.NullMoveSlot = 0;
     search.NullSavedDepth[1] = 0;
 }
@@ -486,7 +486,7 @@ ThinkResult startThinking(ThinkResult (*deepen)()) {
 
     // A fresh root: no null move active, ply 0, the clock of this search at zero.
     core.NullMoveSlot = 0;
-    search.NullMoveFlags &= 0x80;
+    search.NullMoveFlags &= NullMoveOff;
     core.Ply = 0;
     search.Depth[0] = 0;
     game.ThinkSeconds = 0;
@@ -522,7 +522,7 @@ ThinkResult startThinking(ThinkResult (*deepen)()) {
     // is consumed by this search whether or not it reuses anything.
     const uint8_t tookBack = game.JustTookBack;
     game.JustTookBack = NoTakeBack;
-    if (game.GamePly != 0 && driver.ReusePv == 1 && tookBack != 0xFF) {
+    if (game.GamePly != 0 && driver.ReusePv == 1 && tookBack != TookBack) {
         ThinkResult reply;
         if (reusePreviousSearch(reply)) return reply;
     }

@@ -239,7 +239,7 @@ TEST_F(MenuScenario, TestPositionIsAnalysedWithTheEngineToMove) {
     EXPECT_EQ(game.EngineColour, EnginePlaysWhite);
     EXPECT_EQ(game.HumanTurn, EngineToPlay);
     EXPECT_EQ(game.GamePly, 0);
-    EXPECT_EQ(presentation.BoardFlipped, 0x80);
+    EXPECT_EQ(presentation.BoardFlipped, BoardTurned);
     EXPECT_EQ(game.TimeMode, TimeAnalysis);
     EXPECT_EQ(game.CustomStart, CustomPosition);
     EXPECT_EQ(lastText(880, 580), "Analyse       ");
@@ -321,7 +321,7 @@ TEST_F(MenuScenario, TakeBackNewGameFlipAndExit) {
     ASSERT_FALSE(guardHit());
     EXPECT_TRUE(tookBack);  // no ESC is pressed here (no endWhen): the exit item ended it
     EXPECT_EQ(game.GamePly, 0);
-    EXPECT_EQ(presentation.BoardFlipped, 0x80);
+    EXPECT_EQ(presentation.BoardFlipped, BoardTurned);
     EXPECT_FALSE(headless::screenOpen());
 }
 

@@ -195,7 +195,7 @@ TEST_F(MenuTest, NewGameFlipAndExit) {
     EXPECT_EQ(game.CustomStart, StandardStart);
 
     EXPECT_EQ(runMenuOn({at(150, 20, Left)}), MenuReturn);
-    EXPECT_EQ(presentation.BoardFlipped, 0x80);
+    EXPECT_EQ(presentation.BoardFlipped, BoardTurned);
     EXPECT_EQ(textsAt(600, 615).back().text, "KORVANE");
 
     headless::queueMouse(at(50, 70, Left));

@@ -30,7 +30,7 @@ TEST(SquareAtPointer, MapsTheHotSpotInBothViews) {
         EXPECT_EQ(control.CursorY, c.cursorY);
     }
     game.EngineColour = EnginePlaysBlack;
-    presentation.BoardFlipped = 0x80;  // flipped: Black's view although the engine plays Black
+    presentation.BoardFlipped = BoardTurned;  // flipped: Black's view although the engine plays Black
     EXPECT_EQ(squareAtPointer(100, 200), 87);
     presentation = Presentation{};
 }

@@ -161,7 +161,7 @@ TEST_F(LoadTestPositionTest, StartPositionWithWhiteToMove) {
     EXPECT_EQ(game.EngineColour, EnginePlaysWhite);
     EXPECT_EQ(game.HumanTurn, EngineToPlay);
     EXPECT_EQ(game.GamePly, 0);
-    EXPECT_EQ(presentation.BoardFlipped, 0x80);
+    EXPECT_EQ(presentation.BoardFlipped, BoardTurned);
     EXPECT_EQ(game.CustomStart, CustomPosition);
     EXPECT_EQ(game.TimeMode, TimeAnalysis);
     EXPECT_EQ(core.WhiteCastled, 99);
