@@ -20,7 +20,7 @@ constexpr int RecordKeyHighOffset = 122;
 constexpr int RecordHumanClockOffset = 126;
 constexpr int RecordEngineClockOffset = 134;
 
-// The values of the GameState flags below, named; the bytes stored are the same as ever.
+// The values of the GameState flags below.
 // EngineColour: the engine's colour, as a side to move.
 constexpr uint8_t EnginePlaysWhite = WhiteToMove;
 constexpr uint8_t EnginePlaysBlack = BlackToMove;
