@@ -78,9 +78,9 @@ int frameGaps(int seconds, bool engineBlack) {
         loadFen(engineBlack ? "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R b KQ - 0 9"
                             : "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 9");
         game.EngineColour = core.SideToMove;
-        game.HumanTurn = 0;
+        game.HumanTurn = EngineToPlay;
         game.GamePly = engineBlack ? 1 : 0;
-        game.CustomStart = 0x80;
+        game.CustomStart = CustomPosition;
         game.MoveTimeHard = game.MoveTimeSoft = uint32_t(seconds);
         for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = core.Board[s] & ~DarkSquareFlag;
         headless::setClock(uint32_t(msSince(epoch)));

@@ -30,6 +30,9 @@ constexpr uint8_t BlackFlag = 0x80;
 constexpr uint8_t WhiteToMove = 0x00;
 constexpr uint8_t BlackToMove = 0x80;
 
+// Toggles a 0 / 0x80 flag the way the program does: an 8-bit addition of 0x80, carry dropped.
+constexpr uint8_t toggledFlag(uint8_t flag) { return uint8_t(flag + 0x80); }
+
 constexpr Square NullSquare = 121;
 
 constexpr Move EndOfList = 0xFFFF;

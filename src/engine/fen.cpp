@@ -10,8 +10,6 @@
 
 namespace korvane {
 
-namespace {
-
 int pieceTypeOfLetter(char c) {
     switch (c | 0x20) {
         case 'p': return Pawn;
@@ -23,6 +21,8 @@ int pieceTypeOfLetter(char c) {
         default: return NoPiece;
     }
 }
+
+namespace {
 
 // Whether a piece of this colour and type stands where it stood at the start of a game.
 bool onStartSquare(Square s, bool black, int type) {

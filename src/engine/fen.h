@@ -16,4 +16,7 @@ constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w 
 std::string loadFen(std::string_view fen, int* gamePly = nullptr, int* halfmoveClock = nullptr);
 std::string toFen(int gamePly = 0);
 
+// The piece type of a FEN letter of either case, NoPiece for any other character.
+int pieceTypeOfLetter(char c);
+
 }  // namespace korvane

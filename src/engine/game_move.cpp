@@ -44,7 +44,7 @@ void executeGameMove() {
     core.Board[f] &= DarkSquareFlag;
 
     if ((piece & PieceTypeMask) == Pawn) {
-        if (game.HumanTurn == 0) {
+        if (game.HumanTurn == EngineToPlay) {
             game.ReversibleMoveCount = 0;
             if (core.PromotionPiece != 0) {
                 // The new piece is placed as it is: a promoted piece does not count as moved.

@@ -7,9 +7,9 @@
 
 namespace korvane {
 
-// Plays game.GameMoveFrom -> game.GameMoveTo on the Board. For the engine's move
-// (game.HumanTurn = 0) a non-zero core.PromotionPiece is the complete PieceCode of the new
-// piece; the human's promotion is placed as a pawn and changed by the caller. Castling moves
+// Plays game.GameMoveFrom -> game.GameMoveTo on the Board. For the engine's move (game.HumanTurn
+// = EngineToPlay) a non-zero core.PromotionPiece is the complete PieceCode of the new piece;
+// the human's promotion is placed as a pawn and changed by the caller. Castling moves
 // the rook as well and leaves the rook's squares in GameMoveFrom/GameMoveTo.
 void executeGameMove();
 

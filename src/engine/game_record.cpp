@@ -34,7 +34,7 @@ bool playGameMove(Square from, Square to, PieceCode promotion) {
     const bool capture = (core.Board[to] & PieceTypeMask) != NoPiece;
     // The new piece goes on as executeGameMove places the engine's: whole, from PromotionPiece.
     const uint8_t humanTurn = game.HumanTurn;
-    game.HumanTurn = 0;
+    game.HumanTurn = EngineToPlay;
     core.PromotionPiece = promotion;
     game.GameMoveFrom = from;
     game.GameMoveTo = to;

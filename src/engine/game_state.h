@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/core.h"
+
 namespace korvane {
 
 constexpr int RecordLines = 500;
@@ -18,34 +20,75 @@ constexpr int RecordKeyHighOffset = 122;
 constexpr int RecordHumanClockOffset = 126;
 constexpr int RecordEngineClockOffset = 134;
 
+// The values of the GameState flags below.
+// EngineColour: the engine's colour, as a side to move.
+constexpr uint8_t EnginePlaysWhite = WhiteToMove;
+constexpr uint8_t EnginePlaysBlack = BlackToMove;
+// HumanTurn: whose move it is (toggled by adding 0x80).
+constexpr uint8_t EngineToPlay = 0x00;
+constexpr uint8_t HumanToPlay = 0x80;
+// EngineIdle: any value other than these two is the distance of an announced mate, whose
+// moves the driver plays without searching.
+constexpr uint8_t EngineMaySearch = 0x00;
+constexpr uint8_t EngineHalted = 0xFF;
+// TimeMode: any value but the two timed ones is analysis; the program sets only TimeAnalysis.
+constexpr uint8_t TimePerMove = 0xFE;
+constexpr uint8_t TimePerGame = 0xFF;
+constexpr uint8_t TimeAnalysis = 0x20;
+constexpr bool isTimed(uint8_t timeMode) { return timeMode == TimePerMove || timeMode == TimePerGame; }
+// InfoOff and SoundOff: 0 is on.
+constexpr uint8_t InfoShown = 0x00;
+constexpr uint8_t InfoHidden = 0x80;
+constexpr uint8_t SoundOn = 0x00;
+constexpr uint8_t SoundMuted = 0x80;
+// CustomStart: whether the game began from the start position (only then the opening move
+// may be played by chance).
+constexpr uint8_t StandardStart = 0x00;
+constexpr uint8_t CustomPosition = 0x80;
+// JustTookBack: set by a take-back, cleared by the driver that reads it.
+constexpr uint8_t NoTakeBack = 0x00;
+constexpr uint8_t TookBack = 0xFF;
+
+// The game control owns this state (in korvane-uci, the UCI front end that plays its part): it
+// starts and ends games, sets the options and the time control and passes the turn. Others
+// write a field only through one operation of their own, where the game itself happens there:
+// - the record, GamePly, ReversibleMoveCount, GameMoveFrom/To, EnPassantDone and the clock
+//   texts: the game record and the game-board move (engine), which both front ends use to
+//   play, record and take back a half-move; start-up sets the first position and clocks;
+// - EngineIdle: the driver halts the engine at a game's end or stores an announced mate's
+//   distance, and the notation's markMate / markStalemate halt the game they mark;
+// - MenuAction: writePieceLetter leaves 0x52 after a castling text;
+// - MoveTimeHard, MoveTimeSoft, MovesToGo: the driver's budget of a game in N minutes;
+// - ThinkSeconds, PvStableMove, PvStableSeconds: the driver resets them as a search starts,
+//   the frame step counts them;
+// - RepetitionCount: the driver's draw claim and the game control's test after the human's
+//   move.
 struct GameState {
     uint8_t GameRecord[RecordLines * RecordLineSize];
     uint16_t MoveRecordOffset;  // byte offset of the line the next half-move fills
     uint16_t GamePly;
     uint16_t ReversibleMoveCount;
-    uint8_t HumanTurn;            // 0 while the engine's move is played, 0x80 while the human's
-    uint8_t EngineColour = 0x80;  // 0 White, 0x80 Black
+    uint8_t HumanTurn;                        // EngineToPlay or HumanToPlay
+    uint8_t EngineColour = EnginePlaysBlack;  // EnginePlaysWhite or EnginePlaysBlack
     uint8_t RepetitionCount;
     uint8_t GameMoveFrom, GameMoveTo;
     uint8_t EnPassantDone;
 
-    // Game-control state the presentation reads or writes; the values are the start values.
-    uint8_t EngineIdle;       // 0 search may run, 0xFF halted, else an announced mate distance
-    uint8_t MenuAction;       // 0x52 after writePieceLetter wrote a castling text
-    uint8_t InfoOff;          // 0 = the search information is shown
-    uint8_t SoundOff = 0x80;  // 0 = the engine's move beeps
-    uint8_t TimeMode = 0xFE;  // 0xFE fixed time per move, 0xFF game in N minutes, 0x20 analysis
+    // Game-control state and the options; the values are the start values.
+    uint8_t EngineIdle;              // EngineMaySearch, EngineHalted, else an announced mate distance
+    uint8_t MenuAction;              // 0x52 after writePieceLetter wrote a castling text
+    uint8_t InfoOff;                 // InfoShown: the search information is shown
+    uint8_t SoundOff = SoundMuted;   // SoundOn: the engine's move beeps
+    uint8_t TimeMode = TimePerMove;  // TimePerMove, TimePerGame (N minutes), else analysis
     // The limits and ThinkSeconds are in the search host's unit: seconds in korvane,
     // milliseconds in korvane-uci.
     uint32_t MoveTimeHard = 10, MoveTimeSoft = 10;
     uint32_t ThinkSeconds;
     char HumanClockText[8], EngineClockText[8];
-    int16_t CursorX, CursorY;
-    uint8_t CursorSprite;
 
     // Between game control and the engine-move driver.
-    uint8_t CustomStart;       // 0 after a new game from the start position, 0x80 after a set-up
-    uint8_t JustTookBack;      // 0xFF after a take-back; the driver reads and clears it
+    uint8_t CustomStart;       // StandardStart after a new game, CustomPosition after a set-up
+    uint8_t JustTookBack;      // TookBack after a take-back; the driver reads and clears it
     uint16_t PvStableMove;     // on the human's turn: the engine's expected reply ...
     uint16_t PvStableSeconds;  // ... and for how many seconds it has stayed the same
     uint16_t GameTimeTotal;    // game in N minutes: seconds in all,

@@ -23,7 +23,7 @@ void addSecond(char* clock) {
 }
 
 void tickClocks() {
-    const bool humanRuns = game.HumanTurn != 0;
+    const bool humanRuns = game.HumanTurn != EngineToPlay;
     char* clock = humanRuns ? game.HumanClockText : game.EngineClockText;
     addSecond(clock);
     const bool flipped = presentation.BoardFlipped != 0;
@@ -38,7 +38,7 @@ void countDownEngineTime() {
 }
 
 bool checkTimeLimit() {
-    return game.HumanTurn == 0 && game.EngineIdle != 0xFF && (game.TimeMode == 0xFE || game.TimeMode == 0xFF) &&
+    return game.HumanTurn == EngineToPlay && game.EngineIdle != EngineHalted && isTimed(game.TimeMode) &&
            game.ThinkSeconds >= game.MoveTimeHard;
 }
 

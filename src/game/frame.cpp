@@ -74,7 +74,7 @@ void perSecondStep() {
     if (control.GameOver) return;
 
     ++game.ThinkSeconds;
-    if (game.HumanTurn != 0) followExpectedReply();
+    if (game.HumanTurn != EngineToPlay) followExpectedReply();
     else countDownEngineTime();
     tickClocks();
     drawStatistics();
@@ -103,10 +103,7 @@ bool frameStep() {
     if (mouseButton(2) && !mouseButton(1)) {
         control.PointerX = mouseX();
         control.PointerY = mouseY();
-        flipBuffers();
-        drawBoard();
-        flipBuffers();
-        drawBoard();
+        drawBoardTwice();
         openMenuFromFrame();
         return true;  // the frame ends with the menu; ESC waits for the next one
     }
@@ -128,7 +125,7 @@ void GameSearchHost::poll() {
     frameStep();
     // The end of every frame: with the engine halted (a colour or side-to-move change after
     // the game's end starts the driver so) the search does not go on.
-    if (game.EngineIdle == 0xFF) continueWith({haltSearch});
+    if (game.EngineIdle == EngineHalted) continueWith({haltSearch});
 }
 
 void GameSearchHost::searchStarted() { lineSaved_ = false; }

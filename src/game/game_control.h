@@ -7,6 +7,8 @@
 
 #include "engine/core.h"
 #include "platform/platform.h"
+#include "ui/layout.h"
+#include "ui/presentation.h"
 
 namespace korvane {
 
@@ -28,9 +30,12 @@ struct GameControl {
     int LastSecond = -1;  // seconds field of the local time at the last per-second step
     char TimeOfDayText[12];
 
-    // The board-screen pointer.
-    int PointerX = 296, PointerY = 384;
-    int PointerOldX = 296, PointerOldY = 384;
+    // The board-screen pointer: the square position it was last mapped to (where a game puts
+    // it), and the picture it shows (a carried piece's, or the arrow).
+    int16_t CursorX = PointerHomeX, CursorY = PointerHomeY;
+    uint8_t CursorSprite = CursorSpriteNumber;
+    int PointerX = PointerHomeX, PointerY = PointerHomeY;
+    int PointerOldX = PointerHomeX, PointerOldY = PointerHomeY;
     Sprite PointerBackground;
     int PickX, PickY;
     Square PickSquare, DropSquare;

@@ -24,16 +24,16 @@
 
 namespace korvane {
 
+void passTurn() {
+    core.SideToMove = toggledFlag(core.SideToMove);
+    game.HumanTurn = toggledFlag(game.HumanTurn);
+}
+
 namespace {
 
 // Shown when a game outgrows its record; the game ends there.
 constexpr const char* RecordFullText = "Partie zu lang      ";
 constexpr const char* RepetitionAfterHumanText = "Remis 3x            ";
-
-void passTurn() {
-    core.SideToMove = uint8_t(core.SideToMove + 0x80);
-    game.HumanTurn = uint8_t(game.HumanTurn + 0x80);
-}
 
 // The game has ended: the engine halts, the clocks stand (the per-second step), and the
 // status line shows the score field and `message`. Unless the figures of the search belong to
@@ -41,7 +41,7 @@ void passTurn() {
 // the position before.
 Step endGame(const std::string& message = "", uint32_t colour = 0, bool figuresOfFinalPosition = false) {
     control.GameOver = true;
-    game.EngineIdle = 0xFF;
+    game.EngineIdle = EngineHalted;
     if (!figuresOfFinalPosition) clearSearchFigures();
     showGameEndStatus(message, colour);
     pgnGameEnded();
@@ -164,7 +164,7 @@ Step startFromBoard() {
     computePositionKey();
     game.MenuAction = 0;
     game.ReversibleMoveCount = 0;
-    game.EngineIdle = 0;
+    game.EngineIdle = EngineMaySearch;
     control.GameOver = false;
     std::memset(search.PvTable, 0, sizeof search.PvTable);
     std::memset(search.CaptureKillers, 0, sizeof search.CaptureKillers);
@@ -212,7 +212,7 @@ Step moveNowStep() {
     unwindSearch();
     // After the game's end the root list may belong to an earlier position (or be empty).
     if (control.GameOver || driver.RootMoveCount == 0) return {idleLoop};
-    if (game.HumanTurn != 0) return {startThinkingStep};  // no engine move to play: think on
+    if (game.HumanTurn != EngineToPlay) return {startThinkingStep};  // no engine move to play: think on
     return afterThinking(playBestRootMove());
 }
 
@@ -226,7 +226,7 @@ Step completeMove() {
     recordHalfMove(core.LastMoveFrom, core.LastMoveTo, presentation.MovePanel[0]);
     pgnHalfMoveRecorded();
 
-    if (game.HumanTurn != 0 && game.GamePly > 5 && drawnByRepetition()) {
+    if (game.HumanTurn != EngineToPlay && game.GamePly > 5 && drawnByRepetition()) {
         passTurn();
         return endGame(RepetitionAfterHumanText);
     }
@@ -249,15 +249,13 @@ bool takeBack() {
     if (game.MoveRecordOffset <= RecordLineSize) return false;
     unwindSearch();
     const int r = takeBackHalfMove();
-    game.EngineIdle = 0;
+    game.EngineIdle = EngineMaySearch;
     leaveGameEnd();
-    game.JustTookBack = 0xFF;
+    game.JustTookBack = TookBack;
     drawPanelFromRecord(r);
     passTurn();
-    flipBuffers();
-    refreshBoard();
-    flipBuffers();
-    refreshBoard();
+    copyBoardToDisplay();
+    drawBoardTwice();
     return true;
 }
 

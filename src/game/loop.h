@@ -34,7 +34,7 @@ class GameSearchHost;
 void runKorvane(GameSearchHost* host = nullptr);
 
 // --- steps ------------------------------------------------------------------------------
-// New game from the start position (the menu's new game, after setting CustomStart := 0).
+// New game from the start position (the menu's new game, after setting CustomStart := StandardStart).
 Step startNewGame();
 // A game from the position in Board, SideToMove, GamePly, EngineColour and HumanTurn as they
 // stand: key, counters, clocks, panel, board, table, record line 0.
@@ -52,11 +52,14 @@ Step moveNowStep();
 Step completeMove();
 // Frames until a step takes over.
 Step idleLoop();
-// A search started while the engine is halted (EngineIdle 0xFF) goes no further: it is taken
+// A search started while the engine is halted (EngineIdle = EngineHalted) goes no further: it is taken
 // back and the frames go on in the idle loop.
 Step haltSearch();
 // After a successful takeBack (the menu's result 6).
 Step continueAfterTakeBack();
+
+// The turn goes to the other side: SideToMove and HumanTurn toggled together.
+void passTurn();
 
 // Take-back of one half-move for the menu: false (nothing changed) when only the start line
 // is stored; otherwise the position before the latest half-move is restored, and the menu

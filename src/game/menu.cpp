@@ -1,6 +1,7 @@
 #include "game/menu.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core.h"
 #include "engine/game_state.h"
@@ -15,6 +16,7 @@
 #include "search/driver.h"
 #include "ui/board_view.h"
 #include "ui/draw.h"
+#include "ui/layout.h"
 #include "ui/presentation.h"
 #include "ui/startup.h"
 
@@ -24,15 +26,32 @@ MenuState menu;
 
 namespace {
 
-int menuRow(int y) {
-    if (y <= 26) return 1;
-    if (y >= 33 && y <= 42) return 2;
-    if (y >= 49 && y <= 58) return 3;
-    if (y >= 65 && y <= 74) return 4;
-    return 0;
-}
+// The hit table of the menu strip, bounds inclusive. Rows by y: 1 up to 26, 2 33..42,
+// 3 49..58, 4 65..74; the gaps between rows and columns hit nothing.
+struct MenuCell {
+    int left, right, top, bottom;
+    MenuItem item;
+};
 
-bool within(int v, int first, int last) { return v >= first && v <= last; }
+constexpr int Open = std::numeric_limits<int>::min();  // no lower bound
+constexpr int Row1Top = Open, Row1Bottom = 26;
+constexpr int Row2Top = 33, Row2Bottom = 42;
+constexpr int Row3Top = 49, Row3Bottom = 58;
+constexpr int Row4Top = 65, Row4Bottom = 74;
+
+constexpr MenuCell Cells[] = {
+    {Open, 100, Row1Top, Row1Bottom, MenuItem::Close},      {Open, 39, Row2Top, Row2Bottom, MenuItem::EngineWhite},
+    {40, 100, Row2Top, Row2Bottom, MenuItem::EngineBlack},  {Open, 100, Row3Top, Row3Bottom, MenuItem::MoveNow},
+    {Open, 100, Row4Top, Row4Bottom, MenuItem::Exit},       {123, 187, Row1Top, Row1Bottom, MenuItem::FlipBoard},
+    {123, 187, Row2Top, Row2Bottom, MenuItem::SetUp},       {208, 272, Row1Top, Row1Bottom, MenuItem::NewGame},
+    {208, 272, Row3Top, Row3Bottom, MenuItem::TakeBack},    {208, 221, Row4Top, Row4Bottom, MenuItem::WhiteToMove},
+    {236, 245, Row4Top, Row4Bottom, MenuItem::BlackToMove}, {299, 387, Row1Top, Row1Bottom, MenuItem::TestPosition},
+    {463, 470, Row1Top, Row1Bottom, MenuItem::NullMoveOn},  {487, 496, Row1Top, Row1Bottom, MenuItem::NullMoveOff},
+    {434, 441, Row2Top, Row2Bottom, MenuItem::InfoOn},      {458, 466, Row2Top, Row2Bottom, MenuItem::InfoOff},
+    {452, 459, Row3Top, Row3Bottom, MenuItem::SoundOn},     {476, 484, Row3Top, Row3Bottom, MenuItem::SoundOff},
+    {530, 596, Row1Top, Row1Bottom, MenuItem::Analysis},    {530, 596, Row2Top, Row2Bottom, MenuItem::Blitz},
+    {530, 596, Row3Top, Row3Bottom, MenuItem::LongGame},
+};
 
 enum class Close { Stay, Normal, Short };
 
@@ -40,11 +59,8 @@ Close chooseEngineColour(uint8_t colour) {
     if (game.EngineColour == colour) return Close::Stay;
     game.EngineColour = colour;
     unwindSearch();
-    game.HumanTurn = uint8_t(game.HumanTurn + 0x80);
-    flipBuffers();
-    drawBoard();
-    flipBuffers();
-    drawBoard();
+    game.HumanTurn = toggledFlag(game.HumanTurn);
+    drawBoardTwice();
     putBoardPointerBack();
     game.MenuAction = MenuThink;
     return Close::Short;
@@ -54,8 +70,7 @@ Close chooseSideToMove(uint8_t side) {
     unwindSearch();
     game.MenuAction = MenuThink;
     if (core.SideToMove != side) {
-        core.SideToMove = side;
-        game.HumanTurn = uint8_t(game.HumanTurn + 0x80);
+        passTurn();
         game.GamePly = side == BlackToMove ? uint16_t(game.GamePly | 1) : uint16_t(game.GamePly & ~1u);
     }
     return Close::Normal;
@@ -65,12 +80,13 @@ Close carryOut(MenuItem item) {
     switch (item) {
         case MenuItem::None: return Close::Stay;
         case MenuItem::Close: game.MenuAction = MenuReturn; return Close::Normal;
-        case MenuItem::EngineWhite: return chooseEngineColour(0);
-        case MenuItem::EngineBlack: return chooseEngineColour(0x80);
+        case MenuItem::EngineWhite: return chooseEngineColour(EnginePlaysWhite);
+        case MenuItem::EngineBlack: return chooseEngineColour(EnginePlaysBlack);
         case MenuItem::MoveNow:
             // On the human's turn, and after the game has ended, there is no engine move to
             // play: the root list may belong to an earlier position.
-            if (game.HumanTurn == 0x80 || game.EngineIdle == 0xFF || control.GameOver) return Close::Stay;
+            if (game.HumanTurn == HumanToPlay || game.EngineIdle == EngineHalted || control.GameOver)
+                return Close::Stay;
             game.MenuAction = MenuMoveNow;
             return Close::Normal;
         case MenuItem::Exit: quitKorvane();
@@ -85,7 +101,7 @@ Close carryOut(MenuItem item) {
             game.MenuAction = MenuSetUp;
             return Close::Short;
         case MenuItem::NewGame:
-            game.CustomStart = 0;
+            game.CustomStart = StandardStart;
             game.MenuAction = MenuNewGame;
             return Close::Normal;
         case MenuItem::TakeBack:
@@ -112,17 +128,17 @@ Close carryOut(MenuItem item) {
 
 void openMenu() {
     MenuState& m = menu;
-    game.MenuAction = 0;
+    game.MenuAction = MenuReturn;
     m.MenuX = m.MenuOldX = 200;
     m.MenuY = m.MenuOldY = 40;
     setMousePosition(200, 40);
     flipBuffers();
-    displayTransparentSprite(MenuSprite, 10, 0);
+    displayTransparentSprite(MenuSprite, MenuStripX, MenuStripY);
     displayTransparentSprite(MenuCursorSprite, 200, 40);
     flipBuffers();
-    displayTransparentSprite(MenuSprite, 10, 0);
+    displayTransparentSprite(MenuSprite, MenuStripX, MenuStripY);
     displayTransparentSprite(MenuCursorSprite, 200, 40);
-    displayTransparentSprite(MenuSprite, 10, 0);
+    displayTransparentSprite(MenuSprite, MenuStripX, MenuStripY);
     grabSprite(m.MenuBackground, 200, 40, MenuPointerWidth, MenuPointerHeight);
 }
 
@@ -142,41 +158,8 @@ void moveMenuPointer() {
 }  // namespace
 
 MenuItem menuItemAt(int x, int y) {
-    const int row = menuRow(y);
-    if (row == 0) return MenuItem::None;
-    if (x <= 100) {
-        constexpr MenuItem first[5] = {MenuItem::None, MenuItem::Close, MenuItem::None, MenuItem::MoveNow,
-                                       MenuItem::Exit};
-        if (row == 2) return x <= 39 ? MenuItem::EngineWhite : MenuItem::EngineBlack;
-        return first[row];
-    }
-    if (within(x, 123, 187)) return row == 1 ? MenuItem::FlipBoard : row == 2 ? MenuItem::SetUp : MenuItem::None;
-    if (within(x, 208, 272)) {
-        if (row == 1) return MenuItem::NewGame;
-        if (row == 3) return MenuItem::TakeBack;
-        if (row == 4) {
-            if (x <= 221) return MenuItem::WhiteToMove;
-            if (within(x, 236, 245)) return MenuItem::BlackToMove;
-        }
-        return MenuItem::None;
-    }
-    if (within(x, 299, 387)) return row == 1 ? MenuItem::TestPosition : MenuItem::None;
-    if (within(x, 409, 496)) {
-        if (row == 1)
-            return within(x, 463, 470)   ? MenuItem::NullMoveOn
-                   : within(x, 487, 496) ? MenuItem::NullMoveOff
-                                         : MenuItem::None;
-        if (row == 2)
-            return within(x, 434, 441) ? MenuItem::InfoOn : within(x, 458, 466) ? MenuItem::InfoOff : MenuItem::None;
-        if (row == 3)
-            return within(x, 452, 459) ? MenuItem::SoundOn : within(x, 476, 484) ? MenuItem::SoundOff : MenuItem::None;
-        return MenuItem::None;
-    }
-    if (within(x, 530, 596)) {
-        constexpr MenuItem last[5] = {MenuItem::None, MenuItem::Analysis, MenuItem::Blitz, MenuItem::LongGame,
-                                      MenuItem::None};
-        return last[row];
-    }
+    for (const MenuCell& c : Cells)
+        if (x >= c.left && x <= c.right && y >= c.top && y <= c.bottom) return c.item;
     return MenuItem::None;
 }
 
@@ -191,9 +174,9 @@ void putBoardPointerBack() {
 }
 
 void closeMenuShort() {
-    displayTransparentSprite(MenuBackSprite, 10, 0);
+    displayTransparentSprite(MenuBackSprite, MenuStripX, MenuStripY);
     flipBuffers();
-    displayTransparentSprite(MenuBackSprite, 10, 0);
+    displayTransparentSprite(MenuBackSprite, MenuStripX, MenuStripY);
     flipBuffers();
     drawTextTwice(40, 8, HeaderLine, {0, BlackColour, GreyColour, "Arial", 9});
 }

@@ -1,5 +1,6 @@
 #include "game/move_entry.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/game_move.h"
@@ -11,6 +12,7 @@
 #include "search/driver.h"
 #include "ui/board_view.h"
 #include "ui/draw.h"
+#include "ui/layout.h"
 #include "ui/notation.h"
 #include "ui/presentation.h"
 
@@ -18,16 +20,12 @@ namespace korvane {
 
 namespace {
 
-int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
-
 // Screen column (0..7) of the last mapped square, from CursorX.
-int cursorColumn() { return (game.CursorX - 43) / 64; }
+int cursorColumn() { return (control.CursorX - BoardGridX) / BoardColumnWidth; }
 
-int carriedSprite(PieceCode p) {
-    // White pawn 13, knight 11, bishop 9, rook 7, queen 5, king 3; Black one more.
-    static constexpr int White[7] = {0, 13, 11, 9, 7, 5, 3};
-    return White[p & PieceTypeMask] + ((p & BlackFlag) ? 1 : 0);
-}
+// The picture of a carried piece: the board's own, as on a square off the last ranks (a pawn
+// shows as a pawn, not as the promotion picture).
+int carriedSprite(PieceCode p) { return pieceSprite(p, squareAt(5, 4)); }
 
 bool lastRank(Square s) { return s <= 28 || s >= 91; }
 
@@ -66,8 +64,8 @@ void choosePromotion() {
         control.PointerX = mouseX();
         control.PointerY = mouseY();
         if (mouseDeltaX() != 0 || mouseDeltaY() != 0) {
-            control.PointerX = clamp(control.PointerX, control.PromoLeft, control.PromoRight);
-            control.PointerY = clamp(control.PointerY, yLow, yHigh);
+            control.PointerX = std::clamp(control.PointerX, control.PromoLeft, control.PromoRight);
+            control.PointerY = std::clamp(control.PointerY, yLow, yHigh);
             drawPointer();
         }
         if (mouseButton(1) == 1) {
@@ -78,46 +76,44 @@ void choosePromotion() {
         }
         delay(1);
     }
-    static constexpr char Letters[5] = {' ', 'S', 'L', 'T', 'D'};
-    presentation.MoveText[5] = uint8_t(Letters[control.PromotionChoice]);
-    flipBuffers();
-    drawBoard();
-    flipBuffers();
-    drawBoard();
+    // The choice is added to the pawn's byte: 1 knight .. 4 queen.
+    presentation.MoveText[5] = uint8_t(PieceLetter[Pawn + control.PromotionChoice]);
+    drawBoardTwice();
     core.Board[core.LastMoveTo] = uint8_t(core.Board[core.LastMoveTo] + control.PromotionChoice);
 }
 
 }  // namespace
 
 Square squareAtPointer(int x, int y) {
-    int row = 0, rowLimit = 172;
-    game.CursorY = 144;
+    // A corner this far into a square's picture already counts for the next square.
+    int row = 0, rowLimit = BoardGridY + 28;
+    control.CursorY = BoardGridY;
     while (y > rowLimit) {
         ++row;
-        rowLimit += 61;
-        game.CursorY = int16_t(game.CursorY + 61);
+        rowLimit += BoardRowHeight;
+        control.CursorY = int16_t(control.CursorY + BoardRowHeight);
     }
-    int column = 0, columnLimit = 77;
-    game.CursorX = 43;
+    int column = 0, columnLimit = BoardGridX + 34;
+    control.CursorX = BoardGridX;
     for (int i = 0; i < 8 && x > columnLimit; ++i) {
         ++column;
-        columnLimit += 64;
-        game.CursorX = int16_t(game.CursorX + 64);
+        columnLimit += BoardColumnWidth;
+        control.CursorX = int16_t(control.CursorX + BoardColumnWidth);
     }
     if (whiteAtBottom()) return Square(21 + 10 * row + column);
     return Square(98 - 10 * row - column);
 }
 
 void placePointer() {
-    setMousePosition(game.CursorX, game.CursorY);
-    grabSprite(control.PointerBackground, game.CursorX, game.CursorY, PointerWidth, PointerHeight);
-    displayTransparentSprite(CursorSpriteNumber, game.CursorX, game.CursorY);
-    control.PointerOldX = control.PointerX = game.CursorX;
-    control.PointerOldY = control.PointerY = game.CursorY;
+    setMousePosition(control.CursorX, control.CursorY);
+    grabSprite(control.PointerBackground, control.CursorX, control.CursorY, PointerWidth, PointerHeight);
+    displayTransparentSprite(CursorSpriteNumber, control.CursorX, control.CursorY);
+    control.PointerOldX = control.PointerX = control.CursorX;
+    control.PointerOldY = control.PointerY = control.CursorY;
 }
 
 void drawPointer() {
-    if (game.CursorSprite != CursorSpriteNumber) {
+    if (control.CursorSprite != CursorSpriteNumber) {
         drawBoard();
         flipBuffers();
         drawBoard();
@@ -127,8 +123,8 @@ void drawPointer() {
     flipBuffers();
     displayTransparentSprite(control.PointerBackground, control.PointerOldX, control.PointerOldY);
     grabSprite(control.PointerBackground, control.PointerX, control.PointerY, PointerWidth, PointerHeight);
-    displayTransparentSprite(game.CursorSprite, control.PointerX, control.PointerY);
-    if (game.CursorSprite != CursorSpriteNumber)
+    displayTransparentSprite(control.CursorSprite, control.PointerX, control.PointerY);
+    if (control.CursorSprite != CursorSpriteNumber)
         displayTransparentSprite(CursorSpriteNumber, control.PointerX, control.PointerY);
     flipBuffers();
     control.PointerOldX = control.PointerX;
@@ -150,10 +146,10 @@ bool boardPointerStep() {
     // A press lifts the piece where the button went down, also before any motion: read only
     // after a motion, a quick drag would lift it from a square on its way, or from none.
     if (mouseDeltaX() != 0 || mouseDeltaY() != 0 || mousePressed(1)) {
-        control.PointerX = clamp(mouseX(), PointerMinX, PointerMaxX);
-        control.PointerY = clamp(mouseY(), PointerMinY, PointerMaxY);
-        if (mouseButton(1) && game.CursorSprite == CursorSpriteNumber && !mouseButton(2) && !mouseButton(3)) {
-            if (game.HumanTurn == 0) return false;
+        control.PointerX = std::clamp(mouseX(), PointerMinX, PointerMaxX);
+        control.PointerY = std::clamp(mouseY(), PointerMinY, PointerMaxY);
+        if (mouseButton(1) && control.CursorSprite == CursorSpriteNumber && !mouseButton(2) && !mouseButton(3)) {
+            if (game.HumanTurn == EngineToPlay) return false;
             const Square s = squareAtPointer(control.PointerX, control.PointerY);
             const PieceCode p = presentation.DisplayBoard[s];
             if (p & (WhiteFlag | BlackFlag)) {
@@ -162,18 +158,18 @@ bool boardPointerStep() {
                 control.HeldPiece = p;
                 presentation.DisplayBoard[s] = 0;
                 control.PickSquare = s;
-                game.CursorSprite = uint8_t(carriedSprite(p));
+                control.CursorSprite = uint8_t(carriedSprite(p));
             }
         }
         drawPointer();
     }
 
-    if (game.CursorSprite == CursorSpriteNumber || mouseButton(1)) return false;
+    if (control.CursorSprite == CursorSpriteNumber || mouseButton(1)) return false;
     const Square s = squareAtPointer(control.PointerX, control.PointerY);
     control.DropSquare = s;
     control.DropSquareOld = presentation.DisplayBoard[s];
     presentation.DisplayBoard[s] = control.HeldPiece;
-    game.CursorSprite = CursorSpriteNumber;
+    control.CursorSprite = CursorSpriteNumber;
     drawBoard();
     grabSprite(control.PointerBackground, control.PointerX, control.PointerY, PointerWidth, PointerHeight);
     flipBuffers();
@@ -198,7 +194,7 @@ Step humanMoveStep() {
     uint8_t* text = presentation.MoveText;
     startMoveText(from, to);
     showStatusMessage("                    ");
-    game.EngineIdle = 0;
+    game.EngineIdle = EngineMaySearch;
 
     const bool castling = writePieceLetter();
     // The squares as they stand before the move, for the one key update after it.

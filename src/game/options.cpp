@@ -9,6 +9,7 @@
 #include "search/search_state.h"
 #include "ui/draw.h"
 #include "ui/info_panel.h"
+#include "ui/layout.h"
 #include "ui/presentation.h"
 
 namespace korvane {
@@ -23,11 +24,11 @@ constexpr TextStyle OptionStyle{0, BlackColour, GreyColour, "Arial Fett", 10};
 void drawTimeControlLabel(const char* label) {
     drawPassTwice([&](int) {
         applyStyle(OptionStyle);
-        const int gapStart = 800 + textWidth("Bedenkzeit:");
+        const int gapStart = OptionX + textWidth("Bedenkzeit:");
         std::string blanks;
-        while (gapStart + textWidth(blanks) < 880) blanks += ' ';
-        if (!blanks.empty()) drawText(gapStart, 580, blanks);
-        replaceText(880, 580, label);
+        while (gapStart + textWidth(blanks) < TimeControlValueX) blanks += ' ';
+        if (!blanks.empty()) drawText(gapStart, TimeControlY, blanks);
+        replaceText(TimeControlValueX, TimeControlY, label);
     });
 }
 
@@ -36,43 +37,43 @@ void drawTimeControlLabel(const char* label) {
 void drawOptionText(int x, int y, const char* text) { drawTextTwice(x, y, text, OptionStyle); }
 
 bool setNullMove(bool on) {
-    if (search.NullMoveFlags & 3) return false;
-    search.NullMoveFlags = on ? 0 : 0x80;
-    drawOptionText(800, 560, on ? "Nullmove: Ein " : "Nullmove: Aus");
+    if (search.NullMoveFlags & NullMovesOnPath) return false;
+    search.NullMoveFlags = on ? 0 : NullMoveOff;
+    drawOptionText(OptionX, NullMoveOptionY, on ? "Nullmove: Ein " : "Nullmove: Aus");
     return true;
 }
 
 void setInfo(bool on) {
     if (on) {
-        game.InfoOff = 0;
+        game.InfoOff = InfoShown;
         redrawMoveList();
         // A halted game keeps its last score: the root score may still be the mate of a
         // search the game ended under (a repetition on the human's move), and showing it
         // would also put a mate distance into EngineIdle and wake the engine.
-        if (game.EngineIdle != 0xFF) showScore(search.NodeScore[0]);
-        drawOptionText(800, 520, "Info: Ein ");
+        if (game.EngineIdle != EngineHalted) showScore(search.NodeScore[0]);
+        drawOptionText(OptionX, InfoOptionY, "Info: Ein ");
     } else {
-        game.InfoOff = 0x80;
+        game.InfoOff = InfoHidden;
         flipBuffers();
-        displayTransparentSprite(SetUpBackSprite, 0, 660);
+        displayTransparentSprite(SetUpBackSprite, SetUpStripX, SetUpStripY);
         flipBuffers();
-        displayTransparentSprite(SetUpBackSprite, 0, 660);
-        drawOptionText(800, 520, "Info: Aus");
+        displayTransparentSprite(SetUpBackSprite, SetUpStripX, SetUpStripY);
+        drawOptionText(OptionX, InfoOptionY, "Info: Aus");
     }
 }
 
 void setSound(bool on) {
-    game.SoundOff = on ? 0 : 0x80;
-    drawOptionText(800, 540, on ? "Sound: Ein " : "Sound: Aus");
+    game.SoundOff = on ? SoundOn : SoundMuted;
+    drawOptionText(OptionX, SoundOptionY, on ? "Sound: Ein " : "Sound: Aus");
 }
 
 void chooseAnalysis() {
-    game.TimeMode = 0x20;
+    game.TimeMode = TimeAnalysis;
     drawTimeControlLabel("Analyse       ");
 }
 
 void allocateGameTime() {
-    game.TimeMode = 0xFF;
+    game.TimeMode = TimePerGame;
     game.MovesToGo = 70;
     game.EngineTimeLeft = game.GameTimeTotal;
     game.MoveTimeHard = game.GameTimeTotal / 70u;

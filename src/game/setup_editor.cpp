@@ -13,6 +13,7 @@
 #include "search/search_state.h"
 #include "ui/board_view.h"
 #include "ui/info_panel.h"
+#include "ui/layout.h"
 #include "ui/presentation.h"
 
 namespace korvane {
@@ -37,24 +38,23 @@ constexpr PaletteCell Cells[] = {
 };
 
 void drawEditorPictures() {
-    displayTransparentSprite(SetUpBackSprite, 0, 660);
-    displayTransparentSprite(SetUpSprite, 40, 665);
-    displayTransparentSprite(MenuSprite, 10, 0);
+    displayTransparentSprite(SetUpBackSprite, SetUpStripX, SetUpStripY);
+    displayTransparentSprite(SetUpSprite, PaletteX, PaletteY);
+    displayTransparentSprite(MenuSprite, MenuStripX, MenuStripY);
 }
 
 void clearBoard() {
     std::memcpy(core.Board, EmptyBoard.data(), 120);
     for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = EmptyBoard[s] & ~DarkSquareFlag;
-    flipBuffers();
-    drawBoard();
-    flipBuffers();
-    drawBoard();
+    drawBoardTwice();
 }
 
 void moveEditorPointer() {
     EditorState& e = editor;
     e.EditX = std::clamp(mouseX(), 45, 520);
     e.EditY = std::clamp(mouseY(), 135, 695);
+    // The editor shows its pointer's position in the window fields (a = x, b = y): they print
+    // the root window as scores around equal, and the search is stopped while the editor runs.
     search.Alpha[0] = Score(e.EditX + 0x8000);
     search.Beta[0] = Score(e.EditY + 0x8000);
     showWindow(search.Alpha[0], search.Beta[0]);
@@ -62,10 +62,10 @@ void moveEditorPointer() {
     displayTransparentSprite(e.EditBackground, e.EditOldX, e.EditOldY);
     // The saved area holds the whole picture about to be drawn: a carried piece is taller than
     // the board pointer's area, and any row of it left unsaved would stay behind as a trail.
-    const Sprite& drawn = sprite(game.CursorSprite);
+    const Sprite& drawn = sprite(control.CursorSprite);
     grabSprite(e.EditBackground, e.EditX, e.EditY, std::max(PointerWidth, drawn.width),
                std::max(PointerHeight, drawn.height));
-    displayTransparentSprite(game.CursorSprite, e.EditX, e.EditY);
+    displayTransparentSprite(control.CursorSprite, e.EditX, e.EditY);
     flipBuffers();
     e.EditOldX = e.EditX;
     e.EditOldY = e.EditY;
@@ -82,22 +82,22 @@ void dropPiece() {
     grabSprite(e.EditBackground, e.EditX, e.EditY, PointerWidth, PointerHeight);
     flipBuffers();
     drawBoard();
-    game.CursorSprite = MenuCursorSprite;
+    control.CursorSprite = MenuCursorSprite;
 }
 
 void finish() {
     GameControl& p = control;
-    displayTransparentSprite(SetUpBackSprite, 0, 660);
+    displayTransparentSprite(SetUpBackSprite, SetUpStripX, SetUpStripY);
     flipBuffers();
-    displayTransparentSprite(SetUpBackSprite, 0, 660);
+    displayTransparentSprite(SetUpBackSprite, SetUpStripX, SetUpStripY);
     grabSprite(p.PointerBackground, p.PointerX, p.PointerY, PointerWidth, PointerHeight);
     flipBuffers();
-    setMousePosition(296, 384);
-    displayTransparentSprite(CursorSpriteNumber, 296, 384);
-    game.CustomStart = 0x80;
-    game.CursorSprite = CursorSpriteNumber;
-    game.CursorX = 296;
-    game.CursorY = 384;
+    setMousePosition(PointerHomeX, PointerHomeY);
+    displayTransparentSprite(CursorSpriteNumber, PointerHomeX, PointerHomeY);
+    game.CustomStart = CustomPosition;
+    control.CursorSprite = CursorSpriteNumber;
+    control.CursorX = PointerHomeX;
+    control.CursorY = PointerHomeY;
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ void runSetupEditor() {
     e.EditX = e.EditOldX = 80;
     e.EditY = e.EditOldY = 670;
     setMousePosition(80, 670);
-    game.CursorSprite = MenuCursorSprite;
+    control.CursorSprite = MenuCursorSprite;
 
     // The menu click that opened the editor may still be held: the palette answers only
     // buttons pressed once all were up, or that click would take a pawn at the start point.
@@ -138,7 +138,7 @@ void runSetupEditor() {
         if (mouseDeltaX() != 0 || mouseDeltaY() != 0) moveEditorPointer();
 
         const bool left = mouseButton(1), right = mouseButton(2), middle = mouseButton(3);
-        const bool carrying = game.CursorSprite != MenuCursorSprite;
+        const bool carrying = control.CursorSprite != MenuCursorSprite;
         if (!left && !right && !middle) released = true;
         if (released && !carrying && e.EditY > 665 && !middle && left != right) {
             const PaletteChoice c = paletteAt(e.EditX, right);
@@ -148,7 +148,7 @@ void runSetupEditor() {
             }
             if (c.action == PaletteAction::Clear) clearBoard();
             if (c.action == PaletteAction::Piece) {
-                game.CursorSprite = uint8_t(c.sprite);
+                control.CursorSprite = uint8_t(c.sprite);
                 control.HeldPiece = c.piece;
             }
         }

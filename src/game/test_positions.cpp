@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/fen.h"
 #include "engine/game_state.h"
 #include "game/frame.h"
 #include "game/options.h"
@@ -11,6 +12,7 @@
 #include "search/driver.h"
 #include "ui/board_view.h"
 #include "ui/draw.h"
+#include "ui/layout.h"
 #include "ui/presentation.h"
 
 namespace korvane {
@@ -20,24 +22,12 @@ TestPositionState testPositions;
 namespace {
 
 constexpr int TestFile = 1;
-constexpr int KeyReturn = 28;
 constexpr TextStyle PromptStyle{0, BlackColour, GreyColour, "Arial Fett", 10};
 
 PieceCode pieceFor(uint8_t c) {
-    switch (c) {
-        case 'p': return 0x81;
-        case 'n': return 0x82;
-        case 'b': return 0x83;
-        case 'r': return 0x84;
-        case 'q': return 0x85;
-        case 'k': return 0x86;
-        case 'P': return 0x11;
-        case 'N': return 0x12;
-        case 'B': return 0x13;
-        case 'R': return 0x14;
-        case 'Q': return 0x15;
-        default: return 0x16;  // "K", and any other letter
-    }
+    const int type = pieceTypeOfLetter(char(c));
+    if (type == NoPiece) return WhiteFlag | King;  // and "K"
+    return PieceCode((c >= 'a' ? BlackFlag : WhiteFlag) | type);
 }
 
 void drawPrompt() { drawTextTwice(350, 80, "Bitte Namen der Teststellung eingeben [RETURN]:", PromptStyle); }
@@ -53,9 +43,9 @@ std::string typeName() {
         // would keep showing the removed letters.
         if (keyDown(KeyBackspace) || keyDown(KeyDelete)) {
             flipBuffers();
-            displayTransparentSprite(MenuSprite, 10, 0);
+            displayTransparentSprite(MenuSprite, MenuStripX, MenuStripY);
             flipBuffers();
-            displayTransparentSprite(MenuSprite, 10, 0);
+            displayTransparentSprite(MenuSprite, MenuStripX, MenuStripY);
             drawPrompt();
             continue;
         }
@@ -133,26 +123,26 @@ bool loadTestPosition() {
 
     // The search the menu froze plays on this Board: take its moves back before replacing it.
     unwindSearch();
-    game.CustomStart = 0x80;
+    game.CustomStart = CustomPosition;
     std::memcpy(core.Board, parsed.Board, 120);
     if (parsed.whiteToMove) {
-        game.EngineColour = 0;
+        game.EngineColour = EnginePlaysWhite;
         core.SideToMove = WhiteToMove;
         game.GamePly = 0;
     } else {
-        game.EngineColour = 0x80;
+        game.EngineColour = EnginePlaysBlack;
         core.SideToMove = BlackToMove;
         game.GamePly = 1;
     }
-    presentation.BoardFlipped = 0x80;
-    game.HumanTurn = 0;
+    presentation.BoardFlipped = BoardTurned;
+    game.HumanTurn = EngineToPlay;
     core.WhiteCastled = core.BlackCastled = parsed.finalSquare;
 
     t.IdLength = int(std::min<int64_t>(length, IdTextSize));
     std::memset(presentation.TextWorkBuffer, ' ', size_t(t.IdLength) + 1);
     std::memcpy(presentation.TextWorkBuffer, parsed.id, size_t(parsed.idLength));
 
-    for (int s = 21; s <= 98; ++s) presentation.DisplayBoard[s] = core.Board[s] & ~DarkSquareFlag;
+    copyBoardToDisplay();
     drawPlayerLabels();
     // The menu item's label, whose blanks cover the longer "60Min.Partie  " and "5Min.Blitz    ".
     chooseAnalysis();

@@ -9,6 +9,7 @@ int keyCodeFromUsbUsage(int usage);
 
 inline constexpr int KeyEscape = 0x01;
 inline constexpr int KeyBackspace = 0x0E;
+inline constexpr int KeyReturn = 0x1C;
 inline constexpr int KeyLeftShift = 0x2A;
 inline constexpr int KeyRightShift = 0x36;
 inline constexpr int KeyRightAlt = 0xB8;

@@ -32,7 +32,7 @@ uint8_t kbnFlagForPosition() {
 }
 
 RootRepetition rootRepetitionTest(uint16_t legalRootMoves) {
-    if (game.HumanTurn != 0 || game.GamePly <= 5) return RootRepetition::Search;
+    if (game.HumanTurn != EngineToPlay || game.GamePly <= 5) return RootRepetition::Search;
 
     // Every earlier line counts, from the one two before the line the next half-move fills.
     int count = 1;

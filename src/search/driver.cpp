@@ -28,7 +28,7 @@ constexpr int OpeningBounds[3] = {88, 152, 216};
 constexpr Score MateShownScore = 0xF500;
 constexpr Score LowestChildAlpha = 0x0B00;
 
-bool engineToMove() { return game.HumanTurn == 0; }
+bool engineToMove() { return game.HumanTurn == EngineToPlay; }
 
 Move entryMove(uint32_t entry) { return Move((entry >> 24) | ((entry >> 16) & 0xFF) << 8); }
 
@@ -63,7 +63,7 @@ void highlightRootMove(int index) {
 }
 
 void showWindow() {
-    if (game.InfoOff == 0) searchHost().showWindow(search.Alpha[0], search.Beta[0]);
+    if (game.InfoOff == InfoShown) searchHost().showWindow(search.Alpha[0], search.Beta[0]);
 }
 
 void showInformation() {
@@ -92,7 +92,7 @@ void researchFirstMove() {
 // the widened window), then the move is searched again at the front.
 void researchAfterFailHigh(int depth) {
     driver.RootState = RootFailHighResearch;
-    if (game.InfoOff == 0 && depth > 7) {
+    if (game.InfoOff == InfoShown && depth > 7) {
         searchHost().showFailHigh();
         showWindow();
     }
@@ -131,7 +131,7 @@ ThinkResult handOver(Move m) {
 }
 
 ThinkResult becomeIdle(ThinkEnd end, Move m = 0) {
-    game.EngineIdle = 0xFF;
+    game.EngineIdle = EngineHalted;
     return {end, m};
 }
 
@@ -162,7 +162,7 @@ bool reusePreviousSearch(ThinkResult& result) {
             search.QuietKillers[i][slot] = driver.SavedQuietKillers[i + 1][slot];
         }
     // The depth start, and before it on the engine's turn the instant reply.
-    if (game.TimeMode == 0xFF && driver.RootState == RootSearching && driver.LastRootScore >= LowestChildAlpha) {
+    if (game.TimeMode == TimePerGame && driver.RootState == RootSearching && driver.LastRootScore >= LowestChildAlpha) {
         bool start = !engineToMove();
         if (engineToMove() && makeMoveWord(core.LastMoveFrom, core.LastMoveTo) == driver.SavedPv[0]) {
             const Move reply = game.PvStableMove;
@@ -200,7 +200,8 @@ ThinkResult iterativeDeepening() {
             if (engineToMove()) return playBestRootMove();
             return becomeIdle(ThinkEnd::Idle);
         }
-        if (game.TimeMode >= 0xFE && engineToMove() && host.thinkTime() >= game.MoveTimeSoft) return playBestRootMove();
+        if (isTimed(game.TimeMode) && engineToMove() && host.thinkTime() >= game.MoveTimeSoft)
+            return playBestRootMove();
 
         // The window: full at depth 1, then an aspiration window around the last score.
         core.PickCursor[0] = 0;
@@ -219,7 +220,7 @@ ThinkResult iterativeDeepening() {
 
         // The root moves, each searched at ply 1.
         for (;;) {
-            if (game.EngineIdle != 0 && engineToMove()) return playBestRootMove();
+            if (game.EngineIdle != EngineMaySearch && engineToMove()) return playBestRootMove();
             showWindow();
             search.ExtensionCount[0] = 0;
             if (core.PickCursor[0] >= driver.RootLiveCount) break;
@@ -229,7 +230,7 @@ ThinkResult iterativeDeepening() {
             core.MaxPlyReached = 0;
             driver.RootState = RootSearching;
             host.showMoveCounter(place, driver.RootMoveCount);
-            if (game.InfoOff == 0 && depth > 5) highlightRootMove(place - 1);
+            if (game.InfoOff == InfoShown && depth > 5) highlightRootMove(place - 1);
 
             switch (rootRepetitionTest(driver.RootMoveCount)) {
                 case RootRepetition::ClaimDraw: {
@@ -278,7 +279,7 @@ ThinkResult iterativeDeepening() {
                     search.Alpha[1] = negate(v);
                     search.Beta[1] = ScorePlusInfinity;
                     driver.RootState = RootFailLowResearch;
-                    if (game.InfoOff == 0 && depth > 7) host.showFailLow();
+                    if (game.InfoOff == InfoShown && depth > 7) host.showFailLow();
                     researchFirstMove();
                 } else if (v >= search.Beta[0]) {
                     search.Alpha[0] = v;
@@ -308,7 +309,7 @@ ThinkResult iterativeDeepening() {
             host.forgetHighlight();
             if (depth >= 7) {
                 host.showNewBestCounter();
-                if (game.InfoOff == 0) highlightRootMove(0);
+                if (game.InfoOff == InfoShown) highlightRootMove(0);
             }
             researchAfterFailHigh(depth);
             settleFirstMove();
@@ -326,8 +327,8 @@ void showScore(Score score) {
         driver.ReusePv = 0;
         game.EngineIdle = uint8_t(((ScorePlusInfinity - rootScore) & 0xFF) / 2);
     }
-    if (game.InfoOff != 0) return;
-    if (game.HumanTurn != 0) search.EngineViewScore = negate(score);
+    if (game.InfoOff != InfoShown) return;
+    if (game.HumanTurn != EngineToPlay) search.EngineViewScore = negate(score);
     searchHost().showScore(score);
 }
 
@@ -453,7 +454,7 @@ void reallocateMoveTime() {
 ThinkResult playBestRootMove(Move move) {
     const Move m = move ? move : core.MoveListArea[0];
     searchHost().beepIfSoundOn();
-    if (game.TimeMode == 0xFF) reallocateMoveTime();
+    if (game.TimeMode == TimePerGame) reallocateMoveTime();
     return handOver(m);
 }
 
@@ -462,7 +463,7 @@ void unwindSearch() {
     while (core.ListBase != 0) unmakeLastMove();
     // The whole count of active null moves goes: two nested ones would otherwise leave the
     // option switch refused and the null move off for the next search.
-    search.NullMoveFlags &= 0x80;
+    search.NullMoveFlags &= NullMoveOff;
     core.NullMoveSlot = 0;
     search.NullSavedDepth[1] = 0;
 }
@@ -485,7 +486,7 @@ ThinkResult startThinking(ThinkResult (*deepen)()) {
 
     // A fresh root: no null move active, ply 0, the clock of this search at zero.
     core.NullMoveSlot = 0;
-    search.NullMoveFlags &= 0x80;
+    search.NullMoveFlags &= NullMoveOff;
     core.Ply = 0;
     search.Depth[0] = 0;
     game.ThinkSeconds = 0;
@@ -511,7 +512,7 @@ ThinkResult startThinking(ThinkResult (*deepen)()) {
     if (engineToMove() && driver.RootMoveCount == 1) return playBestRootMove();
 
     // The engine's first move of a game from the start position: one of the opening moves.
-    if (game.CustomStart == 0 && engineToMove() && game.GamePly == 0) {
+    if (game.CustomStart == StandardStart && engineToMove() && game.GamePly == 0) {
         const uint8_t b = host.randomByte();
         const int pick = b < OpeningBounds[0] ? 0 : b < OpeningBounds[1] ? 1 : b < OpeningBounds[2] ? 2 : 3;
         if (findRootMove(OpeningMoves[pick]) >= 0) return handOver(OpeningMoves[pick]);
@@ -520,8 +521,8 @@ ThinkResult startThinking(ThinkResult (*deepen)()) {
     // The line of the previous search, when the game went on along it. The take-back mark
     // is consumed by this search whether or not it reuses anything.
     const uint8_t tookBack = game.JustTookBack;
-    game.JustTookBack = 0;
-    if (game.GamePly != 0 && driver.ReusePv == 1 && tookBack != 0xFF) {
+    game.JustTookBack = NoTakeBack;
+    if (game.GamePly != 0 && driver.ReusePv == 1 && tookBack != TookBack) {
         ThinkResult reply;
         if (reusePreviousSearch(reply)) return reply;
     }

@@ -16,7 +16,7 @@
 //    Board is unchanged. The caller executes the move on the game board, stores the record
 //    line, passes the turn and starts the next search. For the other ends nothing is played:
 //    Checkmate and Stalemate go to the game-end marks (the check mark has already been asked
-//    of the host), the draws and Idle leave EngineIdle at 0xFF.
+//    of the host), the draws and Idle leave EngineIdle at EngineHalted.
 //  - The ply-0 move record (MoveFrom[0] ...) is read by the search as the last game move;
 //    a fresh game clears it.
 //  - Score displays outside a search (the mate mark, switching the information on) go
@@ -75,9 +75,9 @@ extern DriverState driver;
 
 enum class ThinkEnd : uint8_t {
     MovePlayed,      // the engine's move is ready for the game board (see above)
-    Idle,            // the human's turn reached the depth limit; EngineIdle = 0xFF
-    MaterialDraw,    // "Remis": the material cannot win; EngineIdle = 0xFF
-    RepetitionDraw,  // "Remis 3x   " claimed; PvTable row 0 holds the move; EngineIdle = 0xFF
+    Idle,            // the human's turn reached the depth limit; EngineIdle = EngineHalted
+    MaterialDraw,    // "Remis": the material cannot win; EngineIdle = EngineHalted
+    RepetitionDraw,  // "Remis 3x   " claimed; PvTable row 0 holds the move; EngineIdle = EngineHalted
     Checkmate,       // no legal move: the game-end handling of the side to move follows
     Stalemate,
 };
@@ -126,7 +126,7 @@ void saveRootLine();
 // engine's view of a human-turn score into EngineViewScore while the information is shown.
 void showScore(Score score);
 
-// The game-in-N budget of the engine's next move (TimeMode 0xFF).
+// The game-in-N budget of the engine's next move (TimeMode = TimePerGame).
 void reallocateMoveTime();
 
 // Drops the first saved ply: used when the position has gone on by one more ply than the

@@ -13,10 +13,8 @@ namespace korvane {
 
 // A host that takes control away from a running search throws this (or a type derived from
 // it) out of poll(). The made moves stay recorded per ply; the catcher calls unwindSearch
-// before it touches the position. `next` is the thrower's own code for what comes next.
-struct SearchAbandoned {
-    int next = 0;
-};
+// before it touches the position. A derived type carries what comes next (the game's step).
+struct SearchAbandoned {};
 
 class SearchHost {
 public:

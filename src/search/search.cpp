@@ -291,7 +291,7 @@ void searchNode() {
 void updatePv() { updatePvAt(core.Ply); }
 
 void resetSearchState() {
-    const uint8_t nullOff = search.NullMoveFlags & 0x80;
+    const uint8_t nullOff = search.NullMoveFlags & NullMoveOff;
     search = SearchState{};
     search.NullMoveFlags = nullOff;
     search.RootMoveBonus = ScoreEqual;
@@ -320,7 +320,7 @@ Score searchRootMove(int i, int depth, Score beta, Score alpha) {
 
 FixedDepthResult searchToDepth(int maxDepth, const std::function<void(const Iteration&)>& onIteration) {
     FixedDepthResult result;
-    search.NullMoveFlags &= 0x80;
+    search.NullMoveFlags &= NullMoveOff;
     core.NullMoveSlot = 0;
     search.NodeCount = 0;
     search.RootMoveBonus = ScoreEqual;

@@ -13,6 +13,10 @@ constexpr Score ScorePlusInfinity = 0xF532;
 // Scores are 16-bit and wrap; the other side's view is the 16-bit negation.
 constexpr Score negate(Score s) { return Score(0u - s); }
 
+// NullMoveFlags: bit 7 switches the null move off, bits 0-1 count the null moves on the path.
+constexpr uint8_t NullMoveOff = 0x80;
+constexpr uint8_t NullMovesOnPath = 0x03;
+
 struct SearchState {
     Score Alpha[MaxPly], Beta[MaxPly];
     int16_t Depth[MaxPly];

@@ -99,7 +99,8 @@ public:
         if (nodeLimit_ && search.NodeCount >= nodeLimit_) throw SearchAbandoned{};
         // The clock is read at every 16th poll: often enough for a millisecond limit.
         if ((++polls_ & 15) != 0 || !timed_.load(std::memory_order_relaxed)) return;
-        if (game.EngineIdle != 0xFF && thinkTime() >= hard_.load(std::memory_order_relaxed)) throw SearchAbandoned{};
+        if (game.EngineIdle != EngineHalted && thinkTime() >= hard_.load(std::memory_order_relaxed))
+            throw SearchAbandoned{};
     }
 
     uint32_t elapsedMilliseconds() override { return millisecondsSince(epoch_); }

@@ -148,11 +148,11 @@ private:
 
 // The engine's side of a game position for the driver: the engine is to move.
 void prepareEngineTurn() {
-    game.HumanTurn = 0;
+    game.HumanTurn = EngineToPlay;
     game.EngineColour = core.SideToMove;
-    game.EngineIdle = 0;
-    game.InfoOff = 0;
-    game.SoundOff = 0x80;
+    game.EngineIdle = EngineMaySearch;
+    game.InfoOff = InfoShown;
+    game.SoundOff = SoundMuted;
     game.PvStableMove = game.PvStableSeconds = 0;
 }
 
@@ -219,7 +219,7 @@ ThinkResult searchSeveralLines() {
                 if (end == RootEnd::Searched && !first && v > alpha)
                     end = searchRootMoveAt(i, depth, alpha, ScorePlusInfinity, false, v);
                 if (end == RootEnd::ClaimDraw) {
-                    game.EngineIdle = 0xFF;
+                    game.EngineIdle = EngineHalted;
                     return {ThinkEnd::RepetitionDraw, core.MoveListArea[i]};
                 }
                 if (!first && v <= alpha) continue;
@@ -267,7 +267,7 @@ void UciEngine::carryOverPreviousSearch() {
     // The driver expects the saved line to start with the move that led here. It does when
     // the GUI asks again one ply after our own move; when the opponent answered as expected,
     // the line is moved on by that ply; otherwise nothing of it is used.
-    game.JustTookBack = 0xFF;
+    game.JustTookBack = TookBack;
     if (fresh_ || start_ != lastStart_ || moves_.size() < lastMoves_.size() + 1 ||
         !std::equal(lastMoves_.begin(), lastMoves_.end(), moves_.begin()))
         return;
@@ -275,10 +275,10 @@ void UciEngine::carryOverPreviousSearch() {
     auto same = [](const std::string& text, Move m) { return text.substr(0, 4) == squaresText(m); };
     if (moves_[n] != lastBest_ || !same(moves_[n], driver.SavedPv[0])) return;
     if (moves_.size() == n + 1) {
-        game.JustTookBack = 0;
+        game.JustTookBack = NoTakeBack;
     } else if (moves_.size() == n + 2 && same(moves_[n + 1], driver.SavedPv[1])) {
         advanceSavedLine();
-        game.JustTookBack = 0;
+        game.JustTookBack = NoTakeBack;
     }
 }
 
@@ -341,20 +341,22 @@ void UciEngine::startSearch(const GoLimits& givenLimits) {
 
     // Pondering is searched without a clock until "ponderhit" starts it.
     const bool timedNow = clock && !limits.infinite && !limits.ponder;
-    game.TimeMode = timedNow ? 0xFE : 0x20;
+    game.TimeMode = timedNow ? TimePerMove : TimeAnalysis;
     if (timedNow) {
         // The host keeps the soft limit, which it raises while the search is unsettled.
         game.MoveTimeSoft = times.hard;
         game.MoveTimeHard = times.hard;
     }
     // The opening move by chance only in a game played on the clock from the start.
-    game.CustomStart = start_ == "startpos" && timedNow && !limits.depth && !limits.nodes && !movesChosen ? 0 : 0x80;
+    game.CustomStart = start_ == "startpos" && timedNow && !limits.depth && !limits.nodes && !movesChosen
+                           ? StandardStart
+                           : CustomPosition;
     if (strength_.limited()) {
         const uint64_t nodes = strengthForElo(strength_.elo()).nodes;
         limits.nodes = limits.nodes ? std::min(limits.nodes, nodes) : nodes;
     }
     carryOverPreviousSearch();
-    if (!allowed.empty()) game.JustTookBack = 0xFF;  // the saved line may start with a move left out
+    if (!allowed.empty()) game.JustTookBack = TookBack;  // the saved line may start with a move left out
 
     if (!host_) host_ = std::make_unique<UciSearchHost>(stop_, [this](const std::string& line) { say(line); });
     goReceived_ = received_;
@@ -427,8 +429,8 @@ void UciEngine::runSearch() {
         result = playBestRootMove();
     }
     const Colour mover = sideToMove();
-    const bool openingMove = result.end == ThinkEnd::MovePlayed && !host_->reported() && game.CustomStart == 0 &&
-                             game.GamePly == 0 && driver.RootMoveCount > 1;
+    const bool openingMove = result.end == ThinkEnd::MovePlayed && !host_->reported() &&
+                             game.CustomStart == StandardStart && game.GamePly == 0 && driver.RootMoveCount > 1;
     Move played = 0;
     switch (result.end) {
         case ThinkEnd::MovePlayed: played = result.move; break;
@@ -560,9 +562,9 @@ uint64_t UciEngine::bench(int depth) {
         startGameRecord(ply, halfmoveClock);
         freshSearchState();
         prepareEngineTurn();
-        game.TimeMode = 0x20;
-        game.CustomStart = 0x80;
-        game.JustTookBack = 0xFF;
+        game.TimeMode = TimeAnalysis;
+        game.CustomStart = CustomPosition;
+        game.JustTookBack = TookBack;
         clearTable();
         const auto start = Clock::now();
         const ThinkResult result = startThinking();

@@ -5,6 +5,7 @@
 #include "engine/game_state.h"
 #include "platform/platform.h"
 #include "ui/draw.h"
+#include "ui/layout.h"
 #include "ui/presentation.h"
 
 namespace korvane {
@@ -32,24 +33,24 @@ int pieceSprite(PieceCode piece, Square s) {
     }
 }
 
-int gridX(int column) { return 43 + 64 * column; }
+int gridX(int column) { return BoardGridX + BoardColumnWidth * column; }
 int gridY(int row) { return RowY[row]; }
 
 void drawBoard() {
-    displayTransparentSprite(BoardSprite, 10, 109);
+    displayTransparentSprite(BoardSprite, BoardPictureX, BoardPictureY);
     const bool fromWhite = whiteAtBottom();
 
     // The grid is filled by counting playing squares; border bytes do not advance it.
-    int x = 43, y = 144;
+    int x = BoardGridX, y = BoardGridY;
     for (int i = 0; i < 78; ++i) {
         const Square s = Square(fromWhite ? 21 + i : 98 - i);
         const PieceCode b = presentation.DisplayBoard[s];
         if (b == OffBoard) continue;
         if (const int sprite = pieceSprite(b, s)) displayTransparentSprite(sprite, x, y);
-        x += 64;
-        if (x > 491) {
-            x = 43;
-            y += 61;
+        x += BoardColumnWidth;
+        if (x > gridX(7)) {
+            x = BoardGridX;
+            y += BoardRowHeight;
             if (y == 266 || y == 450) ++y;
         }
     }
@@ -67,17 +68,25 @@ void drawBoard() {
     stopDrawing();
 }
 
-void refreshBoard() {
+void drawBoardTwice() {
+    flipBuffers();
+    drawBoard();
+    flipBuffers();
+    drawBoard();
+}
+
+void copyBoardToDisplay() {
     for (int s = 21; s <= 98; ++s) presentation.DisplayBoard[s] = core.Board[s] & ~DarkSquareFlag;
+}
+
+void refreshBoard() {
+    copyBoardToDisplay();
     drawBoard();
 }
 
 void flipBoard() {
-    presentation.BoardFlipped = uint8_t(presentation.BoardFlipped + 0x80);
-    flipBuffers();
-    drawBoard();
-    flipBuffers();
-    drawBoard();
+    presentation.BoardFlipped = toggledFlag(presentation.BoardFlipped);
+    drawBoardTwice();
     drawPlayerLabels();
 }
 

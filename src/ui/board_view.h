@@ -20,7 +20,11 @@ int gridY(int row);
 // Draws the board picture, the pieces of DisplayBoard and the coordinates onto the back
 // buffer; no flip, no clear.
 void drawBoard();
-// DisplayBoard := Board squares 21..98 without the dark-square flag, then drawBoard.
+// The board into both buffers, by the double-drawing rule: flip, drawBoard; flip, drawBoard.
+void drawBoardTwice();
+// DisplayBoard := Board squares 21..98 without the dark-square flag.
+void copyBoardToDisplay();
+// copyBoardToDisplay, then drawBoard.
 void refreshBoard();
 // Turns the board round on both buffers and moves the labels and clocks.
 void flipBoard();

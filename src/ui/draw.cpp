@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/platform.h"
+#include "ui/layout.h"
 
 namespace korvane {
 
@@ -38,12 +39,26 @@ struct Field {
     int x, y, width;
 };
 constexpr Field Fields[] = {
-    {10, 750, 62},   {72, 750, 28},   {100, 750, 100}, {200, 750, 190}, {390, 750, 110},  // score .. seconds
-    {500, 750, 100}, {600, 750, 150}, {750, 750, 150}, {900, 750, 124},                   // counter .. nodes/s
-    {800, 635, 100}, {900, 635, 124},                                                     // alpha, beta
-    {600, 135, 100}, {600, 615, 100}, {600, 170, 100}, {600, 580, 100},                   // labels, clocks
-    {940, 0, 84},                                                                         // time of day
-    {800, 520, 224}, {800, 540, 224}, {800, 560, 224}, {880, 580, 144},                   // options
+    {10, 750, 62},
+    {72, 750, 28},
+    {100, 750, 100},
+    {200, 750, 190},
+    {390, 750, 110},  // score .. seconds
+    {500, 750, 100},
+    {600, 750, 150},
+    {750, 750, 150},
+    {900, 750, 124},  // counter .. nodes/s
+    {800, 635, 100},
+    {900, 635, 124},  // alpha, beta
+    {600, 135, 100},
+    {600, 615, 100},
+    {600, 170, 100},
+    {600, 580, 100},  // labels, clocks
+    {940, 0, 84},     // time of day
+    {OptionX, InfoOptionY, 224},
+    {OptionX, SoundOptionY, 224},
+    {OptionX, NullMoveOptionY, 224},
+    {TimeControlValueX, TimeControlY, 144},  // options
 };
 
 // Where the text last drawn in each field ended, in each of the two buffers. A text may run

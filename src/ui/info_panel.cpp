@@ -35,9 +35,10 @@ std::string announcement(int moves) { return "Matt in " + decimal(unsigned(moves
 
 // How many moves of the engine's mate the announcement shows with this score, 0 for none.
 int announcedMoves(Score score) {
-    // 0xFF is the halted engine, not a mate distance: after a game that ended on the engine's
+    // EngineHalted is the halted engine, not a mate distance: after a game that ended on the engine's
     // turn, showing the score again must not announce "Matt in 254".
-    if (game.HumanTurn == 0) return game.EngineIdle > 1 && game.EngineIdle != 0xFF ? game.EngineIdle - 1 : 0;
+    if (game.HumanTurn == EngineToPlay)
+        return game.EngineIdle > 1 && game.EngineIdle != EngineHalted ? game.EngineIdle - 1 : 0;
     // On the human's turn an announcement on screen follows the search, whose score (the
     // human's side) counts the engine's moves to mate after the human's reply. A search deep
     // enough to see the announced mate that no longer finds one takes it away; a shallower
@@ -54,7 +55,7 @@ void showMateAnnouncement(int moves) {
     Presentation& v = presentation;
     // The engine's turn draws its announcement at every score, as it always has; the
     // human's turn only when the figure changes.
-    if (moves == v.AnnouncedMate && (moves == 0 || game.HumanTurn != 0)) return;
+    if (moves == v.AnnouncedMate && (moves == 0 || game.HumanTurn != EngineToPlay)) return;
     std::string text = moves ? announcement(moves) : std::string();
     const std::string older = v.AnnouncedMate ? announcement(v.AnnouncedMate) : std::string();
     v.AnnouncedMate = uint8_t(moves);
@@ -217,7 +218,7 @@ void showFailHigh() {
 }
 
 void highlightRootMove(int index) {
-    if (game.InfoOff || index < 0 || index >= ShownMoves) return;
+    if (game.InfoOff != InfoShown || index < 0 || index >= ShownMoves) return;
     Presentation& v = presentation;
     const TextStyle style{0, DarkBlueColour, GreyColour, "Arial", 12};
     if (v.HighlightLength) drawTextTwice(v.HighlightX, v.HighlightY, bytes(v.HighlightText, v.HighlightLength), style);

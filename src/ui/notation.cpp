@@ -110,16 +110,16 @@ void markMate() {
     // The status line shows +300.00 whoever was mated. The mate-distance part of showing a
     // score has nothing to do here: the driver marks before its first iteration, while the
     // root score is still minus infinity.
-    if (!game.InfoOff) {
-        if (game.HumanTurn != 0) search.EngineViewScore = negate(0xF530);
+    if (game.InfoOff == InfoShown) {
+        if (game.HumanTurn != EngineToPlay) search.EngineViewScore = negate(0xF530);
         drawScore(0xF530);
     }
-    game.EngineIdle = 0xFF;
+    game.EngineIdle = EngineHalted;
 }
 
 void markStalemate() {
     writeMark("Patt \0");
-    game.EngineIdle = 0xFF;
+    game.EngineIdle = EngineHalted;
 }
 
 }  // namespace korvane

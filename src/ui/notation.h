@@ -38,7 +38,7 @@ void startMoveText(Square from, Square to);
 void playEngineMove();
 
 // The marks of the position after a half-move, in the panel line of that half-move and in its
-// record line. markMate and markStalemate halt the engine (EngineIdle = 0xFF); the caller then
+// record line. markMate and markStalemate halt the engine (EngineIdle = EngineHalted); the caller then
 // continues in the main loop.
 void markCheck();
 void markMate();

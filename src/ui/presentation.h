@@ -48,9 +48,12 @@ enum SpriteNumber : int {
     SetUpBackSprite = 22,
 };
 
+// BoardFlipped when the board is turned round from the view EngineColour gives it.
+constexpr uint8_t BoardTurned = 0x80;
+
 struct Presentation {
     PieceCode DisplayBoard[120];
-    uint8_t BoardFlipped;  // 0 or 0x80
+    uint8_t BoardFlipped;  // 0 or BoardTurned
 
     uint8_t MovePanel[PanelLines][PanelLineSize];  // line 0 is the newest, drawn at y 500
     uint8_t MoveText[6];

@@ -32,7 +32,7 @@ void ScreenSearchHost::markCheck() { korvane::markCheck(); }
 void ScreenSearchHost::showDrawMessage(const char* text, uint32_t colour) { showStatusMessage(text, colour); }
 
 void ScreenSearchHost::beepIfSoundOn() {
-    if (game.SoundOff == 0) Beep(1500, 250);
+    if (game.SoundOff == SoundOn) Beep(1500, 250);
 }
 
 }  // namespace korvane

@@ -9,6 +9,7 @@
 #include "search/ttable.h"
 #include "ui/board_view.h"
 #include "ui/draw.h"
+#include "ui/layout.h"
 #include "ui/presentation.h"
 
 namespace korvane {
@@ -47,11 +48,11 @@ void drawFirstScreenTexts() {
         applyStyle({1, BlackColour, GreyColour, "Arial", 9});
         drawText(40, 8, HeaderLine);
         applyStyle({1, BlackColour, GreyColour, "Arial Fett", 10});
-        drawText(800, 520, "Info: Ein");
-        drawText(800, 540, "Sound: Aus");
-        drawText(800, 560, "Nullmove: Ein");
-        drawText(800, 580, "Bedenkzeit: 10s / Zug");
-        drawText(800, 600, hashText);
+        drawText(OptionX, InfoOptionY, "Info: Ein");
+        drawText(OptionX, SoundOptionY, "Sound: Aus");
+        drawText(OptionX, NullMoveOptionY, "Nullmove: Ein");
+        drawText(OptionX, TimeControlY, "Bedenkzeit: 10s / Zug");
+        drawText(OptionX, HashSizeY, hashText);
     });
 }
 
@@ -67,10 +68,6 @@ void startUp() {
     // The three input and output systems in order; the first failure stops the chain.
     if (!initSprite()) failStart("Cannot open the screen: " + screenFailure());
     if (!initKeyboard() || !initMouse()) failStart("Cannot read the keyboard and the mouse");
-
-    game.CursorX = 296;
-    game.CursorY = 384;
-    game.CursorSprite = CursorSpriteNumber;
 
     presentation.ProgramLabel = "KORVANE";
     presentation.OpponentLabel = "GEGNER ";
@@ -104,7 +101,7 @@ void startUp() {
 
     drawFirstScreenTexts();
 
-    game.TimeMode = 0xFE;
+    game.TimeMode = TimePerMove;
     game.MoveTimeHard = 10;
     game.MoveTimeSoft = 10;
 

@@ -99,8 +99,8 @@ TEST_F(Clocks, TimeOfDayHasNoLeadingZeroOnTheHour) {
 
 TEST_F(Clocks, ThePerSecondStepShowsTheSideToMoveTheNodesAndTheDepth) {
     headless::setTimeOfDay(9, 5, 7);
-    game.HumanTurn = 0x80;
-    game.EngineIdle = 0xFF;
+    game.HumanTurn = HumanToPlay;
+    game.EngineIdle = EngineHalted;
     game.GamePly = 3;
     search.NodeCount = 5'000'000'000ull;
     search.NodesThisSecond = 123456;
@@ -125,8 +125,8 @@ TEST_F(Clocks, ThePerSecondStepShowsTheSideToMoveTheNodesAndTheDepth) {
 }
 
 TEST_F(Clocks, TheExpectedReplyIsFollowedSecondBySecondOnTheHumansTurn) {
-    game.HumanTurn = 0x80;
-    game.EngineIdle = 0xFF;
+    game.HumanTurn = HumanToPlay;
+    game.EngineIdle = EngineHalted;
     const Move reply = makeMoveWord(35, 55), other = makeMoveWord(34, 54);
     const struct {
         Move pv1;
@@ -141,8 +141,8 @@ TEST_F(Clocks, TheExpectedReplyIsFollowedSecondBySecondOnTheHumansTurn) {
 }
 
 TEST_F(Clocks, AFrameWithin25MillisecondsOnlyReadsTheClock) {
-    game.EngineIdle = 0;
-    game.HumanTurn = 0x80;
+    game.EngineIdle = EngineMaySearch;
+    game.HumanTurn = HumanToPlay;
     headless::setClock(1000);
     headless::setClockStep(0);
     EXPECT_TRUE(frameStep());

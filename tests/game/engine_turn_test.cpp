@@ -1,5 +1,6 @@
 // The engine's side of the game: the prepared reply played at once, the hard time limit, and a
 // game time that has run out.
+#include "../support/game_clock.h"
 #include "game_fixture.h"
 
 namespace korvane::testing {
@@ -29,16 +30,8 @@ TEST_F(EngineTurn, TheInstantReplyAdvancesTheSavedLine) {
         },
         [] { return dragMove(moveFrom(driver.SavedPv[0]), moveToByte(driver.SavedPv[0])); });
     endWhen([&] { return game.GamePly >= 4 && humanToMove(); });
-    ASSERT_EQ(run([] {
-                  // 5 minutes for the game, as the menu's "5Min.Blitz" sets it.
-                  game.TimeMode = 0xFF;
-                  game.GameTimeTotal = 300;
-                  game.EngineTimeLeft = 300;
-                  game.MovesToGo = 70;
-                  game.MoveTimeHard = 4;
-                  game.MoveTimeSoft = 2;
-              }),
-              0);
+    // 5 minutes for the game, as the menu's "5Min.Blitz" sets it.
+    ASSERT_EQ(run([] { setGameClock({}); }), 0);
     ASSERT_FALSE(guardHit());
     const auto next = std::find_if(searches.begin(), searches.end(), [](const AtSearch& a) { return a.ply == 4; });
     ASSERT_NE(next, searches.end());
@@ -74,15 +67,7 @@ TEST_F(EngineTurn, AnEmptyGameClockStaysAtZeroAndTheEnginePlaysWithTheSmallestBu
         if (!playedAt && game.GamePly == 2) playedAt = headless::clock();
     });
     endWhen([] { return game.GamePly == 2 && humanToMove(); });
-    ASSERT_EQ(run([] {
-                  game.TimeMode = 0xFF;
-                  game.GameTimeTotal = 300;
-                  game.EngineTimeLeft = 1;
-                  game.MovesToGo = 10;
-                  game.MoveTimeHard = 3;
-                  game.MoveTimeSoft = 2;
-              }),
-              0);
+    ASSERT_EQ(run([] { setGameClock({.engineLeft = 1, .movesToGo = 10, .hard = 3}); }), 0);
     EXPECT_EQ(game.EngineTimeLeft, 0) << "no wrap to 65535";
     EXPECT_EQ(game.MoveTimeHard, 1u) << "the budget of the next move";
     EXPECT_EQ(game.MoveTimeSoft, 1u);

@@ -136,7 +136,7 @@ TEST_F(GameEnd, TheMateAnnouncementFollowsTheGameAndGoesAtItsEnd) {
          });
     endWhen([] { return control.GameOver; });
     ASSERT_EQ(run([] {
-                  game.EngineColour = 0;
+                  game.EngineColour = EnginePlaysWhite;
                   setUpBoard("2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1");
               }),
               0);

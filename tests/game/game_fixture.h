@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/squares.h"
 #include "engine/core.h"
 #include "engine/fen.h"
 #include "engine/game_move.h"
@@ -29,6 +30,7 @@
 #include "search/search_state.h"
 #include "search/ttable.h"
 #include "ui/board_view.h"
+#include "ui/layout.h"
 #include "ui/presentation.h"
 #include "ui/startup.h"
 
@@ -40,7 +42,7 @@ using headless::TextRecord;
 // The pointer position (top-left corner of the pointer picture) over a square's middle, in
 // White's view: file 1..8, rank 1..8.
 inline MouseState over(int file, int rank, int buttons = 0) {
-    return {45 + 64 * (file - 1), 145 + 61 * (8 - rank), buttons};
+    return {BoardGridX + 2 + BoardColumnWidth * (file - 1), BoardGridY + 1 + BoardRowHeight * (8 - rank), buttons};
 }
 inline MouseState over(const char* square, int buttons = 0) {
     return over(square[0] - 'a' + 1, square[1] - '0', buttons);
@@ -61,8 +63,6 @@ inline std::string panelLine(int k) {
 }
 
 inline std::string blanks(int n) { return std::string(size_t(n), ' '); }
-
-inline Square squareOf(const char* name) { return squareAt(name[0] - 'a' + 1, name[1] - '0'); }
 
 inline bool keyMatchesScratch() {
     const KeyPair kept = core.PositionKey;
@@ -225,7 +225,7 @@ inline void setUpBoard(const char* fen) {
     ASSERT_EQ(loadFen(fen), "") << fen;
     game.GamePly = core.SideToMove == BlackToMove ? 1 : 0;
     game.HumanTurn = uint8_t(game.EngineColour ^ core.SideToMove);
-    game.CustomStart = 0x80;
+    game.CustomStart = CustomPosition;
     for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = core.Board[s] & ~DarkSquareFlag;
 }
 
@@ -244,7 +244,7 @@ inline void playIntoGame(Square from, Square to) {
     game.GamePly = uint16_t(game.GamePly + 1);
     recordHalfMove(from, to, presentation.MovePanel[0]);
     core.SideToMove ^= BlackToMove;
-    game.HumanTurn ^= 0x80;
+    game.HumanTurn = toggledFlag(game.HumanTurn);
 }
 
 // From inside a search on the human's turn in the start position: the search taken back, then
@@ -262,7 +262,7 @@ inline void enterKnightShuffleUpToMove5() {
     refreshBoard();
 }
 
-inline bool humanToMove() { return game.HumanTurn != 0; }
-inline bool engineIdle() { return game.EngineIdle == 0xFF; }
+inline bool humanToMove() { return game.HumanTurn != EngineToPlay; }
+inline bool engineIdle() { return game.EngineIdle == EngineHalted; }
 
 }  // namespace korvane::testing

@@ -57,8 +57,8 @@ TEST_P(QuickDrags, ThePieceIsTakenFromWhereTheButtonWentDown) {
     ASSERT_EQ(run(), 0);
     ASSERT_FALSE(guardHit()) << c.what;
     unwindSearch();
-    EXPECT_EQ(core.Board[squareOf(c.from)] & 0x97, 0) << c.what;
-    EXPECT_EQ(core.Board[squareOf(c.to)] & 0x97, StartBoard[squareOf(c.from)] & 0x97) << c.what;
+    EXPECT_EQ(pieceOn(core.Board, c.from), 0) << c.what;
+    EXPECT_EQ(pieceOn(core.Board, c.to), pieceOn(StartBoard.data(), c.from)) << c.what;
     EXPECT_EQ(core.Board[squareOf(c.untouched)], StartBoard[squareOf(c.untouched)]) << c.what;
 }
 
@@ -101,7 +101,7 @@ TEST_F(GameRun, AfterAnIllegalDropTheArrowStandsAtThePickUpPoint) {
              EXPECT_EQ(control.PointerOldY, pick.y);
          });
     endWhen([&] { return seen; });
-    ASSERT_EQ(run([] { game.SoundOff = 0; }), 0);
+    ASSERT_EQ(run([] { game.SoundOff = SoundOn; }), 0);
     EXPECT_TRUE(seen);
     // The next motion takes the arrow away from there: the square is the board again.
 }
@@ -139,10 +139,10 @@ TEST_F(MenuInput, SwitchClicksQuickerThanAReadingAllCount) {
     endWhen([] { return true; });
     ASSERT_EQ(runWithMenu(), 0);
     ASSERT_FALSE(guardHit());
-    EXPECT_EQ(game.SoundOff, 0);
+    EXPECT_EQ(game.SoundOff, SoundOn);
     std::vector<std::string> shown;
     for (const TextRecord& r : headless::textLog())
-        if (r.x == 800 && r.y == 540 && (shown.empty() || shown.back() != r.text)) shown.push_back(r.text);
+        if (r.x == OptionX && r.y == SoundOptionY && (shown.empty() || shown.back() != r.text)) shown.push_back(r.text);
     EXPECT_EQ(shown, (std::vector<std::string>{"Sound: Aus", "Sound: Ein ", "Sound: Aus", "Sound: Ein "}));
 }
 
@@ -158,14 +158,14 @@ TEST_F(MenuInput, TheEditorsFirstClickOnFertigFinishes) {
                                         {505, 690, Left}});
     then([] { return true; }, {{505, 690, 0}},
          [&] {
-             finished = game.CustomStart == 0x80;
+             finished = game.CustomStart == CustomPosition;
              EXPECT_EQ(control.HeldPiece, 0) << "the held menu click took a piece";
          });
     endWhen([&] { return finished && driver.RootMoveCount > 0; });
     ASSERT_EQ(runWithMenu(), 0);
     ASSERT_FALSE(guardHit());
     EXPECT_TRUE(finished);
-    EXPECT_EQ(game.CursorSprite, CursorSpriteNumber);
+    EXPECT_EQ(control.CursorSprite, CursorSpriteNumber);
     for (int s = 21; s <= 98; ++s)
         if (isPlayingSquare(s)) EXPECT_EQ(presentation.DisplayBoard[s], StartBoard[s] & ~DarkSquareFlag) << s;
 }
@@ -210,7 +210,7 @@ TEST_P(ClosingTheWindow, EndsTheProgramAndFreesTheTable) {
             break;
         case Loop::CarriedPiece:
             then([] { return humanToMove(); }, {over("e2"), over("e2", Left), over("e3", Left)});
-            then([] { return game.CursorSprite != CursorSpriteNumber; }, {over("e4", Left)}, quit);
+            then([] { return control.CursorSprite != CursorSpriteNumber; }, {over("e4", Left)}, quit);
             break;
         case Loop::PromotionChoice:
             promotion = true;

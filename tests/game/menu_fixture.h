@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/text_log.h"
 #include "engine/core.h"
 #include "engine/game_state.h"
 #include "engine/keys.h"
@@ -38,13 +39,6 @@ using headless::TextRecord;
 // the loop is still open.
 struct StillOpen {};
 
-inline std::vector<TextRecord> textsAt(int x, int y) {
-    std::vector<TextRecord> found;
-    for (const TextRecord& r : headless::textLog())
-        if (r.x == x && r.y == y) found.push_back(r);
-    return found;
-}
-
 inline int spritesDrawn(int number, int x, int y) {
     int n = 0;
     for (const headless::SpriteRecord& r : headless::spriteLog())
@@ -58,20 +52,6 @@ inline int spriteBuffers(int number, int x, int y) {
     for (const headless::SpriteRecord& r : headless::spriteLog())
         if (r.number == number && r.x == x && r.y == y) bits |= 1 << r.buffer;
     return bits;
-}
-
-// The last text at (x, y), checked to stand in both buffers.
-inline TextRecord drawnTwice(int x, int y) {
-    const std::vector<TextRecord> found = textsAt(x, y);
-    if (found.size() < 2) {
-        ADD_FAILURE() << "fewer than two texts at (" << x << ", " << y << ")";
-        return {};
-    }
-    const TextRecord& a = found[found.size() - 2];
-    const TextRecord& b = found.back();
-    EXPECT_NE(a.buffer, b.buffer) << "both passes went into one buffer at (" << x << ", " << y << ")";
-    EXPECT_EQ(a.text, b.text);
-    return b;
 }
 
 // The keys (with Shift or AltGr as the table needs) that type `text` on the German layout,
@@ -140,9 +120,9 @@ protected:
         generateRandomTable();
         setStartPosition();
         game.HumanTurn = game.EngineColour;
-        game.CursorX = 296;
-        game.CursorY = 384;
-        game.CursorSprite = CursorSpriteNumber;
+        control.CursorX = 296;
+        control.CursorY = 384;
+        control.CursorSprite = CursorSpriteNumber;
         std::memcpy(game.HumanClockText, "00:00:00", 8);
         std::memcpy(game.EngineClockText, "00:00:00", 8);
         for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = core.Board[s] & ~DarkSquareFlag;

@@ -74,7 +74,7 @@ TEST_F(MenuScenario, AClickWithoutMovingHitsNothingAndCloseReturnsToTheGame) {
     endWhen([] { return game.GamePly == 2 && humanToMove(); });
     ASSERT_EQ(runWithMenu(), 0);
     ASSERT_FALSE(guardHit());
-    EXPECT_EQ(game.EngineColour, 0x80);
+    EXPECT_EQ(game.EngineColour, EnginePlaysBlack);
     EXPECT_EQ(panelLine(1).substr(0, 12), "  1.  e2-e4 ");
 }
 
@@ -85,10 +85,10 @@ TEST_F(MenuScenario, EngineColourItems) {
     endWhen([] { return game.GamePly == 1 && humanToMove(); });
     ASSERT_EQ(runWithMenu(), 0);
     ASSERT_FALSE(guardHit());
-    EXPECT_EQ(game.EngineColour, 0);
+    EXPECT_EQ(game.EngineColour, EnginePlaysWhite);
     unwindSearch();
     EXPECT_EQ(core.SideToMove, BlackToMove);
-    EXPECT_EQ(game.HumanTurn, 0x80) << "the human plays Black";
+    EXPECT_EQ(game.HumanTurn, HumanToPlay) << "the human plays Black";
     // The engine's move as White stands in the panel.
     EXPECT_NE(panelLine(0).substr(6, 5), "     ") << panelLine(0);
     // Seen from Black's side now, the engine's pieces at the top: h at the left of the bottom
@@ -197,7 +197,7 @@ TEST_F(MenuScenario, SideToMoveBlackLetsTheEngineMoveFirst) {
     endWhen([] { return game.GamePly == 2 && humanToMove(); });
     ASSERT_EQ(runWithMenu(), 0);
     ASSERT_FALSE(guardHit());
-    EXPECT_EQ(game.EngineColour, 0x80);
+    EXPECT_EQ(game.EngineColour, EnginePlaysBlack);
     EXPECT_EQ(core.SideToMove, WhiteToMove);
     int blackMoved = 0;
     for (int s = 21; s <= 38; ++s) blackMoved += (core.Board[s] & 0x87) != (StartBoard[s] & 0x87);
@@ -215,7 +215,7 @@ TEST_F(MenuScenario, BlitzBudgetAndTheEnginesMoveWithinIt) {
     then([] { return humanToMove(); }, openAndClick({{560, 36}, {50, 20}}));
     then([] { return true; }, drag("e2", "e4"),
          [] {
-             EXPECT_EQ(game.TimeMode, 0xFF);
+             EXPECT_EQ(game.TimeMode, TimePerGame);
              EXPECT_EQ(game.MovesToGo, 70);
              EXPECT_EQ(game.EngineTimeLeft, 300);
              EXPECT_EQ(game.MoveTimeHard, 4u);
@@ -236,12 +236,12 @@ TEST_F(MenuScenario, TestPositionIsAnalysedWithTheEngineToMove) {
     endWhen([] { return search.Depth[0] >= 3 && game.GamePly == 0; });
     ASSERT_EQ(runWithMenu(), 0);
     ASSERT_FALSE(guardHit());
-    EXPECT_EQ(game.EngineColour, 0);
-    EXPECT_EQ(game.HumanTurn, 0);
+    EXPECT_EQ(game.EngineColour, EnginePlaysWhite);
+    EXPECT_EQ(game.HumanTurn, EngineToPlay);
     EXPECT_EQ(game.GamePly, 0);
-    EXPECT_EQ(presentation.BoardFlipped, 0x80);
-    EXPECT_EQ(game.TimeMode, 0x20);
-    EXPECT_EQ(game.CustomStart, 0x80);
+    EXPECT_EQ(presentation.BoardFlipped, BoardTurned);
+    EXPECT_EQ(game.TimeMode, TimeAnalysis);
+    EXPECT_EQ(game.CustomStart, CustomPosition);
     EXPECT_EQ(lastText(880, 580), "Analyse       ");
     EXPECT_EQ(lastText(10, 35).substr(0, 4), "abc ");
     EXPECT_EQ(lastText(600, 615), "KORVANE") << "the engine is drawn at the bottom";
@@ -255,7 +255,7 @@ TEST_F(MenuScenario, SixtyMinutesThenWac001TypedByNameAndTheEnginesLineAppears) 
     ASSERT_EQ(runWithMenu(), 0);
     ASSERT_FALSE(guardHit());
     EXPECT_EQ(lastText(10, 35).substr(0, 8), "WAC.001 ");
-    EXPECT_EQ(game.TimeMode, 0x20) << "a test position is analysed";
+    EXPECT_EQ(game.TimeMode, TimeAnalysis) << "a test position is analysed";
     EXPECT_EQ(game.GameTimeTotal, 3600);
 }
 
@@ -266,7 +266,7 @@ TEST_F(MenuScenario, MissingTestPositionLeavesTheGameAsItWas) {
     ASSERT_EQ(runWithMenu(), 0);
     ASSERT_FALSE(guardHit());
     EXPECT_GT(textCount(10, 705, "Hallo!"), 0u);
-    EXPECT_EQ(game.TimeMode, 0xFE);
+    EXPECT_EQ(game.TimeMode, TimePerMove);
     EXPECT_EQ(panelLine(1).substr(0, 12), "  1.  e2-e4 ");
 }
 
@@ -298,7 +298,7 @@ TEST_F(MenuScenario, SetUpAPositionAndTheGameStartsFromIt) {
         const uint8_t expected = s == 95 ? 0x16 : s == 65 ? 0x15 : s == 25 ? 0x86 : 0;
         EXPECT_EQ(piece, expected) << s;
     }
-    EXPECT_EQ(game.CustomStart, 0x80);
+    EXPECT_EQ(game.CustomStart, CustomPosition);
     EXPECT_TRUE(humanToMove());
     EXPECT_GT(driver.RootMoveCount, 0);
 }
@@ -321,7 +321,7 @@ TEST_F(MenuScenario, TakeBackNewGameFlipAndExit) {
     ASSERT_FALSE(guardHit());
     EXPECT_TRUE(tookBack);  // no ESC is pressed here (no endWhen): the exit item ended it
     EXPECT_EQ(game.GamePly, 0);
-    EXPECT_EQ(presentation.BoardFlipped, 0x80);
+    EXPECT_EQ(presentation.BoardFlipped, BoardTurned);
     EXPECT_FALSE(headless::screenOpen());
 }
 
@@ -334,7 +334,7 @@ TEST_F(MenuScenario, InfoOffKeepsTheListOffTheScreenAndInfoOnShowsIt) {
     endWhen([&] { return textCount(10, 665) > listTexts; });
     ASSERT_EQ(runWithMenu(), 0);
     ASSERT_FALSE(guardHit());
-    EXPECT_EQ(game.InfoOff, 0);
+    EXPECT_EQ(game.InfoOff, InfoShown);
 }
 
 }  // namespace
@@ -358,8 +358,8 @@ TEST_F(MenuScenario, InfoOnAfterARepetitionDrawKeepsTheGameOver) {
     ASSERT_EQ(run(), 0);
     ASSERT_FALSE(guardHit());
     EXPECT_EQ(lastTextTrimmed(100, 750), "Remis 3x");
-    EXPECT_EQ(game.InfoOff, 0);
-    EXPECT_EQ(game.EngineIdle, 0xFF);
+    EXPECT_EQ(game.InfoOff, InfoShown);
+    EXPECT_EQ(game.EngineIdle, EngineHalted);
     EXPECT_EQ(lastText(10, 750), scoreBefore);
     EXPECT_EQ(lastTextTrimmed(10, 750), " 000.00");
 }
@@ -377,7 +377,7 @@ TEST_F(MenuScenario, AColourChangeAfterADrawLeavesTheHaltedEngineIdleUntilTheHum
     // (39, 35): the engine plays White, so the human (Black) is to move.
     then([] { return control.GameOver; }, openAndClick({{39, 35}}), [&] { pollsAfterChange = 0; });
     std::string clockAtChange, humanClock;
-    then([&] { return humanToMove() && game.EngineColour == 0; }, {{300, 300, 0}},
+    then([&] { return humanToMove() && game.EngineColour == EnginePlaysWhite; }, {{300, 300, 0}},
          [&] {
              changedAt = headless::clock();
              clockAtChange = std::string(game.HumanClockText, 8);
@@ -387,7 +387,8 @@ TEST_F(MenuScenario, AColourChangeAfterADrawLeavesTheHaltedEngineIdleUntilTheHum
     // White's view.
     then([&] { return headless::clock() >= changedAt + 3000; }, drag("g1", "f3"),
          [&] {
-             halted = pollsAfterChange == 1 && game.EngineIdle == 0xFF && !control.GameOver && core.ListBase == 0;
+             halted =
+                 pollsAfterChange == 1 && game.EngineIdle == EngineHalted && !control.GameOver && core.ListBase == 0;
              const std::string list = lastText(10, 665);
              listShown = list.size() > 4 && list[0] >= 'a' && list[0] <= 'h' && (list[1] == '7' || list[1] == '8');
              humanClock = std::string(game.HumanClockText, 8);

@@ -51,15 +51,18 @@ TEST_F(MenuTest, OpeningShowsTheStripAndItsPointerAndAClickWithoutMovingHitsNoth
     game.MenuAction = 0x52;
     EXPECT_EQ(runMenuOn({at(200, 40, Left), at(200, 40, Left)}), -1);
     EXPECT_EQ(game.MenuAction, 0);
-    EXPECT_EQ(spriteBuffers(MenuSprite, 10, 0), 3);
-    EXPECT_EQ(spritesDrawn(MenuCursorSprite, 200, 40), 2);
+    EXPECT_EQ(spriteBuffers(MenuSprite, MenuStripX, MenuStripY), 3);
+    // The visible buffer shows the menu pointer; what it covers in the hidden one is kept for
+    // its first move.
+    EXPECT_EQ(visibleBuffer()[40 * ScreenWidth + 200], sprite(MenuCursorSprite).pixels[0]);
+    EXPECT_EQ(menu.MenuBackground.pixels[0], backBuffer()[40 * ScreenWidth + 200]);
     EXPECT_EQ(menu.MenuX, 200);
     EXPECT_EQ(menu.MenuY, 40);
     EXPECT_EQ(menu.MenuBackground.width, 20);
     EXPECT_EQ(menu.MenuBackground.height, 32);
     // Nothing changed.
-    EXPECT_EQ(game.EngineColour, 0x80);
-    EXPECT_EQ(game.HumanTurn, 0x80);
+    EXPECT_EQ(game.EngineColour, EnginePlaysBlack);
+    EXPECT_EQ(game.HumanTurn, HumanToPlay);
     EXPECT_TRUE(headless::textLog().empty());
 }
 
@@ -75,26 +78,26 @@ TEST_F(MenuTest, ThePointerIsKeptOnTheStrip) {
 TEST_F(MenuTest, EngineColourItems) {
     // (40, 35): the engine already plays Black, the menu stays open.
     EXPECT_EQ(runMenuOn({at(40, 35, Left)}), -1);
-    EXPECT_EQ(game.EngineColour, 0x80);
+    EXPECT_EQ(game.EngineColour, EnginePlaysBlack);
 
     control.PointerX = 300;
     control.PointerY = 400;
     headless::clearSpriteLog();
     EXPECT_EQ(runMenuOn({at(39, 35, Left)}), MenuThink);
-    EXPECT_EQ(game.EngineColour, 0);
-    EXPECT_EQ(game.HumanTurn, 0);
+    EXPECT_EQ(game.EngineColour, EnginePlaysWhite);
+    EXPECT_EQ(game.HumanTurn, EngineToPlay);
     EXPECT_EQ(spriteBuffers(BoardSprite, 10, 109), 3);
     // The board pointer is back where the menu was opened from, and the strip is painted over
     // (the short way: the menu pointer is not taken off first).
     EXPECT_EQ(headless::mouseState().x, 300);
     EXPECT_EQ(headless::mouseState().y, 400);
     EXPECT_EQ(spritesDrawn(CursorSpriteNumber, 300, 400), 1);
-    EXPECT_EQ(spriteBuffers(MenuBackSprite, 10, 0), 3);
+    EXPECT_EQ(spriteBuffers(MenuBackSprite, MenuStripX, MenuStripY), 3);
     EXPECT_EQ(spritesDrawn(-1, 39, 35), 0) << "menu pointer taken off";
 
     EXPECT_EQ(runMenuOn({at(40, 35, Left)}), MenuThink);
-    EXPECT_EQ(game.EngineColour, 0x80);
-    EXPECT_EQ(game.HumanTurn, 0x80);
+    EXPECT_EQ(game.EngineColour, EnginePlaysBlack);
+    EXPECT_EQ(game.HumanTurn, HumanToPlay);
 }
 
 TEST_F(MenuTest, ClosingRedrawsTheHeaderLineInBothBuffers) {
@@ -115,18 +118,18 @@ TEST_F(MenuTest, ClosingRedrawsTheHeaderLineInBothBuffers) {
     EXPECT_EQ(spritesDrawn(-1, 50, 20), 1);   // and was taken off at closing
     EXPECT_EQ(spritesDrawn(CursorSpriteNumber, 250, 300), 1);
     EXPECT_EQ(headless::mouseState().x, 250);
-    EXPECT_EQ(spriteBuffers(MenuBackSprite, 10, 0), 3);
+    EXPECT_EQ(spriteBuffers(MenuBackSprite, MenuStripX, MenuStripY), 3);
 }
 
 TEST_F(MenuTest, MoveNowOnlyOnTheEnginesTurnOfAGameThatGoesOn) {
     EXPECT_EQ(runMenuOn({at(50, 50, Left)}), -1);  // the human's turn
     EXPECT_EQ(game.MenuAction, 0);
 
-    game.HumanTurn = 0;
-    game.EngineIdle = 0xFF;  // the game has ended
+    game.HumanTurn = EngineToPlay;
+    game.EngineIdle = EngineHalted;  // the game has ended
     EXPECT_EQ(runMenuOn({at(50, 50, Left)}), -1);
 
-    game.EngineIdle = 0;
+    game.EngineIdle = EngineMaySearch;
     EXPECT_EQ(runMenuOn({at(50, 50, Left)}), MenuMoveNow);
     game.EngineIdle = 4;  // an announced mate is played on
     EXPECT_EQ(runMenuOn({at(50, 50, Left)}), MenuMoveNow);
@@ -137,14 +140,14 @@ TEST_F(MenuTest, SideToMoveItems) {
     EXPECT_EQ(runMenuOn({at(240, 70, Left)}), MenuThink);
     EXPECT_EQ(core.SideToMove, BlackToMove);
     EXPECT_EQ(game.GamePly, 7);
-    EXPECT_EQ(game.HumanTurn, 0);
+    EXPECT_EQ(game.HumanTurn, EngineToPlay);
     EXPECT_EQ(runMenuOn({at(240, 70, Left)}), MenuThink);  // unchanged, but the engine starts
     EXPECT_EQ(game.GamePly, 7);
-    EXPECT_EQ(game.HumanTurn, 0);
+    EXPECT_EQ(game.HumanTurn, EngineToPlay);
     EXPECT_EQ(runMenuOn({at(215, 70, Left)}), MenuThink);
     EXPECT_EQ(core.SideToMove, WhiteToMove);
     EXPECT_EQ(game.GamePly, 6);
-    EXPECT_EQ(game.HumanTurn, 0x80);
+    EXPECT_EQ(game.HumanTurn, HumanToPlay);
     EXPECT_EQ(runMenuOn({at(230, 70, Left)}), -1);  // between W and S
 }
 
@@ -152,19 +155,19 @@ TEST_F(MenuTest, SettingItemsStayOpenAndHoldingTheButtonRepeatsThemHarmlessly) {
     EXPECT_EQ(runMenuOn({at(455, 52, Left), at(455, 52, Left), at(455, 52, Left), at(540, 36, Left), at(460, 40, Left),
                          at(490, 20, Left), at(50, 20, Left)}),
               MenuReturn);
-    EXPECT_EQ(game.SoundOff, 0);
-    EXPECT_EQ(game.TimeMode, 0xFF);
+    EXPECT_EQ(game.SoundOff, SoundOn);
+    EXPECT_EQ(game.TimeMode, TimePerGame);
     EXPECT_EQ(game.MoveTimeHard, 4u);
-    EXPECT_EQ(game.InfoOff, 0x80);
+    EXPECT_EQ(game.InfoOff, InfoHidden);
     EXPECT_EQ(search.NullMoveFlags, 0x80);
-    const std::vector<TextRecord> sound = textsAt(800, 540);
+    const std::vector<TextRecord> sound = textsAt(OptionX, SoundOptionY);
     ASSERT_EQ(sound.size(), 6u);
     for (const TextRecord& r : sound) EXPECT_EQ(r.text, "Sound: Ein ");
 }
 
 TEST_F(MenuTest, TimeControlItems) {
     EXPECT_EQ(runMenuOn({at(560, 40, Left), at(50, 20, Left)}), MenuReturn);
-    EXPECT_EQ(game.TimeMode, 0xFF);
+    EXPECT_EQ(game.TimeMode, TimePerGame);
     EXPECT_EQ(game.MovesToGo, 70);
     EXPECT_EQ(game.EngineTimeLeft, 300);
     EXPECT_EQ(game.MoveTimeHard, 4u);
@@ -174,7 +177,7 @@ TEST_F(MenuTest, TimeControlItems) {
     EXPECT_EQ(game.MoveTimeSoft, 26u);
     EXPECT_EQ(drawnTwice(880, 580).text, "60Min.Partie  ");
     EXPECT_EQ(runMenuOn({at(560, 20, Left), at(50, 20, Left)}), MenuReturn);
-    EXPECT_EQ(game.TimeMode, 0x20);
+    EXPECT_EQ(game.TimeMode, TimeAnalysis);
 }
 
 TEST_F(MenuTest, NullMoveItemWaitsUntilNoNullMoveIsActive) {
@@ -187,12 +190,12 @@ TEST_F(MenuTest, NullMoveItemWaitsUntilNoNullMoveIsActive) {
 }
 
 TEST_F(MenuTest, NewGameFlipAndExit) {
-    game.CustomStart = 0x80;
+    game.CustomStart = CustomPosition;
     EXPECT_EQ(runMenuOn({at(240, 20, Left)}), MenuNewGame);
-    EXPECT_EQ(game.CustomStart, 0);
+    EXPECT_EQ(game.CustomStart, StandardStart);
 
     EXPECT_EQ(runMenuOn({at(150, 20, Left)}), MenuReturn);
-    EXPECT_EQ(presentation.BoardFlipped, 0x80);
+    EXPECT_EQ(presentation.BoardFlipped, BoardTurned);
     EXPECT_EQ(textsAt(600, 615).back().text, "KORVANE");
 
     headless::queueMouse(at(50, 70, Left));

@@ -6,6 +6,13 @@
 namespace korvane::testing {
 namespace {
 
+TEST(BoardPointer, StartsAtItsHomeWithTheArrow) {
+    const GameControl fresh{};
+    EXPECT_EQ(fresh.CursorX, PointerHomeX);
+    EXPECT_EQ(fresh.CursorY, PointerHomeY);
+    EXPECT_EQ(fresh.CursorSprite, 15);
+}
+
 TEST(SquareAtPointer, MapsTheHotSpotInBothViews) {
     const struct {
         int x, y;
@@ -19,11 +26,11 @@ TEST(SquareAtPointer, MapsTheHotSpotInBothViews) {
     for (const auto& c : cases) {
         game.EngineColour = c.engineColour;
         EXPECT_EQ(squareAtPointer(c.x, c.y), c.square) << c.x << ", " << c.y << " engine " << int(c.engineColour);
-        EXPECT_EQ(game.CursorX, c.cursorX);
-        EXPECT_EQ(game.CursorY, c.cursorY);
+        EXPECT_EQ(control.CursorX, c.cursorX);
+        EXPECT_EQ(control.CursorY, c.cursorY);
     }
-    game.EngineColour = 0x80;
-    presentation.BoardFlipped = 0x80;  // flipped: Black's view although the engine plays Black
+    game.EngineColour = EnginePlaysBlack;
+    presentation.BoardFlipped = BoardTurned;  // flipped: Black's view although the engine plays Black
     EXPECT_EQ(squareAtPointer(100, 200), 87);
     presentation = Presentation{};
 }

@@ -28,7 +28,7 @@ TEST_F(OptionsTest, SwitchesSetTheirStateAndDrawTheirText) {
     };
     for (const Case& c : cases) {
         c.set();
-        const int x = c.y ? 800 : 880, y = c.y ? c.y : 580;
+        const int x = c.y ? OptionX : TimeControlValueX, y = c.y ? c.y : TimeControlY;
         const TextRecord r = drawnTwice(x, y);
         EXPECT_EQ(r.text, c.text);
         EXPECT_EQ(r.face, "Arial Fett");
@@ -38,20 +38,20 @@ TEST_F(OptionsTest, SwitchesSetTheirStateAndDrawTheirText) {
         EXPECT_EQ(r.mode, DrawOpaque);
     }
     setSound(true);
-    EXPECT_EQ(game.SoundOff, 0);
+    EXPECT_EQ(game.SoundOff, SoundOn);
     setSound(false);
-    EXPECT_EQ(game.SoundOff, 0x80);
+    EXPECT_EQ(game.SoundOff, SoundMuted);
     setNullMove(false);
     EXPECT_EQ(search.NullMoveFlags, 0x80);
     setInfo(false);
-    EXPECT_EQ(game.InfoOff, 0x80);
+    EXPECT_EQ(game.InfoOff, InfoHidden);
 }
 
 TEST_F(OptionsTest, NullMoveIsRefusedInsideANullMoveSubtree) {
     search.NullMoveFlags = 0x01;
     EXPECT_FALSE(setNullMove(false));
     EXPECT_EQ(search.NullMoveFlags, 0x01);
-    EXPECT_TRUE(textsAt(800, 560).empty());
+    EXPECT_TRUE(textsAt(OptionX, NullMoveOptionY).empty());
     search.NullMoveFlags = 0x82;
     EXPECT_FALSE(setNullMove(true));
     EXPECT_EQ(search.NullMoveFlags, 0x82);
@@ -63,10 +63,10 @@ TEST_F(OptionsTest, NullMoveIsRefusedInsideANullMoveSubtree) {
 // The label replaces the value part of the first screen's "Bedenkzeit: 10s / Zug": nothing of
 // "10s" may stay standing between the colon and the label.
 TEST_F(OptionsTest, ATimeControlLabelLeavesNothingOfTheOldValueBesideIt) {
-    drawOptionText(800, 580, "Bedenkzeit: 10s / Zug");
+    drawOptionText(OptionX, TimeControlY, "Bedenkzeit: 10s / Zug");
     startDrawing();
     setDrawingFont(loadFont(1, "Arial Fett", 10));
-    const int colonEnd = 800 + textWidth("Bedenkzeit:"), cellEnd = 580 + textHeight();
+    const int colonEnd = OptionX + textWidth("Bedenkzeit:"), cellEnd = TimeControlY + textHeight();
     stopDrawing();
     for (const auto choose : {+[] { chooseGameTime(300); }, +[] { chooseAnalysis(); }}) {
         choose();
@@ -79,7 +79,7 @@ TEST_F(OptionsTest, ATimeControlLabelLeavesNothingOfTheOldValueBesideIt) {
 
 TEST_F(OptionsTest, TimeControls) {
     chooseGameTime(300);
-    EXPECT_EQ(game.TimeMode, 0xFF);
+    EXPECT_EQ(game.TimeMode, TimePerGame);
     EXPECT_EQ(game.MovesToGo, 70);
     EXPECT_EQ(game.EngineTimeLeft, 300);
     EXPECT_EQ(game.MoveTimeHard, 4u);
@@ -91,7 +91,7 @@ TEST_F(OptionsTest, TimeControls) {
     EXPECT_EQ(game.MoveTimeSoft, 26u);
     // Analysis keeps the other values.
     chooseAnalysis();
-    EXPECT_EQ(game.TimeMode, 0x20);
+    EXPECT_EQ(game.TimeMode, TimeAnalysis);
     EXPECT_EQ(game.MoveTimeHard, 51u);
     EXPECT_EQ(game.EngineTimeLeft, 3600);
 }
@@ -109,7 +109,7 @@ TEST_F(OptionsTest, GameTimeBudgetOfTheEnginesNextMove) {
         {4, 0, 5, 4, 1, 1},                              // no time left: the minimum
     };
     for (const Case& c : cases) {
-        game.TimeMode = 0xFF;
+        game.TimeMode = TimePerGame;
         game.GameTimeTotal = 3600;
         game.GamePly = c.ply;
         game.EngineTimeLeft = c.timeLeft;
@@ -125,11 +125,11 @@ TEST_F(OptionsTest, InfoOffPaintsTheCoverAndInfoOnRedrawsTheList) {
     std::memset(presentation.MoveListText, ' ', MoveListSize);
     std::memcpy(presentation.MoveListText, "e2e4 d2d4", 9);
     setInfo(false);
-    EXPECT_EQ(spriteBuffers(SetUpBackSprite, 0, 660), 3);
+    EXPECT_EQ(spriteBuffers(SetUpBackSprite, SetUpStripX, SetUpStripY), 3);
     EXPECT_TRUE(textsAt(10, 665).empty());
 
     setInfo(true);
-    EXPECT_EQ(game.InfoOff, 0);
+    EXPECT_EQ(game.InfoOff, InfoShown);
     const TextRecord list = drawnTwice(10, 665);
     EXPECT_EQ(list.text.substr(0, 9), "e2e4 d2d4");
     EXPECT_EQ(list.front, DarkBlueColour);
@@ -141,16 +141,16 @@ TEST_F(OptionsTest, InfoOnAfterAGameEndedKeepsTheEngineHaltedAndTheScoreUnshown)
     // position a third time and ended the game.
     search.Alpha[0] = Score(ScorePlusInfinity - 5);
     search.NodeScore[0] = Score(ScorePlusInfinity - 5);
-    game.EngineIdle = 0xFF;
-    game.HumanTurn = 0;
+    game.EngineIdle = EngineHalted;
+    game.HumanTurn = EngineToPlay;
     setInfo(false);
     setInfo(true);
-    EXPECT_EQ(game.EngineIdle, 0xFF);
+    EXPECT_EQ(game.EngineIdle, EngineHalted);
     EXPECT_TRUE(textsAt(10, 750).empty());
     EXPECT_TRUE(textsAt(100, 750).empty());
 
     // While the game goes on, the score is shown again.
-    game.EngineIdle = 0;
+    game.EngineIdle = EngineMaySearch;
     search.Alpha[0] = search.NodeScore[0] = 0x8000 + 40;
     setInfo(true);
     EXPECT_EQ(drawnTwice(10, 750).text, "+000.40      ");

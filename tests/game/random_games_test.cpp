@@ -50,7 +50,7 @@ TEST_P(RandomGame, EndsByARuleWithTheKeyRightAfterEveryMove) {
               0);
     ASSERT_FALSE(guardHit()) << "the game did not end";
     EXPECT_TRUE(control.GameOver);
-    EXPECT_EQ(game.EngineIdle, 0xFF);
+    EXPECT_EQ(game.EngineIdle, EngineHalted);
     EXPECT_GT(searches, 2);
     EXPECT_EQ(wrongKeys, 0);
     EXPECT_TRUE(keyMatchesScratch());
@@ -94,7 +94,7 @@ TEST_F(GameRun, FiveHundredHalfMovesWithTakeBacksRunInConstantStack) {
     ASSERT_EQ(run([] {
                   game.MoveTimeHard = 1;
                   game.MoveTimeSoft = 1;
-                  game.InfoOff = 0x80;  // the search's texts cost most of the time here
+                  game.InfoOff = InfoHidden;  // the search's texts cost most of the time here
               }),
               0);
     ASSERT_FALSE(guardHit());

@@ -22,8 +22,8 @@ TEST_F(Scenario, DragE2E4AndTheEngineAnswersWithinItsTenSeconds) {
     ASSERT_EQ(run(), 0);
     ASSERT_FALSE(guardHit());
     EXPECT_GT(pollsOnHumansTurn, 0) << "the engine thinks on the human's turn too";
-    EXPECT_EQ(core.Board[65] & 0x97, WhiteFlag | Pawn);
-    EXPECT_EQ(core.Board[85] & 0x97, 0);
+    EXPECT_EQ(pieceOn(core.Board, "e4"), WhiteFlag | Pawn);
+    EXPECT_EQ(pieceOn(core.Board, "e2"), 0);
     ASSERT_NE(answeredAt, 0u);
     EXPECT_LE(answeredAt - movedAt, 11'000u) << "by the test clock";
     const std::string line = panelLine(1);
@@ -43,7 +43,7 @@ TEST_F(Scenario, DragE2E4AndTheEngineAnswersWithinItsTenSeconds) {
 TEST_F(Scenario, AnIllegalDragBeepsAndChangesNothing) {
     then([] { return humanToMove(); }, drag("e2", "e5"));
     endWhen([] { return !headless::beeps().empty(); });
-    ASSERT_EQ(run([] { game.SoundOff = 0; }), 0);
+    ASSERT_EQ(run([] { game.SoundOff = SoundOn; }), 0);
     ASSERT_EQ(headless::beeps().size(), 1u);
     EXPECT_EQ(headless::beeps()[0].frequency, 1500u);
     EXPECT_EQ(headless::beeps()[0].durationMs, 250u);
@@ -53,7 +53,7 @@ TEST_F(Scenario, AnIllegalDragBeepsAndChangesNothing) {
     for (int sq = 21; sq <= 98; ++sq) EXPECT_EQ(core.Board[sq], StartBoard[sq]) << "square " << sq;
     EXPECT_TRUE(keyMatchesScratch());
     EXPECT_EQ(game.GamePly, 0);
-    EXPECT_EQ(presentation.DisplayBoard[85] & 0x97, WhiteFlag | Pawn) << "the pawn is drawn back on e2";
+    EXPECT_EQ(pieceOn(presentation.DisplayBoard, "e2"), WhiteFlag | Pawn) << "the pawn is drawn back on e2";
     EXPECT_EQ(presentation.DisplayBoard[55], 0);
     const MouseState back = over("e2");
     EXPECT_EQ(headless::mouseState().x, back.x) << "the pointer jumps back to the pick-up point";
@@ -76,24 +76,24 @@ TEST_F(Scenario, APieceDroppedOnItsOwnSquareIsNoMoveAndSilent) {
     then([] { return humanToMove(); }, path);
     then([] { return true; }, {over("h4")}, [&] { dropped = true; });
     endWhen([&] { return dropped; });
-    ASSERT_EQ(run([] { game.SoundOff = 0; }), 0);
+    ASSERT_EQ(run([] { game.SoundOff = SoundOn; }), 0);
     EXPECT_TRUE(headless::beeps().empty());
     EXPECT_EQ(game.GamePly, 0);
-    EXPECT_EQ(presentation.DisplayBoard[97] & 0x97, WhiteFlag | Knight);
-    EXPECT_EQ(game.CursorSprite, CursorSpriteNumber);
+    EXPECT_EQ(pieceOn(presentation.DisplayBoard, "g1"), WhiteFlag | Knight);
+    EXPECT_EQ(control.CursorSprite, CursorSpriteNumber);
 }
 
 TEST_F(Scenario, OnTheEnginesTurnTheLeftButtonPicksNothingUp) {
     int carried = 0;
     watch([&] {
-        if (game.CursorSprite != CursorSpriteNumber) ++carried;
+        if (control.CursorSprite != CursorSpriteNumber) ++carried;
     });
     then([] { return humanToMove(); }, drag("e2", "e4"));
     then([] { return game.GamePly == 1 && !humanToMove(); }, drag("d2", "d4"));
     endWhen([] { return true; });
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(game.GamePly, 1) << "the engine's search was not abandoned";
-    EXPECT_EQ(presentation.DisplayBoard[84] & 0x97, WhiteFlag | Pawn);
+    EXPECT_EQ(pieceOn(presentation.DisplayBoard, "d2"), WhiteFlag | Pawn);
     EXPECT_LE(carried, 6) << "only the pawn of e2-e4 was carried";
 }
 
@@ -115,8 +115,8 @@ TEST_P(Promotion, TheQuarterClickedGivesThePieceTheKeyAndTheText) {
     ASSERT_FALSE(guardHit());
     unwindSearch();
     const Square to = squareOf(c.to);
-    EXPECT_EQ(core.Board[to] & 0x97, WhiteFlag | c.piece);
-    EXPECT_EQ(core.Board[32] & 0x97, 0);
+    EXPECT_EQ(pieceOn(core.Board, to), WhiteFlag | c.piece);
+    EXPECT_EQ(pieceOn(core.Board, "b7"), 0);
     EXPECT_TRUE(keyMatchesScratch());
     EXPECT_EQ(panelLine(0).substr(5, 7), c.text);
     EXPECT_EQ(game.ReversibleMoveCount, 0);
@@ -136,9 +136,9 @@ TEST_F(Scenario, CastlingByDraggingTheKingTwoSquares) {
     endWhen([] { return game.GamePly == 1 && !humanToMove(); });
     ASSERT_EQ(run([] { setUpBoard("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1"); }), 0);
     unwindSearch();
-    EXPECT_EQ(core.Board[97] & 0x97, WhiteFlag | King);
-    EXPECT_EQ(core.Board[96] & 0x97, WhiteFlag | Rook);
-    EXPECT_EQ(core.Board[98] & 0x97, 0);
+    EXPECT_EQ(pieceOn(core.Board, "g1"), WhiteFlag | King);
+    EXPECT_EQ(pieceOn(core.Board, "f1"), WhiteFlag | Rook);
+    EXPECT_EQ(pieceOn(core.Board, "h1"), 0);
     EXPECT_EQ(core.WhiteCastled, 97);
     EXPECT_TRUE(keyMatchesScratch());
     EXPECT_EQ(panelLine(0).substr(5, 7), "  0-0  ");
@@ -150,8 +150,8 @@ TEST_F(Scenario, LongCastling) {
     endWhen([] { return game.GamePly == 1 && !humanToMove(); });
     ASSERT_EQ(run([] { setUpBoard("r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1"); }), 0);
     unwindSearch();
-    EXPECT_EQ(core.Board[93] & 0x97, WhiteFlag | King);
-    EXPECT_EQ(core.Board[94] & 0x97, WhiteFlag | Rook);
+    EXPECT_EQ(pieceOn(core.Board, "c1"), WhiteFlag | King);
+    EXPECT_EQ(pieceOn(core.Board, "d1"), WhiteFlag | Rook);
     EXPECT_TRUE(keyMatchesScratch());
     EXPECT_EQ(panelLine(0).substr(5, 7), " 0-0-0 ");
 }
@@ -163,12 +163,12 @@ TEST_F(Scenario, EnPassantAfterTheEnginesOnlyMove) {
     ASSERT_EQ(run([] { setUpBoard("6k1/3p4/6NK/4P3/8/8/B7/8 b - - 0 1"); }), 0);
     ASSERT_FALSE(guardHit());
     unwindSearch();
-    EXPECT_EQ(core.Board[44] & 0x97, WhiteFlag | Pawn);
-    EXPECT_EQ(core.Board[54] & 0x97, 0) << "the black pawn on d5 is gone";
+    EXPECT_EQ(pieceOn(core.Board, "d6"), WhiteFlag | Pawn);
+    EXPECT_EQ(pieceOn(core.Board, "d5"), 0) << "the black pawn on d5 is gone";
     EXPECT_TRUE(keyMatchesScratch());
     // The discovered check mates: the mark is written over "e.p." from column 13 on.
     EXPECT_EQ(panelLine(0).substr(0, 19), "  2.  e5:d6 e" + std::string("Matt \0", 6)) << panelLine(0);
-    EXPECT_EQ(game.EngineIdle, 0xFF);
+    EXPECT_EQ(game.EngineIdle, EngineHalted);
     EXPECT_EQ(game.ReversibleMoveCount, 0);
 }
 
@@ -177,7 +177,7 @@ TEST_F(Scenario, AMateByTheHumanEndsTheGameWithTheEngineIdle) {
     endWhen([] { return engineIdle(); });
     ASSERT_EQ(run([] { setUpBoard("6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1"); }), 0);
     EXPECT_EQ(panelLine(0).substr(5, 14), "Ta1-a8  " + std::string("Matt \0", 6));
-    EXPECT_EQ(game.EngineIdle, 0xFF);
+    EXPECT_EQ(game.EngineIdle, EngineHalted);
     EXPECT_EQ(game.GamePly, 1);
     EXPECT_EQ(lastTextTrimmed(10, 750), "+300.00");
 }
@@ -194,7 +194,7 @@ TEST_F(Scenario, MoveNowAfterAMateIsRefused) {
     ASSERT_EQ(run([] { setUpBoard("6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1"); }), 0);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(game.GamePly, 1) << "nothing was played from the empty root list";
-    EXPECT_EQ(core.Board[21] & 0x97, WhiteFlag | Rook);
+    EXPECT_EQ(pieceOn(core.Board, "a8"), WhiteFlag | Rook);
     EXPECT_TRUE(keyMatchesScratch());
 }
 
@@ -205,11 +205,11 @@ TEST_F(Scenario, ADropAfterADrawnEndingIsRefused) {
     endWhen([] { return !headless::beeps().empty(); });
     ASSERT_EQ(run([] {
                   setUpBoard("7n/8/8/8/8/8/1R6/k3K3 b - - 0 1");
-                  game.SoundOff = 0;
+                  game.SoundOff = SoundOn;
               }),
               0);
     EXPECT_EQ(lastTextTrimmed(100, 750), "Remis");
-    EXPECT_EQ(core.Board[28] & 0x97, BlackFlag | Knight) << "the knight stays on h8";
+    EXPECT_EQ(pieceOn(core.Board, "h8"), BlackFlag | Knight) << "the knight stays on h8";
     EXPECT_EQ(game.GamePly, 2);
     EXPECT_EQ(headless::beeps().size(), 2u) << "the engine's move and the refused drop";
 }
@@ -218,7 +218,7 @@ TEST_F(Scenario, ANewGameStartsFromTheStartPositionWithAClearedTable) {
     bool newGame = false;
     onRightButton([&] {
         newGame = true;
-        game.CustomStart = 0;
+        game.CustomStart = StandardStart;
         continueWith({startNewGame});
     });
     then([] { return humanToMove(); }, drag("g1", "f3"));

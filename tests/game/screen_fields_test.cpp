@@ -48,7 +48,7 @@ void freshScreen() {
     search = SearchState{};
     control = GameControl{};
     setStartPosition();
-    game.HumanTurn = 0x80;  // the human's turn: no time limit fires in the per-second step
+    game.HumanTurn = HumanToPlay;  // the human's turn: no time limit fires in the per-second step
     std::memcpy(game.HumanClockText, "00:00:00", 8);
     std::memcpy(game.EngineClockText, "00:00:00", 8);
 }
@@ -163,7 +163,7 @@ TEST(ScreenFields, StatusLineFieldsReplaceTheirOlderValues) {
                                 [](const std::string& m) { showStatusMessage(m); });
     expectNoDebris<int>({12, 3}, [](int idle) {
         game.EngineIdle = uint8_t(idle);
-        game.HumanTurn = 0;
+        game.HumanTurn = EngineToPlay;
         drawScore(Score(0xF532 - 2 * idle));
     });
 }
@@ -203,7 +203,7 @@ TEST(ScreenFields, LabelsAndClocksSwapCleanlyWhenTheBoardTurns) {
     // The running clock: each tick replaces the one before.
     expectNoDebris<const char*>({"00:59:58", "00:59:59"}, [](const char* before) {
         std::memcpy(game.EngineClockText, before, 8);
-        game.HumanTurn = 0;
+        game.HumanTurn = EngineToPlay;
         tickClocks();
     });
 }

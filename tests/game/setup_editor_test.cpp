@@ -91,19 +91,19 @@ TEST_F(SetupEditorTest, PaletteUnderBothButtons) {
 
 TEST_F(SetupEditorTest, OpeningShowsThePaletteAndItsPointer) {
     EXPECT_FALSE(editOn({}));
-    EXPECT_EQ(spriteBuffers(SetUpBackSprite, 0, 660), 3);
+    EXPECT_EQ(spriteBuffers(SetUpBackSprite, SetUpStripX, SetUpStripY), 3);
     EXPECT_EQ(spriteBuffers(SetUpSprite, 40, 665), 3);
-    EXPECT_EQ(spriteBuffers(MenuSprite, 10, 0), 3);
+    EXPECT_EQ(spriteBuffers(MenuSprite, MenuStripX, MenuStripY), 3);
     EXPECT_EQ(spritesDrawn(MenuCursorSprite, 80, 670), 1);
     EXPECT_EQ(headless::mouseState().x, 80);
     EXPECT_EQ(headless::mouseState().y, 670);
-    EXPECT_EQ(game.CursorSprite, MenuCursorSprite);
+    EXPECT_EQ(control.CursorSprite, MenuCursorSprite);
     EXPECT_EQ(editor.EditBackground.width, PointerWidth);
 }
 
 TEST_F(SetupEditorTest, APieceIsDroppedOnlyOnceThePointerIsAboveY580) {
     const auto stillCarried = [] {
-        EXPECT_EQ(game.CursorSprite, KingWhiteSprite);
+        EXPECT_EQ(control.CursorSprite, KingWhiteSprite);
         EXPECT_EQ(control.HeldPiece, 0x16);
         EXPECT_EQ(core.Board[96], StartBoard[96]);
     };
@@ -114,7 +114,7 @@ TEST_F(SetupEditorTest, APieceIsDroppedOnlyOnceThePointerIsAboveY580) {
                          {at(380, 579), stillCarried}}));
     // Crossing y 580 upwards dropped it on the bottom rank square under the pointer: f1 in
     // White's view.
-    EXPECT_EQ(game.CursorSprite, MenuCursorSprite);
+    EXPECT_EQ(control.CursorSprite, MenuCursorSprite);
     EXPECT_EQ(core.Board[96], 0x16 | (EmptyBoard[96] & DarkSquareFlag));
     EXPECT_EQ(presentation.DisplayBoard[96], 0x16);
     EXPECT_EQ(editor.EditBackground.width, 64);
@@ -172,7 +172,7 @@ TEST_F(SetupEditorTest, APieceCarriedAcrossThePaletteLeavesNoTrail) {
     for (int x = 360; x >= 60; x -= 20) script.push_back({at(x, 690 - x % 40 / 4, Left)});
     script.push_back({at(60, 690)});
     EXPECT_FALSE(editOn(script));
-    ASSERT_EQ(game.CursorSprite, KingWhiteSprite);
+    ASSERT_EQ(control.CursorSprite, KingWhiteSprite);
 
     // From the palette down, both buffers are as the editor opened them, apart from where the
     // arrow stood then and the king stands now.
@@ -192,13 +192,13 @@ TEST_F(SetupEditorTest, APieceCarriedAcrossThePaletteLeavesNoTrail) {
 
 TEST_F(SetupEditorTest, RightButtonTakesBlackAndBetweenTheCellsNothing) {
     EXPECT_FALSE(editOn({{at(100, 680, Right)}, {at(100, 680)}, {at(100, 200)}}));
-    EXPECT_EQ(game.CursorSprite, MenuCursorSprite);
+    EXPECT_EQ(control.CursorSprite, MenuCursorSprite);
     EXPECT_EQ(core.Board[32], StartBoard[32]);
 
     // A black pawn on b7 in White's view; a black queen on g2, the same place in Black's.
     EXPECT_FALSE(editOn({{at(60, 690, Right)}, {at(100, 200)}}));
     EXPECT_EQ(core.Board[32], 0x81 | (EmptyBoard[32] & DarkSquareFlag));
-    game.EngineColour = 0;
+    game.EngineColour = EnginePlaysWhite;
     EXPECT_FALSE(editOn({{at(320, 690, Right)}, {at(100, 200)}}));
     EXPECT_EQ(core.Board[87], 0x85 | (EmptyBoard[87] & DarkSquareFlag));
 }
@@ -220,13 +220,13 @@ TEST_F(SetupEditorTest, ClearAndFinish) {
         const uint8_t expected = s == 51 ? uint8_t(0x11 | (EmptyBoard[s] & DarkSquareFlag)) : EmptyBoard[s];
         EXPECT_EQ(core.Board[s], expected) << s;
     }
-    EXPECT_EQ(game.CustomStart, 0x80);
-    EXPECT_EQ(game.CursorSprite, CursorSpriteNumber);
-    EXPECT_EQ(game.CursorX, 296);
-    EXPECT_EQ(game.CursorY, 384);
-    EXPECT_EQ(headless::mouseState().x, 296);
-    EXPECT_EQ(headless::mouseState().y, 384);
-    EXPECT_EQ(spritesDrawn(CursorSpriteNumber, 296, 384), 1);
+    EXPECT_EQ(game.CustomStart, CustomPosition);
+    EXPECT_EQ(control.CursorSprite, CursorSpriteNumber);
+    EXPECT_EQ(control.CursorX, PointerHomeX);
+    EXPECT_EQ(control.CursorY, PointerHomeY);
+    EXPECT_EQ(headless::mouseState().x, PointerHomeX);
+    EXPECT_EQ(headless::mouseState().y, PointerHomeY);
+    EXPECT_EQ(spritesDrawn(CursorSpriteNumber, PointerHomeX, PointerHomeY), 1);
     // Side to move and the game counters are the menu's to change.
     EXPECT_EQ(core.SideToMove, BlackToMove);
     EXPECT_EQ(game.GamePly, 9);
@@ -330,9 +330,9 @@ TEST(EditorPositions, TheEngineSearchesRandomPlacementsWithoutFault) {
         core.SideToMove = random() % 2 ? BlackToMove : WhiteToMove;
         game.GamePly = core.SideToMove == BlackToMove;
         game.EngineColour = core.SideToMove;
-        game.HumanTurn = random() % 4 == 0 ? 0x80 : 0;  // mostly the engine's turn, which plays
-        game.TimeMode = 0x20;
-        game.CustomStart = 0x80;
+        game.HumanTurn = random() % 4 == 0 ? HumanToPlay : EngineToPlay;  // mostly the engine's turn, which plays
+        game.TimeMode = TimeAnalysis;
+        game.CustomStart = CustomPosition;
         core.WhiteCastled = core.BlackCastled = 99;
         recomputePositionState();
         computePositionKey();

@@ -37,7 +37,7 @@ TEST_F(TakeBack, RightAfterANewGameIsRefusedAndTheSearchGoesOn) {
     EXPECT_EQ(done, 0);
     EXPECT_EQ(game.MoveRecordOffset, RecordLineSize);
     EXPECT_EQ(game.GamePly, 0);
-    EXPECT_EQ(game.EngineIdle, 0);
+    EXPECT_EQ(game.EngineIdle, EngineMaySearch);
 }
 
 TEST_F(TakeBack, AfterE2E4TheStartPositionWithWhiteToMove) {
@@ -47,7 +47,7 @@ TEST_F(TakeBack, AfterE2E4TheStartPositionWithWhiteToMove) {
     check = [] {
         EXPECT_EQ(game.GamePly, 0);
         EXPECT_EQ(core.SideToMove, WhiteToMove);
-        EXPECT_EQ(game.HumanTurn, 0x80);
+        EXPECT_EQ(game.HumanTurn, HumanToPlay);
         EXPECT_EQ(game.MoveRecordOffset, RecordLineSize);
         for (int sq = 21; sq <= 98; ++sq) EXPECT_EQ(core.Board[sq], StartBoard[sq]) << "square " << sq;
         EXPECT_TRUE(keyMatchesScratch());
@@ -57,7 +57,7 @@ TEST_F(TakeBack, AfterE2E4TheStartPositionWithWhiteToMove) {
     ASSERT_EQ(run(), 0);
     ASSERT_EQ(done, 1);
     EXPECT_EQ(panelLine(0), "  1." + blanks(16) + "..." + blanks(15)) << "the bottom line is numbered 1 again";
-    EXPECT_EQ(presentation.DisplayBoard[85] & 0x97, WhiteFlag | Pawn);
+    EXPECT_EQ(pieceOn(presentation.DisplayBoard, "e2"), WhiteFlag | Pawn);
 }
 
 TEST_F(TakeBack, AfterE2E4E7E5ThePositionAfterE2E4WithBlackToMove) {
@@ -73,18 +73,18 @@ TEST_F(TakeBack, AfterE2E4E7E5ThePositionAfterE2E4WithBlackToMove) {
     check = [&] {
         EXPECT_EQ(game.GamePly, 1);
         EXPECT_EQ(core.SideToMove, BlackToMove);
-        EXPECT_EQ(game.HumanTurn, 0);
+        EXPECT_EQ(game.HumanTurn, EngineToPlay);
         EXPECT_EQ(game.MoveRecordOffset, 2 * RecordLineSize);
         EXPECT_EQ(core.LastMoveFrom, 85);
         EXPECT_EQ(core.LastMoveTo, 65);
         EXPECT_EQ(std::memcmp(&core.Board[21], recordLine(1) + RecordBoardOffset, 78), 0);
         EXPECT_TRUE(keyMatchesScratch());
-        EXPECT_EQ(game.JustTookBack, 0xFF);
+        EXPECT_EQ(game.JustTookBack, TookBack);
         storedPanel = recordText(1);
         humanClock = std::string(game.HumanClockText, 8);
         engineClock = std::string(game.EngineClockText, 8);
         EXPECT_EQ(panelLine(0), storedPanel);
-        EXPECT_EQ(presentation.DisplayBoard[65] & 0x97, WhiteFlag | Pawn);
+        EXPECT_EQ(pieceOn(presentation.DisplayBoard, "e4"), WhiteFlag | Pawn);
     };
     ASSERT_EQ(run(), 0);
     ASSERT_EQ(done, 1);

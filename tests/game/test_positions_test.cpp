@@ -137,11 +137,11 @@ protected:
     }
     void expectUnchanged() {
         for (int s = 0; s < 120; ++s) EXPECT_EQ(core.Board[s], StartBoard[s]) << s;
-        EXPECT_EQ(game.EngineColour, 0x80);
-        EXPECT_EQ(game.HumanTurn, 0x80);
-        EXPECT_EQ(game.TimeMode, 0xFE);
+        EXPECT_EQ(game.EngineColour, EnginePlaysBlack);
+        EXPECT_EQ(game.HumanTurn, HumanToPlay);
+        EXPECT_EQ(game.TimeMode, TimePerMove);
         EXPECT_EQ(presentation.BoardFlipped, 0);
-        EXPECT_EQ(game.CustomStart, 0);
+        EXPECT_EQ(game.CustomStart, StandardStart);
         const TextRecord hallo = textsAt(10, 705).at(0);
         EXPECT_EQ(hallo.text, "Hallo!");
         EXPECT_EQ(hallo.mode, DrawTransparent);
@@ -158,12 +158,12 @@ TEST_F(LoadTestPositionTest, StartPositionWithWhiteToMove) {
     EXPECT_EQ(textsAt(680, 80).back().text, "abc");
     for (int s = 21; s <= 98; ++s) EXPECT_EQ(core.Board[s], StartBoard[s] & ~MovedFlag) << s;
     EXPECT_EQ(core.SideToMove, WhiteToMove);
-    EXPECT_EQ(game.EngineColour, 0);
-    EXPECT_EQ(game.HumanTurn, 0);
+    EXPECT_EQ(game.EngineColour, EnginePlaysWhite);
+    EXPECT_EQ(game.HumanTurn, EngineToPlay);
     EXPECT_EQ(game.GamePly, 0);
-    EXPECT_EQ(presentation.BoardFlipped, 0x80);
-    EXPECT_EQ(game.CustomStart, 0x80);
-    EXPECT_EQ(game.TimeMode, 0x20);
+    EXPECT_EQ(presentation.BoardFlipped, BoardTurned);
+    EXPECT_EQ(game.CustomStart, CustomPosition);
+    EXPECT_EQ(game.TimeMode, TimeAnalysis);
     EXPECT_EQ(core.WhiteCastled, 99);
     EXPECT_EQ(drawnTwice(880, 580).text, "Analyse       ");
     // The engine plays White, drawn at the bottom: its label at (600, 615).
@@ -184,9 +184,9 @@ TEST_F(LoadTestPositionTest, BlackToMoveIsSeenFromBlacksSide) {
     writeTest("abc", StartPlacement + " b - - id \"abc\";\n");
     ASSERT_TRUE(load("abc"));
     EXPECT_EQ(core.SideToMove, BlackToMove);
-    EXPECT_EQ(game.EngineColour, 0x80);
+    EXPECT_EQ(game.EngineColour, EnginePlaysBlack);
     EXPECT_EQ(game.GamePly, 1);
-    EXPECT_EQ(game.HumanTurn, 0);
+    EXPECT_EQ(game.HumanTurn, EngineToPlay);
     // EngineColour + BoardFlipped is 0 (8-bit): Black at the bottom.
     EXPECT_EQ(uint8_t(game.EngineColour + presentation.BoardFlipped), 0);
 }
@@ -202,7 +202,7 @@ TEST_F(LoadTestPositionTest, TypingIsEditedOnTheWay) {
     headless::clearSpriteLog();
     ASSERT_TRUE(loadTestPosition());
     EXPECT_EQ(textsAt(680, 80).back().text, "wac001");
-    EXPECT_EQ(spriteBuffers(MenuSprite, 10, 0), 3);
+    EXPECT_EQ(spriteBuffers(MenuSprite, MenuStripX, MenuStripY), 3);
 }
 
 TEST_F(LoadTestPositionTest, MissingNamesNamesWithAPathAndFilesThatAreNoPosition) {

@@ -164,7 +164,7 @@ TEST_F(BoardTest, FlipBoardTurnsBothBuffersAndSwapsLabelsAndClocks) {
     game.EngineColour = BlackToMove;
     std::memcpy(game.EngineClockText, "00:01:07", 8);
     flipBoard();
-    EXPECT_EQ(presentation.BoardFlipped, 0x80);
+    EXPECT_EQ(presentation.BoardFlipped, BoardTurned);
     EXPECT_EQ(spriteAt(43, 144), RookWhiteSprite);
     flipBuffers();
     EXPECT_EQ(spriteAt(43, 144), RookWhiteSprite) << "the other buffer shows the same board";

@@ -13,7 +13,7 @@ class GameMoveTest : public UiTest {
 protected:
     // The key update first, as the callers make it, then the move.
     void engineMove(Square from, Square to, PieceCode promotion = 0) {
-        game.HumanTurn = 0;
+        game.HumanTurn = EngineToPlay;
         game.GameMoveFrom = core.LastMoveFrom = from;
         game.GameMoveTo = core.LastMoveTo = to;
         core.PromotionPiece = promotion;
@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(GameMoveTest, PawnMovesKeepDarkSquareFlagsAndSetTheMovedFlag) {
-    game.HumanTurn = 0x80;
+    game.HumanTurn = HumanToPlay;
     game.GameMoveFrom = 85;
     game.GameMoveTo = 65;
     executeGameMove();
@@ -46,7 +46,7 @@ TEST_F(GameMoveTest, EngineCastlesShortWithBlackMovingTheRookAndKeepingTheKey) {
     core.Board[26] = 0x40;  // f8 and g8 emptied
     core.Board[27] = 0x00;
     computePositionKey();
-    game.HumanTurn = 0;
+    game.HumanTurn = EngineToPlay;
     game.GameMoveFrom = core.LastMoveFrom = 25;
     game.GameMoveTo = core.LastMoveTo = 27;
     updateKeyForGameMove(25, 27, core.Board[25]);
@@ -63,12 +63,12 @@ TEST_F(GameMoveTest, EngineCastlesShortWithBlackMovingTheRookAndKeepingTheKey) {
 
 TEST_F(GameMoveTest, WhiteCastlesLongWithTheRookOfA1) {
     ASSERT_EQ(loadFen("4k3/8/8/8/8/8/8/R3K3 w Q - 0 1"), "");
-    game.HumanTurn = 0x80;
+    game.HumanTurn = HumanToPlay;
     game.GameMoveFrom = 95;
     game.GameMoveTo = 93;
     updateKeyForGameMove(95, 93, core.Board[95]);
     executeGameMove();
-    EXPECT_EQ(core.Board[93] & 0x97, WhiteFlag | King);
+    EXPECT_EQ(pieceOn(core.Board, "c1"), WhiteFlag | King);
     EXPECT_EQ(core.Board[94], WhiteFlag | MovedFlag | Rook);  // d1 is light
     EXPECT_EQ(core.Board[91], 0x40);
     EXPECT_EQ(core.WhiteCastled, 93);
@@ -102,8 +102,8 @@ TEST_F(GameMoveTest, EnginePromotesWithACaptureToAQueen) {
     EXPECT_EQ(game.ReversibleMoveCount, 0);
     expectKeyFromScratch();
     // The record of the move kept the pieces as they stood before it.
-    EXPECT_EQ(core.MovedPiece[0] & 0x97, BlackFlag | Pawn);
-    EXPECT_EQ(core.CapturedPiece[0] & 0x97, WhiteFlag | Rook);
+    EXPECT_EQ(core.MovedPiece[0] & ColourAndType, BlackFlag | Pawn);
+    EXPECT_EQ(core.CapturedPiece[0] & ColourAndType, WhiteFlag | Rook);
 }
 
 TEST_F(GameMoveTest, QuietEngineMoveCountsTowardsTheFiftyMoveRule) {
@@ -119,13 +119,13 @@ TEST_F(GameMoveTest, QuietEngineMoveCountsTowardsTheFiftyMoveRule) {
 
 TEST_F(GameMoveTest, HumansPromotionIsPlacedAsAPawn) {
     ASSERT_EQ(loadFen("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1"), "");
-    game.HumanTurn = 0x80;
+    game.HumanTurn = HumanToPlay;
     core.PromotionPiece = WhiteFlag | Queen;  // left over: not used for the human's move
     game.GameMoveFrom = 32;
     game.GameMoveTo = 22;
     game.ReversibleMoveCount = 3;
     executeGameMove();
-    EXPECT_EQ(core.Board[22] & 0x97, WhiteFlag | Pawn);
+    EXPECT_EQ(pieceOn(core.Board, "b8"), WhiteFlag | Pawn);
     EXPECT_EQ(core.Board[22] & MovedFlag, MovedFlag);
     EXPECT_EQ(game.ReversibleMoveCount, 3) << "the human's move path keeps the counter";
 }

@@ -88,14 +88,14 @@ TEST_F(InfoPanelTest, TheMateAnnouncementFollowsTheScoresOfTheSearch) {
 
 // A shorter announcement covers the whole of the longer one before it, the blanking the last.
 TEST_F(InfoPanelTest, AReplacedAnnouncementLeavesNothingOfTheOlderOne) {
-    game.HumanTurn = 0;
+    game.HumanTurn = EngineToPlay;
     game.EngineIdle = 12;
     drawScore(0xF532 - 2 * 12);
     const int wide = textWidthIn("Arial Fett", 12, drawnTwice(100, 750).text);
     game.EngineIdle = 3;
     drawScore(0xF532 - 2 * 3);
     EXPECT_GE(textWidthIn("Arial Fett", 12, drawnTwice(100, 750).text), wide);
-    game.EngineIdle = 0;
+    game.EngineIdle = EngineMaySearch;
     drawScore(0x8000);
     const std::string blanked = drawnTwice(100, 750).text;
     EXPECT_EQ(blanked.find_first_not_of(' '), std::string::npos);
@@ -103,7 +103,7 @@ TEST_F(InfoPanelTest, AReplacedAnnouncementLeavesNothingOfTheOlderOne) {
 }
 
 TEST_F(InfoPanelTest, InfoOffDrawsNoScore) {
-    game.InfoOff = 0x80;
+    game.InfoOff = InfoHidden;
     game.EngineIdle = 3;
     drawScore(0x8000 + 5);
     EXPECT_TRUE(headless::textLog().empty());
@@ -221,7 +221,7 @@ TEST_F(MoveListTest, PromotionsShowTheirTargetSquareWithoutAPieceLetter) {
 TEST_F(MoveListTest, InfoOffKeepsTheListUntilItIsRedrawn) {
     setRootMoves(3);
     drawMoveList();
-    game.InfoOff = 0x80;
+    game.InfoOff = InfoHidden;
     setRootMoves(1);
     headless::clearTextLog();
     drawMoveList();

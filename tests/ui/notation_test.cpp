@@ -19,7 +19,7 @@ protected:
         int ply = 0;
         ASSERT_EQ(loadFen(fen, &ply), "");
         game.GamePly = uint16_t(core.SideToMove == BlackToMove ? 1 : 0);
-        game.HumanTurn = 0;
+        game.HumanTurn = EngineToPlay;
         for (auto& line : presentation.MovePanel) std::memset(line, ' ', PanelLineSize);
         scrollMovePanel();
         startRecord(presentation.MovePanel[0]);
@@ -117,13 +117,13 @@ TEST_F(NotationTest, CastlingTextsReplaceLetterAndMoveText) {
     play(95, 97);
     EXPECT_EQ(game.MenuAction, 0x52);
     EXPECT_EQ(panelLine(0).substr(5, 7), "  0-0  ");
-    EXPECT_EQ(core.Board[96] & 0x97, WhiteFlag | Rook);
+    EXPECT_EQ(pieceOn(core.Board, "f1"), WhiteFlag | Rook);
     game.MenuAction = 0;
     play(25, 23);
     EXPECT_EQ(game.MenuAction, 0x52);
     EXPECT_EQ(panelLine(1).substr(24, 7), " 0-0-0 ");
     EXPECT_EQ(panelLine(1), "  1.   0-0  " + blanks(8) + "... " + " 0-0-0 " + blanks(7));
-    EXPECT_EQ(core.Board[24] & 0x97, BlackFlag | Rook);
+    EXPECT_EQ(pieceOn(core.Board, "d8"), BlackFlag | Rook);
 }
 
 TEST_F(NotationTest, WhiteCheckGoesIntoLineZeroAndItsRecordLine) {
@@ -152,7 +152,7 @@ TEST_F(NotationTest, BlackMateMarksLineOneAndTheRecordWithAZeroByte) {
     const TextRecord drawn = drawnTwice(700, 480);
     EXPECT_EQ(drawn.text.substr(0, 37), line.substr(0, 37)) << "the zero byte drops out of the drawn line";
     EXPECT_EQ(drawn.text.find('\0'), std::string::npos);
-    EXPECT_EQ(game.EngineIdle, 0xFF);
+    EXPECT_EQ(game.EngineIdle, EngineHalted);
     EXPECT_EQ(drawnTwice(10, 750).text, "+300.00      ");
 }
 
@@ -162,7 +162,7 @@ TEST_F(NotationTest, StalemateWhenWhiteMovedLastHaltsWithoutAScore) {
     markStalemate();
     EXPECT_EQ(panelLine(0).substr(13, 6), std::string("Patt \0", 6));
     EXPECT_EQ(bytesAt(game.GameRecord + RecordLineSize + 93, 6), std::string("Patt \0", 6));
-    EXPECT_EQ(game.EngineIdle, 0xFF);
+    EXPECT_EQ(game.EngineIdle, EngineHalted);
     EXPECT_TRUE(textsAt(10, 750).empty());
 }
 

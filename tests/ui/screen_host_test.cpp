@@ -26,11 +26,11 @@ protected:
         UiTest::SetUp();
         ASSERT_TRUE(allocateTable(1 << 16));
         driver = DriverState{};
-        game.HumanTurn = 0;
+        game.HumanTurn = EngineToPlay;
         game.EngineColour = core.SideToMove;
-        game.TimeMode = 0x20;
-        game.CustomStart = 0x80;
-        game.SoundOff = 0;
+        game.TimeMode = TimeAnalysis;
+        game.CustomStart = CustomPosition;
+        game.SoundOff = SoundOn;
     }
     void TearDown() override {
         installSearchHost(nullptr);

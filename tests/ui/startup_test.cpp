@@ -72,7 +72,7 @@ TEST_F(StartUpTest, FirstScreenWithoutAnyFileShowsTheTextsOnGrey) {
         {600, "64 MB f\xFCr Hashtabellen"},
     };
     for (const auto& [y, text] : options) {
-        const TextRecord r = drawnTwice(800, y);
+        const TextRecord r = drawnTwice(OptionX, y);
         EXPECT_EQ(r.text, text);
         EXPECT_EQ(r.face, "Arial Fett");
         EXPECT_EQ(r.size, 10);
@@ -96,16 +96,13 @@ TEST_F(StartUpTest, FirstScreenWithoutAnyFileShowsTheTextsOnGrey) {
 
 TEST_F(StartUpTest, StartValuesOfThePositionAndTheGame) {
     ASSERT_EQ(runStartUp(), -1);
-    EXPECT_EQ(game.CursorX, 296);
-    EXPECT_EQ(game.CursorY, 384);
-    EXPECT_EQ(game.CursorSprite, 15);
-    EXPECT_EQ(game.HumanTurn, 0x80);
+    EXPECT_EQ(game.HumanTurn, HumanToPlay);
     EXPECT_EQ(game.GamePly, 0);
     EXPECT_EQ(core.SideToMove, WhiteToMove);
     EXPECT_EQ(core.Board[95], 0x56);
     EXPECT_EQ(presentation.DisplayBoard[95], 0x16);
     EXPECT_EQ(presentation.DisplayBoard[29], OffBoard);
-    EXPECT_EQ(game.TimeMode, 0xFE);
+    EXPECT_EQ(game.TimeMode, TimePerMove);
     EXPECT_EQ(game.MoveTimeHard, 10);
     EXPECT_EQ(game.MoveTimeSoft, 10);
     EXPECT_EQ(bytesAt(reinterpret_cast<const uint8_t*>(game.HumanClockText), 8), "00:00:00");
@@ -126,7 +123,7 @@ TEST_F(StartUpTest, TableSizeFollowsTheFreeMemory) {
         headless::reset();
         headless::setFreeMemory(bytes);
         ASSERT_EQ(runStartUp(), -1);
-        EXPECT_EQ(drawnTwice(800, 600).text, text);
+        EXPECT_EQ(drawnTwice(OptionX, HashSizeY).text, text);
         EXPECT_EQ(uint64_t(table.TTEnd - table.TTBase), 2ull * table.TTHalfSize);
         EXPECT_EQ(table.TTIndexMask, table.TTHalfSize / 8 - 1);
         releaseTable();

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "../support/squares.h"
+#include "../support/text_log.h"
 #include "engine/core.h"
 #include "engine/game_state.h"
 #include "engine/keys.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "search/search_state.h"
+#include "ui/layout.h"
 #include "ui/presentation.h"
 
 namespace korvane::testing {
@@ -25,14 +28,6 @@ inline std::string panelLine(int k) {
 }
 
 inline std::string bytesAt(const uint8_t* p, int n) { return std::string(reinterpret_cast<const char*>(p), size_t(n)); }
-
-// Every logged text drawn at (x, y), oldest first.
-inline std::vector<TextRecord> textsAt(int x, int y) {
-    std::vector<TextRecord> found;
-    for (const TextRecord& r : headless::textLog())
-        if (r.x == x && r.y == y) found.push_back(r);
-    return found;
-}
 
 // The text without the blanks a blank fill appended.
 inline std::string trimmedRight(std::string s) {
@@ -55,22 +50,6 @@ protected:
         for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = core.Board[s] & ~DarkSquareFlag;
         for (auto& line : presentation.MovePanel) std::memset(line, ' ', PanelLineSize);
         headless::clearTextLog();
-    }
-
-    // The text drawn last at (x, y), with the check that it went into both buffers.
-    static TextRecord drawnTwice(int x, int y) {
-        const std::vector<TextRecord> found = textsAt(x, y);
-        if (found.size() < 2) {
-            ADD_FAILURE() << "fewer than two texts at (" << x << ", " << y << ")";
-            return {};
-        }
-        const TextRecord& a = found[found.size() - 2];
-        const TextRecord& b = found.back();
-        EXPECT_NE(a.buffer, b.buffer) << "both passes went into one buffer at (" << x << ", " << y << ")";
-        EXPECT_EQ(a.text, b.text);
-        EXPECT_EQ(a.front, b.front);
-        EXPECT_EQ(a.face, b.face);
-        return b;
     }
 };
 

@@ -197,7 +197,7 @@ protected:
         search.EngineViewScore = ScoreEqual;
         std::memcpy(core.Board, StartBoard.data(), 120);
         game.GamePly = 10;
-        game.HumanTurn = 0;
+        game.HumanTurn = EngineToPlay;
         game.MoveRecordOffset = 11 * RecordLineSize;                        // lines 0..10 are stored
         for (int line = 0; line <= 10; ++line) storeLine(line, 21 + line);  // all differ
     }
@@ -267,9 +267,9 @@ TEST_F(RootRepetitionTest, OnlyOnTheEnginesTurnAfterFiveHalfMoves) {
     game.GamePly = 5;
     EXPECT_EQ(rootRepetitionTest(20), RootRepetition::Search);
     game.GamePly = 6;
-    game.HumanTurn = 0x80;
+    game.HumanTurn = HumanToPlay;
     EXPECT_EQ(rootRepetitionTest(20), RootRepetition::Search);
-    game.HumanTurn = 0;
+    game.HumanTurn = EngineToPlay;
     EXPECT_EQ(rootRepetitionTest(20), RootRepetition::ClaimDraw);
 }
 

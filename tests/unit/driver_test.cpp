@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/game_clock.h"
 #include "engine/game_state.h"
 #include "engine/movegen.h"
 #include "engine/perft.h"
@@ -19,6 +20,8 @@
 
 namespace korvane {
 namespace {
+
+using testing::setGameClock;
 
 struct Window {
     int depth;
@@ -130,12 +133,12 @@ protected:
             ASSERT_NE(w, 0) << m;
             playRecordedGameMove(w);
         }
-        game.HumanTurn = engineTurn ? 0 : 0x80;
-        game.EngineColour = engineTurn ? core.SideToMove : uint8_t(core.SideToMove ^ 0x80);
-        game.TimeMode = 0x20;
-        game.CustomStart = 0x80;
-        game.JustTookBack = 0xFF;
-        game.SoundOff = 0x80;
+        game.HumanTurn = engineTurn ? EngineToPlay : HumanToPlay;
+        game.EngineColour = engineTurn ? core.SideToMove : toggledFlag(core.SideToMove);
+        game.TimeMode = TimeAnalysis;
+        game.CustomStart = CustomPosition;
+        game.JustTookBack = TookBack;
+        game.SoundOff = SoundMuted;
         search.EngineViewScore = ScoreEqual;
         clearTable();
         installSearchHost(&host);
@@ -261,7 +264,7 @@ TEST_F(DriverTest, OneLegalMoveIsPlayedAtOnceOnTheEngineTurnAndSearchedOnTheHuma
     host.depthLimit = 4;
     const ThinkResult pondered = startThinking();
     EXPECT_EQ(pondered.end, ThinkEnd::Idle);
-    EXPECT_EQ(game.EngineIdle, 0xFF);
+    EXPECT_EQ(game.EngineIdle, EngineHalted);
     EXPECT_EQ(host.iterationsFinished, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_GT(search.NodeCount, 0u);
 }
@@ -271,7 +274,7 @@ TEST_F(DriverTest, OpeningMoveByChanceWithWeights88_64_64_40) {
     const Move moves[4] = {makeMoveWord(85, 65), makeMoveWord(84, 64), makeMoveWord(97, 76), makeMoveWord(83, 63)};
     for (int b = 0; b < 256; ++b) {
         setUp(StartFen, true);
-        game.CustomStart = 0;
+        game.CustomStart = StandardStart;
         host.random = uint8_t(b);
         const ThinkResult r = startThinking();
         ASSERT_EQ(r.end, ThinkEnd::MovePlayed);
@@ -293,7 +296,7 @@ TEST_F(DriverTest, OpeningMoveByChanceWithWeights88_64_64_40) {
     EXPECT_EQ(startThinking().end, ThinkEnd::MovePlayed);
     EXPECT_EQ(host.iterationsFinished, std::vector<int>{1});
     setUp(StartFen, false);
-    game.CustomStart = 0;
+    game.CustomStart = StandardStart;
     host = RecordingHost{};
     host.depthLimit = 1;
     EXPECT_EQ(startThinking().end, ThinkEnd::Idle);
@@ -322,9 +325,9 @@ TEST_F(DriverTest, DepthThirtyTwoIsNeverSearched) {
 // The depth start of a game in N minutes: the line of the previous search carried on, the
 // search starts at `depth` with the previous score as the centre of its window.
 void prepareDepthStart(int depth, Score previousScore) {
-    game.TimeMode = 0xFF;
+    game.TimeMode = TimePerGame;
     game.GamePly = 10;
-    game.JustTookBack = 0;
+    game.JustTookBack = NoTakeBack;
     driver.RootState = RootSearching;
     driver.LastRootScore = previousScore;  // the other side's view
     driver.LastRootDepth = int16_t(depth);
@@ -360,7 +363,7 @@ TEST_F(DriverTest, FirstMoveFailingLowAtDepthNineIsResearchedBelowTheWindow) {
     const Move best = core.MoveListArea[0];
     setUp(fen, false);
     prepareDepthStart(9, 0x8000 - 500);
-    game.InfoOff = 0x80;
+    game.InfoOff = InfoHidden;
     host = RecordingHost{};
     host.depthLimit = 9;
     startThinking();
@@ -437,7 +440,7 @@ TEST_F(DriverTest, NewBestMoveTwelveOfThirtyGoesFirstAndTheLoopGoesOnWithPlaceTh
 TEST_F(DriverTest, SoftLimitStopsBeforeAnIterationOnTheEngineTurnOnly) {
     for (const bool engineTurn : {true, false}) {
         setUp("r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", engineTurn);
-        game.TimeMode = 0xFE;
+        game.TimeMode = TimePerMove;
         game.MoveTimeSoft = 5;
         game.MoveTimeHard = 10;
         host = RecordingHost{};
@@ -562,7 +565,7 @@ TEST_F(DriverTest, ThreefoldRepetitionIsClaimedThroughTheHost) {
     EXPECT_EQ(host.scores.back(), ScoreEqual);
     EXPECT_EQ(search.PvTable[0][0], makeMoveWord(46, 27));
     EXPECT_EQ(search.PvTable[0][1], 0);
-    EXPECT_EQ(game.EngineIdle, 0xFF);
+    EXPECT_EQ(game.EngineIdle, EngineHalted);
     EXPECT_EQ(game.RepetitionCount, 3);
     EXPECT_EQ(std::memcmp(core.Board, before.Board, sizeof core.Board), 0);
     EXPECT_EQ(core.PositionKey, before.PositionKey);
@@ -583,7 +586,7 @@ TEST_F(DriverTest, RepeatingMoveValuedAsADrawHasNoLineBehindIt) {
     // Black, a queen down, can only repeat: Nb8-c6 brings back the position after move 2.
     setUp("1n2k3/8/8/8/8/8/8/3QK1N1 w - - 0 10", true, {"g1f3", "b8c6", "f3g1", "c6b8", "g1f3"});
     const Move repeat = word("b8c6");
-    game.JustTookBack = 0;
+    game.JustTookBack = NoTakeBack;
     driver.SavedPv[1] = repeat;  // searched first at every depth
     std::vector<Score> firstScores;
     host.depthLimit = 5;
@@ -621,7 +624,7 @@ TEST_F(DriverTest, RootEndsOfTheGame) {
     EXPECT_EQ(host.drawMessages[0].first, "Remis");
     EXPECT_EQ(host.drawMessages[0].second, 0x8C0000u);
     EXPECT_EQ(host.scores, std::vector<Score>{ScoreEqual});
-    EXPECT_EQ(game.EngineIdle, 0xFF);
+    EXPECT_EQ(game.EngineIdle, EngineHalted);
 
     setUp("k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", true);
     host = RecordingHost{};
@@ -697,8 +700,8 @@ TEST_F(DriverTest, HandOverGivesTheGameTheMoveAndTheKeyAfterIt) {
 TEST_F(DriverTest, PreviousLineAndKillersMoveOnByOnePly) {
     setUp(StartFen, false);
     game.GamePly = 10;
-    game.JustTookBack = 0;
-    game.TimeMode = 0xFE;  // no depth start
+    game.JustTookBack = NoTakeBack;
+    game.TimeMode = TimePerMove;  // no depth start
     game.PvStableMove = 0x1234;
     game.PvStableSeconds = 7;
     const Move expected = word("e2e4");
@@ -739,12 +742,12 @@ TEST_F(DriverTest, PreviousLineAndKillersMoveOnByOnePly) {
     EXPECT_EQ(atStart.QuietKillers[3][1], 0x0777);  // beyond the line: kept
     EXPECT_EQ(game.PvStableMove, 0);
     EXPECT_EQ(game.PvStableSeconds, 0);
-    EXPECT_EQ(game.JustTookBack, 0);
+    EXPECT_EQ(game.JustTookBack, NoTakeBack);
 
     // After a take-back nothing of it is used, and the mark is consumed.
     setUp(StartFen, false);
     game.GamePly = 10;
-    game.JustTookBack = 0xFF;
+    game.JustTookBack = TookBack;
     driver.SavedPv[1] = expected;
     host = RecordingHost{};
     host.depthLimit = 1;
@@ -753,7 +756,7 @@ TEST_F(DriverTest, PreviousLineAndKillersMoveOnByOnePly) {
     startThinking();
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list[0], formerFirst);
-    EXPECT_EQ(game.JustTookBack, 0);
+    EXPECT_EQ(game.JustTookBack, NoTakeBack);
 }
 
 TEST_F(DriverTest, PonderedReplyIsPlayedAtOnceWhenItStayedStableLongEnough) {
@@ -768,13 +771,8 @@ TEST_F(DriverTest, PonderedReplyIsPlayedAtOnceWhenItStayedStableLongEnough) {
     };
     for (const Case& c : cases) {
         setUp(StartFen, true, {"e2e4"});
-        game.TimeMode = 0xFF;
-        game.GameTimeTotal = 300;
-        game.EngineTimeLeft = 300;
-        game.MovesToGo = 70;
-        game.MoveTimeHard = 3;
-        game.MoveTimeSoft = 2;
-        game.JustTookBack = 0;
+        setGameClock({.hard = 3});
+        game.JustTookBack = NoTakeBack;
         driver.RootState = RootSearching;
         driver.LastRootScore = ScoreEqual;
         driver.LastRootDepth = 3;

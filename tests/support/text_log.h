@@ -1,0 +1,36 @@
+// The headless text log as the presentation and game tests read it: the texts drawn at one
+// place, and the check that a lasting text went into both buffers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/headless.h"
+
+namespace korvane::testing {
+
+inline std::vector<headless::TextRecord> textsAt(int x, int y) {
+    std::vector<headless::TextRecord> found;
+    for (const headless::TextRecord& r : headless::textLog())
+        if (r.x == x && r.y == y) found.push_back(r);
+    return found;
+}
+
+// The text drawn last at (x, y), checked to stand in both buffers in the same style.
+inline headless::TextRecord drawnTwice(int x, int y) {
+    const std::vector<headless::TextRecord> found = textsAt(x, y);
+    if (found.size() < 2) {
+        ADD_FAILURE() << "fewer than two texts at (" << x << ", " << y << ")";
+        return {};
+    }
+    const headless::TextRecord& a = found[found.size() - 2];
+    const headless::TextRecord& b = found.back();
+    EXPECT_NE(a.buffer, b.buffer) << "both passes went into one buffer at (" << x << ", " << y << ")";
+    EXPECT_EQ(a.text, b.text);
+    EXPECT_EQ(a.front, b.front);
+    EXPECT_EQ(a.face, b.face);
+    return b;
+}
+
+}  // namespace korvane::testing
