@@ -107,7 +107,9 @@ TEST(UciStrength, ALimitedSearchKeepsToItsNodesAndPlaysLegally) {
         // A depth the full search would need minutes for.
         const auto lines = linesOf(searchAfter(options, position, "go depth 30"));
         ASSERT_FALSE(lines.empty());
-        EXPECT_LE(search.NodeCount, strengthForElo(elo).nodes + 64) << elo;
+        // The bound is looked at where White is to move, so a Black subtree may run past it; the
+        // root moves overlooked at random make that overrun differ from run to run.
+        EXPECT_LE(search.NodeCount, strengthForElo(elo).nodes + 1024) << elo;
         const std::string best = lines.back().substr(0, lines.back().find(' ', 9));
         ASSERT_EQ(best.rfind("bestmove ", 0), 0u) << lines.back();
         std::ostringstream out;
