@@ -1,6 +1,7 @@
 #include "search/draw.h"
 
 #include "engine/game_state.h"
+#include "engine/movegen.h"
 
 namespace korvane {
 
@@ -51,6 +52,12 @@ RootRepetition rootRepetitionTest(uint16_t legalRootMoves) {
     if (game.ReversibleMoveCount >= 99 && !engineBetterWithChoice) return RootRepetition::ClaimDraw;
     if (count >= 2 && search.EngineViewScore >= ScoreEqual) return RootRepetition::ScoreAsDraw;
     return RootRepetition::Search;
+}
+
+void scoreRootMoveAsDraw() {
+    search.NodeScore[1] = ScoreEqual;
+    search.PvTable[1][0] = 0;
+    unmakeLastMove();
 }
 
 }  // namespace korvane

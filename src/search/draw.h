@@ -166,4 +166,8 @@ enum class RootRepetition : uint8_t {
 // game.RepetitionCount when it counts.
 RootRepetition rootRepetitionTest(uint16_t legalRootMoves);
 
+// RootRepetition::ScoreAsDraw carried out: the root move just made scores 0x8000 and is taken
+// back. Nothing was searched behind it, so the line at ply 1 belongs to an earlier move.
+void scoreRootMoveAsDraw();
+
 }  // namespace korvane

@@ -244,12 +244,7 @@ ThinkResult iterativeDeepening() {
                     showInformation();
                     return becomeIdle(ThinkEnd::RepetitionDraw, m);
                 }
-                case RootRepetition::ScoreAsDraw:
-                    search.NodeScore[1] = ScoreEqual;
-                    // Nothing was searched behind it: the line at ply 1 belongs to an earlier move.
-                    search.PvTable[1][0] = 0;
-                    unmakeLastMove();
-                    break;
+                case RootRepetition::ScoreAsDraw: scoreRootMoveAsDraw(); break;
                 case RootRepetition::Search:
                     search.PvTable[0][0] = 0;
                     search.Beta[1] = negate(search.Alpha[0]);

@@ -180,11 +180,7 @@ RootEnd searchRootMoveAt(int i, int depth, Score alpha, Score beta, bool first, 
     if (first) searchHost().showMoveCounter(i + 1, driver.RootMoveCount);
     switch (rootRepetitionTest(driver.RootMoveCount)) {
         case RootRepetition::ClaimDraw: unmakeLastMove(); return RootEnd::ClaimDraw;
-        case RootRepetition::ScoreAsDraw:
-            search.NodeScore[1] = ScoreEqual;
-            search.PvTable[1][0] = 0;
-            unmakeLastMove();
-            break;
+        case RootRepetition::ScoreAsDraw: scoreRootMoveAsDraw(); break;
         case RootRepetition::Search:
             search.PvTable[0][0] = 0;
             search.Beta[1] = negate(alpha);
