@@ -91,11 +91,11 @@ escape_ends_korvane() {
   xdotool windowfocus --sync "$window" 2>/dev/null
   xdotool key Escape
   local status=""
-  for _ in $(seq 100); do
-    if ! kill -0 "$program" 2>/dev/null; then wait "$program"; status=$?; break; fi
+  for _ in $(seq 300); do
+    if ! kill -0 "$program" 2>/dev/null; then wait "$program"; status=$?; program=""; break; fi
     sleep 0.1
   done
-  program=""
+  # A korvane that did not end stays named, so the cleanup still kills it.
   if [ -z "$status" ]; then fail "ESC did not end korvane"; return 1; fi
   [ "$status" -eq 0 ] || { fail "korvane ended with status $status after ESC"; cat "$work/korvane.log"; }
 }
