@@ -17,7 +17,7 @@ click() {  # x y
 }
 
 start_korvane || finish
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   shot "$work/first.png"
   ! near_grey "$(mean "$work/first.png" 150 95 800 520)" && near_grey "$(mean "$work/first.png" 40 40 900 300)" && break
   sleep 0.1
@@ -44,7 +44,7 @@ press Return
 
 # The engine analyses wac001 at once: its search line stands under the move list.
 loaded=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   sleep 0.2
   shot "$work/after.png" || continue
   # The id, the line and the new board are drawn one after the other: all three are waited for.

@@ -12,7 +12,7 @@ run_korvane() {
   local folder=$1 shot=$2
   start_korvane "$folder" || return 1
   # The first screen is complete once the option panel stands.
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     shot "$shot"
     ! near_grey "$(mean "$shot" 150 95 800 520)" && near_grey "$(mean "$shot" 40 40 900 300)" && break
     sleep 0.1

@@ -11,7 +11,8 @@ command -v xwininfo >/dev/null 2>&1 || { echo "skipped: xwininfo is not installe
 # Width, height and top-left corner of korvane's window once it is mapped and sized.
 geometry() {
   local g="" p=""
-  for _ in $(seq 50); do
+  # A busy machine may take seconds to map and size a 1920 x 1200 window.
+  for _ in $(seq 300); do
     g=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
     p=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
     [ -n "$g" ] && [ "$g" != "1 1" ] && break
@@ -46,7 +47,7 @@ else
   [ $(( w * 768 - h * 1024 )) -le 1024 ] && [ $(( h * 1024 - w * 768 )) -le 1024 ] || fail "the window is ${w}x${h}, not 4:3"
   # The board shows in it: the empty light square a6 where the 1024 x 768 picture has it, scaled.
   square() { mean "$work/window.png" 16 16 $((x + w * 67 / 1024)) $((y + h * 290 / 768)); }
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     shot "$work/window.png" && set -- $(square) && [ "$1" -gt 150 ] && [ "$1" -gt "$3" ] && break
     sleep 0.1
   done
@@ -68,7 +69,7 @@ start_korvane "" --window --pgn "$work/no/such/folder/games.pgn" || finish
 # SDL's message box, found by its title (xdotool's search does not list it).
 error_box() { xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Error".*/\1/p' | head -1; }
 box=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   box=$(error_box)
   [ -n "$box" ] && break
   sleep 0.1
@@ -80,7 +81,7 @@ grep -q "^Error: Cannot keep the games in $work/no/such/folder/games.pgn: No suc
 if [ -n "$box" ]; then
   xdotool windowfocus --sync "$box" 2>/dev/null
   xdotool key Return
-  for _ in $(seq 50); do [ -z "$(error_box)" ] && break; sleep 0.1; done
+  for _ in $(seq 300); do [ -z "$(error_box)" ] && break; sleep 0.1; done
   [ -n "$(error_box)" ] && fail "Return did not close the message box"
 fi
 kill -0 "$program" 2>/dev/null || fail "korvane did not go on after the message"

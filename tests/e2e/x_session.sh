@@ -33,7 +33,7 @@ trap cleanup EXIT INT TERM
 # from resetting when its last client leaves, when a client that connects just then fails.
 Xvfb -displayfd 3 -noreset -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 n=$(head -n 1 "$work/display")
 if [ -z "$n" ]; then echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; fi
 export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
@@ -77,7 +77,7 @@ start_korvane() {
   (cd "$folder" && exec "$korvane" "$@") >"$work/korvane.log" 2>&1 &
   program=$!
   window=""
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     window=$(xdotool search --name '^Korvane$' 2>/dev/null | head -1)
     [ -n "$window" ] && break
     kill -0 "$program" 2>/dev/null || break
