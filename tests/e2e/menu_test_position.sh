@@ -29,12 +29,10 @@ sleep 0.5
 xdotool windowfocus --sync "$window" 2>/dev/null
 # The right button opens the strip; the header line area becomes the menu picture.
 xdotool mousemove 300 300; sleep 0.3
-xdotool mousedown 3; sleep 0.15; xdotool mouseup 3; sleep 0.8
-shot "$work/menu.png"
+xdotool mousedown 3; sleep 0.15; xdotool mouseup 3
+wait_for_menu "$work/first.png" "$work/menu.png"
 "$im" "$work/menu.png" -crop 1024x110+0+0 +repage "$work/menu-strip.png"
 cp "$work/menu-strip.png" "${E2E_SHOT_DIR:-$work}/menu-strip.png" 2>/dev/null
-[ "$(distance "$(mean "$work/menu.png" 1000 95 10 0)" "$(mean "$work/first.png" 1000 95 10 0)")" -ge 6 ] ||
-  fail "the menu strip did not open"
 
 click 560 52     # 60Min.Partie (x 530..596, y 49..58): the menu stays open
 click 340 20     # Teststellung laden (x 299..387, y 17..26)

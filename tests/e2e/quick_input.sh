@@ -39,7 +39,7 @@ palette_shown() {
 }
 
 xdotool mousemove 300 300 click 3
-sleep 0.5
+wait_for_menu "$work/before.png" "$work/menu.png"
 xdotool mousemove 150 37 mousedown 1; sleep 0.15; xdotool mouseup 1   # "Aufstellung"
 palette_shown 1 || fail "the set-up editor did not open"
 cp "$work/now.png" "$work/editor.png"

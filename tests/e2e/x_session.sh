@@ -87,6 +87,20 @@ start_korvane() {
 }
 
 # ESC must end korvane with status 0.
+# Waits up to 30 s for the menu strip (the header area, 1000 x 95 at (10, 0)) to differ from
+# the screenshot $1; the last screenshot is left in $2. Fails when it never opens.
+wait_for_menu() {
+  local deadline=$((SECONDS + 30))
+  while [ $SECONDS -lt $deadline ]; do
+    if shot "$2" && [ "$(distance "$(mean "$2" 1000 95 10 0)" "$(mean "$1" 1000 95 10 0)")" -ge 6 ]; then
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "the menu strip did not open"
+  return 1
+}
+
 escape_ends_korvane() {
   xdotool windowfocus --sync "$window" 2>/dev/null
   xdotool key Escape
