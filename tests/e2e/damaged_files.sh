@@ -6,17 +6,6 @@
 # Usage: damaged_files.sh KORVANE RUN_FOLDER. Exits 77 (skipped) when a tool is missing.
 . "$(dirname "$0")/x_session.sh"
 
-# Waits up to $1 seconds for the first screen: the time of day in the top right corner.
-first_screen() {
-  local deadline=$((SECONDS + $1))
-  while [ $SECONDS -lt $deadline ]; do
-    shot "$work/now.png" && near_grey "$(mean "$work/now.png" 40 40 900 300)" &&
-      ! near_grey "$(mean "$work/now.png" 70 14 945 2)" && return 0
-    sleep 0.2
-  done
-  return 1
-}
-
 folder="$work/damaged"
 mkdir -p "$folder"
 cp -r "$run/." "$folder/"
@@ -25,7 +14,7 @@ ln -s /dev/zero "$folder/Menue.bmp"
 mkfifo "$folder/Cursor.bmp"
 start=$SECONDS
 start_korvane "$folder" || finish
-first_screen 10 || fail "no first screen within 10 s with Menue.bmp -> /dev/zero and Cursor.bmp a FIFO"
+game_runs 10 "$work/now.png" || fail "no first screen within 10 s with Menue.bmp -> /dev/zero and Cursor.bmp a FIFO"
 cp "$work/now.png" "${E2E_SHOT_DIR:-$work}/damaged-pictures.png" 2>/dev/null
 # The table is at most 1 GiB; a picture read without end grew by gigabytes in seconds.
 rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$program/status" 2>/dev/null)
@@ -37,7 +26,7 @@ rm -rf "$folder"
 if ldd "$korvane" 2>/dev/null | grep -q libasan; then echo "the address-space limit is not tried on a sanitizer build"; finish; fi
 ulimit -v 2000000
 start_korvane || finish
-first_screen 30 || fail "no first screen under ulimit -v 2000000"
+game_runs 30 "$work/now.png" || fail "no first screen under ulimit -v 2000000"
 kill -0 "$program" 2>/dev/null || { fail "korvane ended under ulimit -v 2000000"; cat "$work/korvane.log"; }
 escape_ends_korvane
 finish

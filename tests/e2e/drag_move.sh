@@ -10,21 +10,7 @@ if [ ! -e "$run/Board.jpg" ] || [ ! -e "$run/PawnW.bmp" ]; then echo "skipped: t
 
 games="$work/games.pgn"
 start_korvane "" --pgn "$games" || finish
-# The game runs its frames once the time of day stands in the top right corner (after the
-# first screen and the clearing of the table, which can take a while on a loaded machine).
-ready=""
-deadline=$((SECONDS + 60))
-while [ $SECONDS -lt $deadline ]; do
-  shot "$work/before.png"
-  if near_grey "$(mean "$work/before.png" 40 40 900 300)" && ! near_grey "$(mean "$work/before.png" 70 14 945 2)"; then
-    ready=1
-    break
-  fi
-  sleep 0.2
-done
-[ -n "$ready" ] || { fail "the game did not start"; cat "$work/korvane.log"; exit 1; }
-mapfile -t before < <(square_means "$work/before.png")
-[ "${#before[@]}" -eq 64 ] || { fail "could not read the board"; exit 1; }
+wait_for_game
 
 # e2 and e4: the e-file is x 270..333 and rank 2 y 478..538, rank 4 y 356..416 (the pointer's
 # position, whose hot spot lies 30 right and 33 below).

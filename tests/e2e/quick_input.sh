@@ -8,20 +8,7 @@
 if [ ! -e "$run/Stellein.bmp" ] || [ ! -e "$run/PawnW.bmp" ]; then echo "skipped: the run folder has no pictures"; exit 77; fi
 
 start_korvane || finish
-# The game runs its frames once the time of day stands in the top right corner.
-ready=""
-deadline=$((SECONDS + 60))
-while [ $SECONDS -lt $deadline ]; do
-  shot "$work/before.png"
-  if near_grey "$(mean "$work/before.png" 40 40 900 300)" && ! near_grey "$(mean "$work/before.png" 70 14 945 2)"; then
-    ready=1
-    break
-  fi
-  sleep 0.2
-done
-[ -n "$ready" ] || { fail "the game did not start"; cat "$work/korvane.log"; exit 1; }
-mapfile -t before < <(square_means "$work/before.png")
-[ "${#before[@]}" -eq 64 ] || { fail "could not read the board"; exit 1; }
+wait_for_game
 xdotool windowfocus --sync "$window" 2>/dev/null
 
 # Waits up to 20 s for the palette strip (x 40..1000, y 665..700) to differ from the first

@@ -87,6 +87,26 @@ start_korvane() {
 }
 
 # ESC must end korvane with status 0.
+# Waits up to $1 seconds for the game to run its frames: the time of day stands in the top
+# right corner (after the first screen and the clearing of the table, which can take a while
+# on a loaded machine). The last screenshot is left in $2.
+game_runs() {
+  local deadline=$((SECONDS + $1))
+  while [ $SECONDS -lt $deadline ]; do
+    shot "$2" && near_grey "$(mean "$2" 40 40 900 300)" && ! near_grey "$(mean "$2" 70 14 945 2)" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# Waits up to 60 s for the game, leaving that screen in $work/before.png and its squares in
+# `before`; ends the script when the game does not start.
+wait_for_game() {
+  game_runs 60 "$work/before.png" || { fail "the game did not start"; cat "$work/korvane.log"; exit 1; }
+  mapfile -t before < <(square_means "$work/before.png")
+  [ "${#before[@]}" -eq 64 ] || { fail "could not read the board"; exit 1; }
+}
+
 # Waits up to 30 s for the menu strip (the header area, 1000 x 95 at (10, 0)) to differ from
 # the screenshot $1; the last screenshot is left in $2. Fails when it never opens.
 wait_for_menu() {
