@@ -3,6 +3,7 @@
 // still held, the pointer after an illegal drop, and the window closed from every loop.
 #include <fstream>
 
+#include "../support/bmp.h"
 #include "game/menu.h"
 #include "game_fixture.h"
 
@@ -12,22 +13,7 @@ namespace {
 constexpr int Left = headless::LeftButton, Right = headless::RightButton;
 
 // A 4 x 4 picture of one colour (0xBBGGRR) in the working folder.
-void writePicture(const char* name, uint32_t colour) {
-    uint8_t bmp[54 + 4 * 4 * 3] = {'B', 'M'};
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) bmp[at + i] = uint8_t(v >> (8 * i));
-    };
-    put32(2, sizeof bmp);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 4);
-    put32(22, 4);
-    bmp[26] = 1;
-    bmp[28] = 24;
-    for (int i = 54; i < int(sizeof bmp); i += 3)
-        bmp[i] = uint8_t(colour >> 16), bmp[i + 1] = uint8_t(colour >> 8), bmp[i + 2] = uint8_t(colour);
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bmp), sizeof bmp);
-}
+void writePicture(const char* name, uint32_t colour) { writeSolidBmp(name, 4, 4, colour); }
 
 // The readings as events before one reading: what a quick hand does between two polls.
 void queueAsEvents(const std::vector<MouseState>& states) {
@@ -166,8 +152,9 @@ TEST_F(MenuInput, TheEditorsFirstClickOnFertigFinishes) {
     ASSERT_FALSE(guardHit());
     EXPECT_TRUE(finished);
     EXPECT_EQ(control.CursorSprite, CursorSpriteNumber);
-    for (int s = 21; s <= 98; ++s)
+    for (int s = 21; s <= 98; ++s) {
         if (isPlayingSquare(s)) EXPECT_EQ(presentation.DisplayBoard[s], StartBoard[s] & ~DarkSquareFlag) << s;
+    }
 }
 
 // The window closed (or SIGTERM) while a loop other than the frame runs.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/bmp.h"
 #include "../support/text_log.h"
 #include "engine/core.h"
 #include "engine/game_state.h"
@@ -76,20 +77,7 @@ inline void loadSolidPictures() {
         const auto d = std::filesystem::temp_directory_path() / ("korvane-menu-pictures-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         for (int n = 1; n <= 22; ++n) {
-            uint8_t bmp[54 + 4 * 4 * 3] = {'B', 'M'};
-            auto put32 = [&](int at, uint32_t v) {
-                for (int i = 0; i < 4; ++i) bmp[at + i] = uint8_t(v >> (8 * i));
-            };
-            put32(2, sizeof bmp);
-            put32(10, 54);
-            put32(14, 40);
-            put32(18, 4);
-            put32(22, 4);
-            bmp[26] = 1;
-            bmp[28] = 24;
-            for (int i = 54; i < int(sizeof bmp); i += 3) bmp[i] = uint8_t(10 * n), bmp[i + 1] = 100, bmp[i + 2] = 200;
-            std::ofstream(d / (std::to_string(n) + ".bmp"), std::ios::binary)
-                .write(reinterpret_cast<const char*>(bmp), sizeof bmp);
+            writeSolidBmp(d / (std::to_string(n) + ".bmp"), 4, 4, uint32_t(10 * n) << 16 | 100 << 8 | 200);
         }
         return d;
     }();

@@ -129,27 +129,9 @@ TEST_F(SetupEditorTest, APieceIsDroppedOnlyOnceThePointerIsAboveY580) {
 
 // A picture of one colour in a sprite slot, keyed on black as the program's pictures are.
 void loadPlainPicture(int number, int width, int height, uint8_t r, uint8_t g, uint8_t b) {
-    const int row = (3 * width + 3) / 4 * 4;
-    std::vector<uint8_t> bmp(54 + size_t(row) * height, 0);
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) bmp[size_t(at + i)] = uint8_t(v >> (8 * i));
-    };
-    bmp[0] = 'B', bmp[1] = 'M';
-    put32(2, uint32_t(bmp.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, uint32_t(width));
-    put32(22, uint32_t(height));
-    bmp[26] = 1;
-    bmp[28] = 24;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p = &bmp[54 + size_t(y) * row + 3 * size_t(x)];
-            p[0] = b, p[1] = g, p[2] = r;
-        }
     const auto file = std::filesystem::temp_directory_path() /
                       ("korvane-plain-" + std::to_string(::getpid()) + "-" + std::to_string(number) + ".bmp");
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
+    writeSolidBmp(file, width, height, uint32_t(b) << 16 | g << 8 | r);
     ASSERT_TRUE(loadSprite(number, file.string()));
     setSpriteTransparentColour(number, 0);
     std::filesystem::remove(file);
