@@ -1,8 +1,6 @@
 // Input as a quick hand gives it, in the real program on the headless backend: presses read
 // where the button went down, clicks quicker than a reading, the editor opened by a click
 // still held, the pointer after an illegal drop, and the window closed from every loop.
-#include <fstream>
-
 #include "../support/bmp.h"
 #include "game/menu.h"
 #include "game_fixture.h"
@@ -153,7 +151,9 @@ TEST_F(MenuInput, TheEditorsFirstClickOnFertigFinishes) {
     EXPECT_TRUE(finished);
     EXPECT_EQ(control.CursorSprite, CursorSpriteNumber);
     for (int s = 21; s <= 98; ++s) {
-        if (isPlayingSquare(s)) EXPECT_EQ(presentation.DisplayBoard[s], StartBoard[s] & ~DarkSquareFlag) << s;
+        if (isPlayingSquare(s)) {
+            EXPECT_EQ(presentation.DisplayBoard[s], StartBoard[s] & ~DarkSquareFlag) << s;
+        }
     }
 }
 
