@@ -14,6 +14,14 @@ class UciProcess : public ChildProcess {
 public:
     UciProcess() : ChildProcess({KORVANE_UCI_BINARY}) {}
 
+    // The answer to "uci" up to "uciok", one line each.
+    std::string announcement() {
+        send("uci");
+        std::string all;
+        for (const auto& l : readUntil("uciok")) all += l + "\n";
+        return all;
+    }
+
     std::string bestmove(int timeoutMs = 20000) {
         const auto lines = readUntil("bestmove", timeoutMs);
         if (lines.empty()) return "(none)";

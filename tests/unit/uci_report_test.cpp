@@ -422,10 +422,7 @@ TEST(UciReports, LongSearchNamesTheCurrentMoveAndTheTableFills) {
 
 TEST(UciReports, TheNewOptionsAreAnnounced) {
     UciProcess engine;
-    engine.send("uci");
-    const auto lines = engine.readUntil("uciok");
-    std::string all;
-    for (const auto& l : lines) all += l + "\n";
+    const std::string all = engine.announcement();
     for (const char* option :
          {"option name MultiPV type spin default 1 min 1 max 218\n", "option name Clear Hash type button\n"})
         EXPECT_NE(all.find(option), std::string::npos) << all;

@@ -124,10 +124,7 @@ TEST(UciProgram, ReplayedGameFeedsTheRepetitionClaim) {
 
 TEST(UciProgram, OptionsAreCheckedAndApplied) {
     UciProcess engine;
-    engine.send("uci");
-    const auto lines = engine.readUntil("uciok");
-    std::string all;
-    for (const auto& l : lines) all += l + "\n";
+    const std::string all = engine.announcement();
     EXPECT_NE(all.find("option name Hash type spin default 64 min 1 max 4096"), std::string::npos) << all;
     EXPECT_NE(all.find("option name NullMove type check default true"), std::string::npos) << all;
     for (const char* bad :
@@ -203,10 +200,7 @@ TEST(UciProgram, HugeMoveTimeDoesNotWrapAround) {
 
 TEST(UciProgram, PonderWaitsForTheHitThenKeepsToTheClock) {
     UciProcess engine;
-    engine.send("uci");
-    const auto options = engine.readUntil("uciok");
-    std::string all;
-    for (const auto& l : options) all += l + "\n";
+    const std::string all = engine.announcement();
     EXPECT_NE(all.find("option name Ponder type check default false"), std::string::npos) << all;
     engine.send("setoption name Ponder value true");
 
