@@ -34,8 +34,6 @@ constexpr bool isEmpty(PieceCode b) { return (b & PieceTypeMask) == 0; }
 constexpr bool hasMovedPiece(PieceCode b) { return (b & PieceTypeMask) && (b & MovedFlag); }
 constexpr int pawnAttackers(uint8_t pawnMapEntry) { return pawnMapEntry & 3; }
 
-inline Square squareOfBit(unsigned i) { return SquareOfBit[i]; }
-
 // Per square (by bit): the squares a knight reaches, the squares on its diagonals and on its
 // rank and file, and those on the two diagonals toward the enemy's side for White and Black.
 struct LineMasks {
@@ -143,7 +141,7 @@ uint64_t hanging(const PieceSets& p, uint64_t squares) {
     uint64_t lost = 0;
     for (; candidates; candidates &= candidates - 1) {
         const unsigned i = unsigned(std::countr_zero(candidates));
-        const Square s = squareOfBit(i);
+        const Square s = SquareOfBit[i];
         if ((((attacked >> i) & 1) || slidersAttack<Enemy>(p, s)) && !slidersAttack<Own>(p, s)) lost |= 1ull << i;
     }
     return lost;
@@ -530,7 +528,7 @@ uint64_t forks(const PieceSets& p, uint64_t pawns) {
 // Calls term(square) for every square of a set, and for every piece of one bucket.
 template <class Term>
 inline void forEachBit(uint64_t m, Term term) {
-    for (; m; m &= m - 1) term(squareOfBit(unsigned(std::countr_zero(m))));
+    for (; m; m &= m - 1) term(SquareOfBit[std::countr_zero(m)]);
 }
 template <class Term>
 inline void forEach(const PieceSets& p, int b, Term term) {
