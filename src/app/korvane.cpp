@@ -78,10 +78,10 @@ int main(int argc, char** argv) {
     const std::string pgnProblem = keepGamesIn(options.pgn);
     try {
         startUp();
-        // Told once; the game goes on without keeping its games.
+        // Told once, with no box to click away; the game goes on without keeping its games.
         if (!pgnProblem.empty()) {
             keepGamesIn("");
-            showMessageBox("Error", "Cannot keep the games in " + pgnProblem);
+            showPgnNotice("Cannot keep the games in " + pgnProblem);
         }
         installMenu();
         runKorvane();

@@ -1,6 +1,7 @@
 #include "game/pgn_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,8 @@
 #include "game/frame.h"
 #include "search/driver.h"
 #include "search/search.h"
+#include "ui/draw.h"
+#include "ui/presentation.h"
 
 namespace korvane {
 
@@ -28,12 +31,19 @@ struct PgnLog {
     bool engineWhite = false;
     std::string date = "????.??.??";
     std::vector<std::string> comments = std::vector<std::string>(RecordLines);
-    bool failureShown = false;
+    // The time control the half-moves were played at ("?" when it changed between them);
+    // empty before the first.
+    std::string timeControl;
 };
 
 PgnLog& log() {
     static PgnLog l;
     return l;
+}
+
+PgnWriter& writer() {
+    static PgnWriter w;
+    return w;
 }
 
 std::string today() {
@@ -82,24 +92,9 @@ void write(std::string_view result, const RecordAsPgn& record) {
                        .round = "-",
                        .white = l.engineWhite ? korvane : player,
                        .black = l.engineWhite ? player : korvane,
-                       .timeControl = timeControlTag()};
-    const std::string text = pgnText(record, tags, result, l.comments);
-    // Opened without blocking: a pipe nobody reads must not stop the game.
-    const int fd = ::open(l.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
-    size_t done = 0;
-    while (fd >= 0 && done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += size_t(n);
-    }
-    const int error = errno;
-    const bool closed = fd >= 0 && ::close(fd) == 0;
-    if ((done < text.size() || !closed) && !l.failureShown) {
-        std::fprintf(stderr, "korvane: the game could not be written to %s: %s\n", l.path.c_str(),
-                     std::strerror(done < text.size() ? error : errno));
-        l.failureShown = true;
-    }
+                       .timeControl = l.timeControl.empty() ? timeControlTag() : l.timeControl};
+    const std::string problem = appendWhole(l.path, pgnText(record, tags, result, l.comments));
+    if (!problem.empty()) showPgnNotice("The game could not be written to " + l.path + ": " + problem);
 }
 
 // An unfinished game, when half-moves were played since it was last written.
@@ -108,6 +103,46 @@ void writeLeftGame() {
 }
 
 }  // namespace
+
+std::string appendWhole(const std::string& path, std::string_view text) {
+    // Opened without blocking: a pipe nobody reads must not stop the game.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return std::strerror(errno);
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const off_t before = regular ? st.st_size : 0;
+    size_t done = 0;
+    int error = 0;
+    while (done < text.size()) {
+        const ssize_t n = writer() ? writer()(fd, text.data() + done, text.size() - done)
+                                   : ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : EIO;
+            break;
+        }
+        done += size_t(n);
+    }
+    // A fragment would be read as the head of the next game appended behind it.
+    std::string cut;
+    if (error && done > 0 && regular && ::ftruncate(fd, before) != 0)
+        cut = std::string(" (the part written stays: ") + std::strerror(errno) + ")";
+    if (::close(fd) != 0 && !error) {
+        error = errno;
+        if (regular && ::truncate(path.c_str(), before) != 0)
+            cut = std::string(" (the part written stays: ") + std::strerror(errno) + ")";
+    }
+    return error ? std::strerror(error) + cut : "";
+}
+
+void writePgnWith(PgnWriter w) { writer() = std::move(w); }
+
+void showPgnNotice(const std::string& text) {
+    std::fprintf(stderr, "korvane: %s\n", text.c_str());
+    std::fflush(stderr);
+    // Opaque and filled to the edge, so that it replaces an older notice whole.
+    drawTextTwice(PgnNoticeX, PgnNoticeY, text, {0, RedColour, GreyColour, "Arial Fett", 10}, true);
+}
 
 std::string keepGamesIn(const std::string& path) {
     PgnLog& l = log();
@@ -134,6 +169,7 @@ void pgnGameStarting() {
     l.pending = false;
     l.date = today();
     l.engineWhite = game.EngineColour == 0;
+    l.timeControl.clear();
     for (std::string& c : l.comments) c.clear();
 }
 
@@ -142,6 +178,10 @@ void pgnHalfMoveRecorded() {
     if (l.path.empty()) return;
     l.pending = true;
     l.engineWhite = game.EngineColour == 0;
+    // Read now: by the time the game is written, a test position may have switched to analysis.
+    const std::string played = timeControlTag();
+    if (l.timeControl.empty()) l.timeControl = played;
+    else if (l.timeControl != played) l.timeControl = "?";
     const int line = game.MoveRecordOffset / RecordLineSize - 1;
     if (line < 0 || line >= RecordLines) return;
     // The engine's move after a search of its own; a move played without one has no score.

@@ -3,7 +3,12 @@
 // the program). Without a file nothing is written. The game control calls the hooks below.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace korvane {
 
@@ -22,5 +27,20 @@ void pgnHalfMoveRecorded();
 void pgnGameEnded();
 // The program ends: an unfinished game is written.
 void pgnProgramEnding();
+
+// What went wrong with the file, told on standard error ("korvane: " and the text) and as a
+// line at the top of the screen, which stays until something is drawn over it; the game goes
+// on.
+void showPgnNotice(const std::string& text);
+inline constexpr int PgnNoticeX = 40, PgnNoticeY = 30;
+
+// Appends the text to the file whole, or leaves the file as it was: after a short write it is
+// cut back to its size before. "" when done, otherwise why not.
+std::string appendWhole(const std::string& path, std::string_view text);
+
+// How appendWhole hands its bytes to the file: write(2), unless a test puts in a writer that
+// fails (an empty function puts write(2) back).
+using PgnWriter = std::function<ssize_t(int fd, const char* data, std::size_t size)>;
+void writePgnWith(PgnWriter writer);
 
 }  // namespace korvane

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # korvane on a 1920 x 1200 screen under a private Xvfb: with --window its window is smaller
 # than the screen and shows the board scaled; without it the window fills the screen. A
-# --pgn file that cannot be written is told once, on standard error and in a message box,
-# and the game goes on after the box is closed.
+# --pgn file that cannot be written is told once, on standard error and on the screen, and
+# the game goes on without waiting for anyone.
 # Usage: window.sh KORVANE RUN_FOLDER. Exits 77 (skipped) when a tool is missing.
 XVFB_SCREEN=1920x1200x24
 command -v xwininfo >/dev/null 2>&1 || { echo "skipped: xwininfo is not installed"; exit 77; }
@@ -64,29 +64,38 @@ read -r w h x y <<<"$(geometry)"
 wait_for_clock 1920 1200 0 0
 escape_ends_korvane
 
-# A folder that does not exist: one message, then the game as usual.
-start_korvane "" --window --pgn "$work/no/such/folder/games.pgn" || finish
-# SDL's message box, found by its title (xdotool's search does not list it).
+# A folder that does not exist: told once, on standard error and in a red line at the top of
+# the screen, with no box to click away: the game goes on at once, SIGTERM ends it, and no
+# process of korvane's stays.
+bad_pgn="$work/no/such/folder/games.pgn"
 error_box() { xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Error".*/\1/p' | head -1; }
-box=""
-for _ in $(seq 300); do
-  box=$(error_box)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
-[ -n "$box" ] || fail "no message box for the unwritable file"
-grep -q "^Error: Cannot keep the games in $work/no/such/folder/games.pgn: No such file or directory$" "$work/korvane.log" ||
-  fail "standard error does not name the file and why: $(cat "$work/korvane.log")"
-[ "$(grep -c 'Cannot keep the games' "$work/korvane.log")" -eq 1 ] || fail "the message came more than once"
-if [ -n "$box" ]; then
-  xdotool windowfocus --sync "$box" 2>/dev/null
-  xdotool key Return
-  for _ in $(seq 300); do [ -z "$(error_box)" ] && break; sleep 0.1; done
-  [ -n "$(error_box)" ] && fail "Return did not close the message box"
-fi
-kill -0 "$program" 2>/dev/null || fail "korvane did not go on after the message"
+# The notice's line (40, 30, 500 x 14 of the picture) in the window w h x y: red above the grey.
+notice_shown() {
+  local at
+  at=$(awk -v w="$1" -v h="$2" -v x="$3" -v y="$4" 'BEGIN {
+    s = w / 1024 < h / 768 ? w / 1024 : h / 768; ox = x + (w - 1024 * s) / 2; oy = y + (h - 768 * s) / 2
+    printf "%d %d %d %d", 500 * s, 14 * s, ox + 40 * s, oy + 30 * s }')
+  set -- $at
+  set -- $(mean "$work/clock.png" "$1" "$2" "$3" "$4")
+  [ $(($1 - $2)) -ge 10 ] && [ $(($1 - $3)) -ge 10 ]
+}
+start_korvane "" --window --pgn "$bad_pgn" || finish
 read -r w h x y <<<"$(geometry)"
 wait_for_clock "$w" "$h" "$x" "$y"
-escape_ends_korvane
+notice_shown "$w" "$h" "$x" "$y" || fail "no notice at the top of the screen"
+cp "$work/clock.png" "${E2E_SHOT_DIR:-$work}/window-notice.png" 2>/dev/null
+grep -q "^korvane: Cannot keep the games in $bad_pgn: No such file or directory$" "$work/korvane.log" ||
+  fail "standard error does not name the file and why: $(cat "$work/korvane.log")"
+[ "$(grep -c 'Cannot keep the games' "$work/korvane.log")" -eq 1 ] || fail "the message came more than once"
+[ -z "$(error_box)" ] || fail "a message box waits to be clicked away"
+children=$(pgrep -P "$program")
+[ -z "$children" ] || fail "korvane runs other processes: $(ps -o pid,args -p "$children" | tail -n +2)"
+kill -TERM "$program"
+status=""
+for _ in $(seq 300); do
+  if ! kill -0 "$program" 2>/dev/null; then wait "$program"; status=$?; program=""; break; fi
+  sleep 0.1
+done
+[ "$status" = 0 ] || fail "SIGTERM did not end korvane with status 0 (${status:-still running})"
 [ -e "$work/no" ] && fail "something was created for the unwritable file"
 finish

@@ -1,7 +1,9 @@
 // korvane --pgn: the real program on the headless backend keeps its games. A game played to
 // mate (capture, en passant, check, promotion, castling on both sides), a test position with
-// SetUp/FEN and the engine's comment, a game left by a new game, a take-back, and no file
-// at all when no game was played.
+// SetUp/FEN and the engine's comment, a game left by a new game or a test position, a
+// take-back, and no file at all when no game was played. A game that does not fit is not
+// written at all and told each time, on a full filesystem and with writes that fail half-way.
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <ctime>
@@ -149,6 +151,28 @@ TEST_F(PgnGame, AGameLeftForANewGameEndsUnfinishedAndTheNextFollows) {
     EXPECT_EQ(firsts, (std::vector<std::string>{"e4", "d4"})) << text;
 }
 
+TEST_F(PgnGame, AGameLeftForATestPositionKeepsTheTimeControlItWasPlayedAt) {
+    std::filesystem::create_directories("tests");
+    std::ofstream("tests/mate.epd") << "6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - bm Ra8#; id \"back rank\";\n";
+    bool loaded = false;
+    onRightButton([&] {
+        fillKeyMap();
+        queueTyping("mate");
+        headless::queueKeys({28});
+        headless::queueKeys({});
+        ASSERT_TRUE(loadTestPosition());  // switches to analysis
+        loaded = true;
+        showTestId();
+        continueWith({startFromBoard});
+    });
+    then([] { return humanToMove(); }, drag("e2", "e4"));
+    then([] { return humanToMove() && game.GamePly == 2; }, {rightClick(), {300, 300, 0}});
+    endWhen([&] { return loaded && game.GamePly == 0; });
+    ASSERT_EQ(run(), 0);
+    const std::string text = written();
+    EXPECT_NE(text.find("[Result \"*\"]\n[TimeControl \"1/10\"]\n\n1. e4 "), std::string::npos) << text;
+}
+
 TEST_F(PgnGame, ATakenBackMoveIsNotWritten) {
     int takenBack = 0;
     onRightButton([&] {
@@ -178,6 +202,112 @@ TEST_F(PgnGame, APipeNobodyReadsDoesNotHoldTheGameUp) {
     endWhen([] { return humanToMove() && game.GamePly == 2; });
     ASSERT_EQ(run(), 0) << "ESC ended the program with the game unwritten";
     EXPECT_TRUE(std::filesystem::is_fifo(file_));
+}
+
+// Games left for a new game, one after the other, each with 1. e4 and the engine's answer;
+// `beforeNewGame` runs as each is left (k = 1, 2, ...), before it is written.
+class PgnGames : public PgnGame {
+protected:
+    void playGames(int count, std::function<void(int)> beforeNewGame) {
+        onRightButton([this, beforeNewGame] {
+            beforeNewGame(++left_);
+            game.CustomStart = 0;
+            continueWith({startNewGame});
+        });
+        for (int k = 0; k < count; ++k) {
+            then([this, k] { return left_ == k && humanToMove() && game.GamePly == 0; }, drag("e2", "e4"));
+            then([this, k] { return left_ == k && humanToMove() && game.GamePly == 2; }, {rightClick(), {300, 300, 0}});
+        }
+        endWhen([this, count] { return left_ == count && humanToMove(); });
+        ::testing::internal::CaptureStderr();
+        const int status = run();
+        stderr_ = ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(status, 0);
+    }
+    // The notices drawn at the top of the screen, one text per buffer drawn into.
+    static std::vector<std::string> notices() {
+        std::vector<std::string> texts;
+        for (const TextRecord& r : headless::textLog())
+            if (r.x == PgnNoticeX && r.y == PgnNoticeY)
+                texts.push_back(r.text.substr(0, r.text.find_last_not_of(' ') + 1));
+        return texts;
+    }
+    int left_ = 0;
+    std::string stderr_;
+};
+
+TEST_F(PgnGames, AWriteFailingHalfWayLeavesTheFileAsItWasAndIsToldEachTime) {
+    std::ofstream(file_) << "[Event \"before\"]\n\n1. d4 *\n\n";
+    const std::string before = written();
+    int calls = 0;
+    playGames(3, [&](int k) {
+        // The first two games: half of the text goes in, then the disk is full.
+        if (k <= 2)
+            writePgnWith([&](int fd, const char* data, size_t size) -> ssize_t {
+                if (++calls % 2 == 0) {
+                    errno = ENOSPC;
+                    return -1;
+                }
+                return ::write(fd, data, size / 2);
+            });
+        else writePgnWith({});
+    });
+    writePgnWith({});
+    const std::string text = written();
+    ASSERT_EQ(text.substr(0, before.size()), before) << text;
+    // Only the third game follows, whole.
+    const std::string after = text.substr(before.size());
+    EXPECT_EQ(after.rfind("[Event \"Korvane game\"]\n", 0), 0u) << text;
+    EXPECT_EQ(after.find("[Event", 1), std::string::npos) << text;
+    EXPECT_EQ(after.substr(after.size() - 5), "} *\n\n") << text;
+    // Both failures told on standard error and on the screen, in both buffers.
+    const std::string told = "The game could not be written to " + file_.string() + ": No space left on device";
+    EXPECT_EQ(stderr_, "korvane: " + told + "\nkorvane: " + told + "\n");
+    const std::vector<std::string> shown = notices();
+    EXPECT_EQ(shown, std::vector<std::string>(4, told));
+    std::vector<int> buffers;
+    for (const TextRecord& r : headless::textLog())
+        if (r.x == PgnNoticeX && r.y == PgnNoticeY) buffers.push_back(r.buffer);
+    ASSERT_EQ(buffers.size(), 4u);
+    EXPECT_NE(buffers[0], buffers[1]);
+}
+
+// A tmpfs of 64 KB filled but for 60 bytes at the end of the file: the game does not fit and
+// nothing of it is written; once there is room again the next game is appended whole.
+TEST_F(PgnGames, OnAFullFilesystemNothingOfTheGameIsWritten) {
+    const std::filesystem::path disk = std::filesystem::current_path() / "disk";
+    std::filesystem::create_directories(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << "): needs root";
+    struct Unmount {
+        std::filesystem::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    file_ = disk / "games.pgn";
+    ASSERT_EQ(keepGamesIn(file_.string()), "");
+    // The file ends 60 bytes before its last page; a filler takes every other page.
+    const std::string head = "[Event \"before\"]\n\n1. d4 *\n\n";
+    std::ofstream(file_) << head << std::string(4036 - head.size() - 1, ';') << "\n";
+    ASSERT_EQ(std::filesystem::file_size(file_), 4036u);
+    {
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string page(4096, 'x');
+        while (filler.write(page.data(), std::streamsize(page.size())) && filler.flush()) {
+        }
+    }
+    const std::string before = written();
+    playGames(2, [&](int k) {
+        if (k == 2) std::filesystem::remove(disk / "filler");
+    });
+    const std::string text = written();
+    ASSERT_EQ(text.substr(0, before.size()), before) << "a fragment was left in the file";
+    const std::string after = text.substr(before.size());
+    EXPECT_EQ(after.rfind("[Event \"Korvane game\"]\n", 0), 0u) << after;
+    EXPECT_EQ(after.find("[Event", 1), std::string::npos) << after;
+    EXPECT_EQ(after.substr(after.size() - 5), "} *\n\n") << after;
+    const std::string told = "The game could not be written to " + file_.string() + ": No space left on device";
+    EXPECT_EQ(stderr_, "korvane: " + told + "\n");
+    EXPECT_EQ(notices(), std::vector<std::string>(2, told));
 }
 
 TEST(PgnFile, WhatCannotBeWrittenIsToldWithoutCreatingAnything) {
