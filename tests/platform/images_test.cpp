@@ -89,6 +89,9 @@ TEST_F(Images, IndexedAndMaskedBmpsDecodeRowOrderAndColours) {
          bmp(2, 2, 16, 3, {}, {0x1F, 0x00, 0x00, 0xF8, 0x00, 0xF8, 0x00, 0x00}, {0xF800, 0x07E0, 0x001F})},
         {"16-bit 555", bmp(2, 2, 16, 0, {}, {0x1F, 0x00, 0x00, 0x7C, 0x00, 0x7C, 0x00, 0x00})},
         {"32-bit", bmp(2, 2, 32, 0, {}, {255, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0})},
+        // Masks in RGBA order: red reaches bit 31, alpha (the low byte) is not read.
+        {"32-bit RGBA masks", bmp(2, 2, 32, 3, {}, {9, 255, 0, 0, 9, 0, 0, 255, 9, 0, 0, 255, 9, 0, 0, 0},
+                                  {0xFF000000, 0x00FF0000, 0x0000FF00})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

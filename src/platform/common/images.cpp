@@ -30,7 +30,8 @@ struct Channel {
     explicit Channel(std::uint32_t m) : mask(m) {
         if (!m) return;
         while (!((m >> shift) & 1)) ++shift;
-        while (bits < 32 && ((m >> (shift + bits)) & 1)) ++bits;
+        // A mask may reach bit 31 (red in RGBA order): no shift by 32.
+        while (shift + bits < 32 && ((m >> (shift + bits)) & 1)) ++bits;
     }
     unsigned get(std::uint32_t v) const {
         if (!bits) return 0;
