@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
     setDataFolder(installedDataFolder());
     useWindow(options.window);
     const std::string pgnProblem = keepGamesIn(options.pgn);
+    // A window destroyed under the program ends it as a close does, with the game kept.
+    setLastWords(pgnProgramEnding);
     try {
         startUp();
         // Told once, with no box to click away; the game goes on without keeping its games.

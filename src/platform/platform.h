@@ -71,6 +71,12 @@ struct ProgramExit {
 // the message goes to stderr.
 void showMessageBox(std::string_view caption, std::string_view text);
 
+// When the screen is lost under the program (its window destroyed by someone else, not
+// closed), nothing more can be drawn and the backend ends the process at once with status 0,
+// as after a close; this runs first, with drawing and input already dead (the game writes
+// its unfinished game).
+void setLastWords(void (*lastWords)());
+
 // ---- Buffers ------------------------------------------------------------------------
 
 // The back buffer becomes visible; the former front buffer becomes the back buffer and

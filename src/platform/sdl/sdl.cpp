@@ -1,6 +1,7 @@
 // The backend for people: a full-screen SDL window showing the front buffer, scaled
 // from the fixed 1024 x 768 picture and letterboxed, with the desktop's video mode kept.
 #include <SDL.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -22,8 +24,10 @@
 #include <vector>
 
 #include "platform/common/internal.h"
+#include "platform/common/last_words.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
+#include "platform/sdl/x11.h"
 #include "platform/text.h"
 
 namespace korvane {
@@ -59,6 +63,7 @@ struct Sdl {
     SDL_AudioDeviceID audio = 0;
     int audioRate = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    bool lost = false;  // the window was destroyed under the program: nothing more is shown or read
     // showing
     bool presentPending = false;
     std::chrono::steady_clock::time_point lastPresent{};
@@ -79,10 +84,27 @@ Sdl& sdl() {
     return s;
 }
 
+volatile std::sig_atomic_t terminationAsked = 0;
+void onTermination(int) { terminationAsked = 1; }
+
+// Once the screen is there, SIGTERM and SIGINT end the game as a close does (read by pump);
+// a signal the program was started to ignore stays ignored.
+void catchTermination() {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) != 0 || before.sa_handler != SIG_DFL) continue;
+        struct sigaction on {};
+        on.sa_handler = onTermination;
+        sigemptyset(&on.sa_mask);
+        on.sa_flags = SA_RESTART;
+        ::sigaction(signal, &on, nullptr);
+    }
+}
+
 void present() {
     Sdl& s = sdl();
     s.presentPending = false;
-    if (!s.renderer || !s.texture) return;
+    if (!s.renderer || !s.texture || s.lost) return;
     s.lastPresent = std::chrono::steady_clock::now();
     SDL_UpdateTexture(s.texture, nullptr, detail::buffer(detail::frontIndex()), ScreenWidth * sizeof(Pixel));
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
@@ -131,7 +153,8 @@ int watchMouse(void*, SDL_Event* e) {
 // events wait to be read.
 void pump() {
     Sdl& s = sdl();
-    if (!s.video) return;
+    if (terminationAsked) s.closeRequested = true;
+    if (!s.video || s.lost) return;
     SDL_Event e;
     bool repaint = false;
     while (SDL_PollEvent(&e)) {
@@ -236,7 +259,10 @@ bool initSprite() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");  // the click that brings the window back counts
-    s.video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    {
+        const x11::ConnectionGuard guard;
+        s.video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
     if (s.video) SDL_AddEventWatch(watchMouse, nullptr);
     else s.failure = SDL_GetError();
     // With no display SDL falls back to a driver that shows nothing; that is no screen,
@@ -257,6 +283,7 @@ bool initSprite() {
         if ((!x || !*x) && (!wayland || !*wayland)) s.failure = "no display (DISPLAY is not set)";
         else if (x && *x) s.failure += std::string(" (cannot connect to DISPLAY=") + x + ")";
     }
+    if (s.video) catchTermination();
     return s.video;
 }
 
@@ -314,6 +341,10 @@ bool openScreen(int width, int height, int, std::string_view title) {
         return false;
     }
     SDL_RenderSetLogicalSize(s.renderer, s.width, s.height);
+    x11::watchWindow(s.window, [] {
+        sdl().lost = true;
+        detail::sayLastWords();
+    });
     SDL_ShowCursor(SDL_DISABLE);  // the program draws its own pointer
     // Full screen keeps the pointer on the board; a window lets it go to the rest of the desktop.
     SDL_SetWindowGrab(s.window, s.windowed ? SDL_FALSE : SDL_TRUE);
@@ -345,6 +376,7 @@ void closeScreen() {
     if (s.window) SDL_SetWindowGrab(s.window, SDL_FALSE);
     if (s.texture) SDL_DestroyTexture(s.texture);
     if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    x11::forgetWindow();
     if (s.window) SDL_DestroyWindow(s.window);
     s.texture = nullptr;
     s.renderer = nullptr;
@@ -373,6 +405,9 @@ void showMessageBox(std::string_view caption, std::string_view text) {
     std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
     std::fflush(stderr);
     Sdl& s = sdl();
+    // Without a connection to the display there is nothing to show a box on, and trying again
+    // could wait for a server that does not answer.
+    if (!s.video) return;
     if (s.window) SDL_SetWindowGrab(s.window, SDL_FALSE);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), s.window);
     if (s.window && !s.windowed) SDL_SetWindowGrab(s.window, SDL_TRUE);
@@ -420,7 +455,7 @@ void setMousePosition(int x, int y) {
     x = std::clamp(x, 0, s.width - 1);
     y = std::clamp(y, 0, s.height - 1);
     pump();  // what happened before the pointer is moved
-    if (s.window) {
+    if (s.window && !s.lost) {
         int wx = x, wy = y;
         if (s.renderer) windowFromLogical(x, y, wx, wy);
         SDL_WarpMouseInWindow(s.window, wx, wy);
