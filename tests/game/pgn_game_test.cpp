@@ -11,6 +11,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "game/options.h"
 #include "game/pgn_log.h"
 #include "game/test_positions.h"
 #include "game_fixture.h"
@@ -171,6 +172,26 @@ TEST_F(PgnGame, AGameLeftForATestPositionKeepsTheTimeControlItWasPlayedAt) {
     ASSERT_EQ(run(), 0);
     const std::string text = written();
     EXPECT_NE(text.find("[Result \"*\"]\n[TimeControl \"1/10\"]\n\n1. e4 "), std::string::npos) << text;
+}
+
+TEST_F(PgnGame, AGameWhoseTimeControlChangedHasNoSingleOne) {
+    int changes = 0;
+    onRightButton([&] {
+        if (++changes == 1) {
+            chooseGameTime(300);  // after 1. e4 and the answer: the rest is blitz
+            return;
+        }
+        game.CustomStart = 0;
+        continueWith({startNewGame});
+    });
+    then([] { return humanToMove(); }, drag("e2", "e4"));
+    then([] { return humanToMove() && game.GamePly == 2; }, {rightClick(), {300, 300, 0}});
+    then([&] { return changes == 1 && humanToMove(); }, drag("d2", "d4"));
+    then([] { return humanToMove() && game.GamePly == 4; }, {rightClick(), {300, 300, 0}});
+    endWhen([&] { return changes == 2 && humanToMove() && game.GamePly == 0; });
+    ASSERT_EQ(run(), 0);
+    const std::string text = written();
+    EXPECT_NE(text.find("[Result \"*\"]\n[TimeControl \"?\"]\n\n1. e4 "), std::string::npos) << text;
 }
 
 TEST_F(PgnGame, ATakenBackMoveIsNotWritten) {
