@@ -299,7 +299,7 @@ TEST_F(PgnGames, OnAFullFilesystemNothingOfTheGameIsWritten) {
     const std::filesystem::path disk = std::filesystem::current_path() / "disk";
     std::filesystem::create_directories(disk);
     if (::mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << "): needs root";
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << "): needs root and the right to mount";
     struct Unmount {
         std::filesystem::path at;
         ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
