@@ -86,7 +86,7 @@ void computePieceSets(PieceSets& out) {
         const int bucket = pieceBucket(black, b & PieceTypeMask);
         out.bits[bucket] |= squareBit(s);
         out.bits[pieceBucket(black, NoPiece)] |= squareBit(s);
-        out.key ^= PlacementKeys[bucket][BitOfSquare[s]];
+        out.key ^= PlacementKeys[bucket][s];
     }
 }
 

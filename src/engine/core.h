@@ -62,16 +62,17 @@ struct KeyPair {
 // numbers, cannot serve. The sets stay 128 bytes, copied at every move.
 struct PieceSets {
     uint64_t bits[15];
-    uint64_t key;  // the XOR of PlacementKeys[bucket][bit] over the pieces
+    uint64_t key;  // the XOR of PlacementKeys[bucket][square] over the pieces
     bool operator==(const PieceSets&) const = default;
 };
 static_assert(sizeof(PieceSets) == 128);
 constexpr int pieceBucket(bool black, int type) { return (black ? 8 : 0) | type; }
 
-// 64-bit numbers by bucket (colour | type) and square bit, fixed at compile time (a SplitMix64
-// sequence), so no random file changes them.
+// 64-bit numbers by bucket (colour | type) and Board square (rows of 128 for a cheap index;
+// only playing squares are used), fixed at compile time (a SplitMix64 sequence), so no random
+// file changes them.
 inline constexpr auto PlacementKeys = [] {
-    std::array<std::array<uint64_t, 64>, 16> keys{};
+    std::array<std::array<uint64_t, 128>, 16> keys{};
     uint64_t x = 0x4B6F7276616E65ull;
     for (auto& bucket : keys)
         for (uint64_t& k : bucket) {

@@ -415,17 +415,16 @@ void makeMove(Move m) {
 
     if (d == NullSquare) return;
 
-    const int fromIndex = BitOfSquare[f], toIndex = BitOfSquare[d];
-    const uint64_t fromBit = 1ull << fromIndex, toBit = 1ull << toIndex;
+    const uint64_t fromBit = squareBit(f), toBit = squareBit(d);
     const int type = moving & PieceTypeMask;
     sets.bits[S::Bucket | type] ^= fromBit | toBit;  // a promotion moves the new piece below
     sets.bits[S::Bucket] ^= fromBit | toBit;
-    sets.key ^= PlacementKeys[S::Bucket | type][fromIndex] ^ PlacementKeys[S::Bucket | type][toIndex];
+    sets.key ^= PlacementKeys[S::Bucket | type][f] ^ PlacementKeys[S::Bucket | type][d];
     const int captured = c.CapturedPiece[p] & PieceTypeMask;
     if (captured) {
         sets.bits[O::Bucket | captured] &= ~toBit;
         sets.bits[O::Bucket] &= ~toBit;
-        sets.key ^= PlacementKeys[O::Bucket | captured][toIndex];
+        sets.key ^= PlacementKeys[O::Bucket | captured][d];
         --O::pieceCount()[p];
         if (captured == Pawn) {
             --O::pawnCount()[p];
@@ -441,7 +440,7 @@ void makeMove(Move m) {
             c.Board[d] = c.PromotionPiece | S::Own;
             sets.bits[S::Bucket | Pawn] &= ~toBit;
             sets.bits[S::Bucket | c.PromotionPiece] |= toBit;
-            sets.key ^= PlacementKeys[S::Bucket | Pawn][toIndex] ^ PlacementKeys[S::Bucket | c.PromotionPiece][toIndex];
+            sets.key ^= PlacementKeys[S::Bucket | Pawn][d] ^ PlacementKeys[S::Bucket | c.PromotionPiece][d];
             --S::pawnCount()[p];
             --S::pawnsOnFile()[fileOf(Square(f))];
             S::material()[p] += PieceValue[c.PromotionPiece] - PieceValue[Pawn];
@@ -455,7 +454,7 @@ void makeMove(Move m) {
                     c.Board[victim] &= DarkSquareFlag;
                     sets.bits[O::Bucket | Pawn] &= ~squareBit(victim);
                     sets.bits[O::Bucket] &= ~squareBit(victim);
-                    sets.key ^= PlacementKeys[O::Bucket | Pawn][BitOfSquare[victim]];
+                    sets.key ^= PlacementKeys[O::Bucket | Pawn][victim];
                     c.EnPassantFlag = uint8_t(d);
                     --O::pieceCount()[p];
                     --O::pawnCount()[p];
@@ -479,8 +478,7 @@ void makeMove(Move m) {
             const uint64_t rookBits = squareBit(rookFrom) | squareBit(rookTo);
             sets.bits[S::Bucket | Rook] ^= rookBits;
             sets.bits[S::Bucket] ^= rookBits;
-            sets.key ^= PlacementKeys[S::Bucket | Rook][BitOfSquare[rookFrom]] ^
-                        PlacementKeys[S::Bucket | Rook][BitOfSquare[rookTo]];
+            sets.key ^= PlacementKeys[S::Bucket | Rook][rookFrom] ^ PlacementKeys[S::Bucket | Rook][rookTo];
             xorPieceKey(Square(f), S::Index, King);
             xorPieceKey(Square(d), S::Index, King);
             xorPieceKey(Square(rookFrom), S::Index, Rook);
