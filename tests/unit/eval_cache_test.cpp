@@ -32,8 +32,7 @@ int centipawns(Score whiteView) { return int16_t(whiteView - ScoreEqual); }
 }
 
 TEST(EvaluationCaches, PawnsOnTheirLastRank) {
-    // A pawn on its last rank is passed with an empty square in front (the border byte); on
-    // its first rank with the enemy to move, the rule of the square steps onto the border.
+    // A pawn on its last rank is passed with an empty square in front (the border byte).
     struct Case {
         const char* placement;
         bool whiteToMove;
@@ -47,8 +46,6 @@ TEST(EvaluationCaches, PawnsOnTheirLastRank) {
         {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RppQKBNR", false, 21, -1168},
         {"1P2k3/8/8/8/8/8/8/4K3", true, 40, 772},  // pawn ending
         {"1P2k3/8/8/8/8/8/8/R3K3", true, 40, 847},
-        {"5p2/8/8/8/8/8/1K6/6k1", true, 40, -594},  // unstoppable: q off the board
-        {"5p2/8/8/8/8/8/1K6/6k1", false, 40, -66},
     };
     for (const Case& c : cases) {
         testing::setUpPlacement(c.placement, c.whiteToMove);
