@@ -15,8 +15,9 @@ constexpr bool hasMovedPiece(PieceCode b) { return (b & PieceTypeMask) && (b & M
 
 // Whether the placement and evaluationExtras() fix the evaluation. Not so with a pawn on its
 // last rank: its square in front is the pawn map's byte beyond the board, which every
-// recomputation of the position state raises again. Nor without exactly one king of a colour
-// on its king square: the king square and file are then left by the history, not the pieces.
+// recomputation of the position state raises again. Nor unless each colour has exactly one
+// king, standing on its king square: else the king square and file are left by the history
+// (a set-up position without a king, or with two, one of which the search may take).
 inline bool evaluationIsCacheable(const PieceSets& p) {
     constexpr uint64_t Rank8 = 0xFFull, Rank1 = 0xFFull << 56;
     const uint64_t odd = (p.bits[pieceBucket(false, Pawn)] & Rank8) | (p.bits[pieceBucket(true, Pawn)] & Rank1) |

@@ -74,10 +74,10 @@ struct Scratch {
     bool endgame = false;
     bool pawnEnding = false;  // both sides have only king and pawns
     uint8_t sideToMove = WhiteToMove;
-    uint8_t bishopColours[2] = {};            // bit 0 light square, bit 1 dark
-    uint8_t outpostColours[2] = {};           // bit 0 light square, bit 1 dark
-    uint16_t fileMarks[2] = {};               // bit f: a backward or passed pawn of that side on file f
-    const struct PawnEntry* pawns = nullptr;  // the pawn structure's terms, when cached
+    uint8_t bishopColours[2] = {};     // bit 0 light square, bit 1 dark
+    uint8_t outpostColours[2] = {};    // bit 0 light square, bit 1 dark
+    uint16_t fileMarks[2] = {};        // bit f: a backward or passed pawn of that side on file f
+    const PawnEntry* pawns = nullptr;  // the pawn structure's terms, when cached
 };
 
 constexpr uint8_t colourBit(Square s) { return SquareColourTable[s] ? 2 : 1; }
