@@ -83,8 +83,10 @@ void computePieceSets(PieceSets& out) {
         const PieceCode b = core.Board[s];
         if (!(b & (WhiteFlag | BlackFlag))) continue;
         const bool black = b & BlackFlag;
-        out.bits[pieceBucket(black, b & PieceTypeMask)] |= squareBit(s);
+        const int bucket = pieceBucket(black, b & PieceTypeMask);
+        out.bits[bucket] |= squareBit(s);
         out.bits[pieceBucket(black, NoPiece)] |= squareBit(s);
+        out.key ^= PlacementKeys[bucket][s];
     }
 }
 

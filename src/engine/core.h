@@ -57,12 +57,32 @@ struct KeyPair {
 
 // The pieces of a position by colour and type, one bit per playing square, a8 the lowest
 // and h1 the highest. Bucket (colour 0 White, 8 Black) | type; buckets 0 and 8 hold all the
-// pieces of that colour.
+// pieces of that colour. No piece has type 7, so bucket 15 would stay empty: its place holds
+// a key of the placement for the evaluation's caches, which PositionKey, with its 22-bit
+// numbers, cannot serve. The sets stay 128 bytes, copied at every move.
 struct PieceSets {
-    uint64_t bits[16];
+    uint64_t bits[15];
+    uint64_t key;  // the XOR of PlacementKeys[bucket][square] over the pieces
     bool operator==(const PieceSets&) const = default;
 };
+static_assert(sizeof(PieceSets) == 128);
 constexpr int pieceBucket(bool black, int type) { return (black ? 8 : 0) | type; }
+
+// 64-bit numbers by bucket (colour | type) and Board square (rows of 128 for a cheap index;
+// only playing squares are used), fixed at compile time (a SplitMix64 sequence), so no random
+// file changes them.
+inline constexpr auto PlacementKeys = [] {
+    std::array<std::array<uint64_t, 128>, 16> keys{};
+    uint64_t x = 0x4B6F7276616E65ull;
+    for (auto& bucket : keys)
+        for (uint64_t& k : bucket) {
+            uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            k = z ^ (z >> 31);
+        }
+    return keys;
+}();
 
 struct Core {
     PieceCode Board[122];
@@ -84,7 +104,6 @@ struct Core {
 
     KeyPair PositionKey;
     uint32_t RandomTable[RandomTableSize];
-    uint32_t RandomTableVersion;  // raised at every fill: caches keyed by PositionKey start afresh
 
     uint8_t AttackMap[120];
     AttackResult AttackWord;  // the last point test's result, left for callers that read it

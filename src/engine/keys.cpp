@@ -10,7 +10,6 @@
 namespace korvane {
 
 void generateRandomTable() {
-    ++core.RandomTableVersion;
     uint32_t x = RandomSeed;
     for (uint32_t& entry : core.RandomTable) {
         x = (x * x) % RandomModulus;  // the square wraps at 32 bits before the division
@@ -19,7 +18,6 @@ void generateRandomTable() {
 }
 
 void fillRandomTable(const uint8_t* bytes, int count) {
-    ++core.RandomTableVersion;
     std::memset(core.RandomTable, 0, sizeof core.RandomTable);
     if (count > RandomFileBytes) count = RandomFileBytes;
     for (int i = 0; i < RandomTableSize; ++i) {

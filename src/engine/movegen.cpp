@@ -419,10 +419,12 @@ void makeMove(Move m) {
     const int type = moving & PieceTypeMask;
     sets.bits[S::Bucket | type] ^= fromBit | toBit;  // a promotion moves the new piece below
     sets.bits[S::Bucket] ^= fromBit | toBit;
+    sets.key ^= PlacementKeys[S::Bucket | type][f] ^ PlacementKeys[S::Bucket | type][d];
     const int captured = c.CapturedPiece[p] & PieceTypeMask;
     if (captured) {
         sets.bits[O::Bucket | captured] &= ~toBit;
         sets.bits[O::Bucket] &= ~toBit;
+        sets.key ^= PlacementKeys[O::Bucket | captured][d];
         --O::pieceCount()[p];
         if (captured == Pawn) {
             --O::pawnCount()[p];
@@ -438,6 +440,7 @@ void makeMove(Move m) {
             c.Board[d] = c.PromotionPiece | S::Own;
             sets.bits[S::Bucket | Pawn] &= ~toBit;
             sets.bits[S::Bucket | c.PromotionPiece] |= toBit;
+            sets.key ^= PlacementKeys[S::Bucket | Pawn][d] ^ PlacementKeys[S::Bucket | c.PromotionPiece][d];
             --S::pawnCount()[p];
             --S::pawnsOnFile()[fileOf(Square(f))];
             S::material()[p] += PieceValue[c.PromotionPiece] - PieceValue[Pawn];
@@ -451,6 +454,7 @@ void makeMove(Move m) {
                     c.Board[victim] &= DarkSquareFlag;
                     sets.bits[O::Bucket | Pawn] &= ~squareBit(victim);
                     sets.bits[O::Bucket] &= ~squareBit(victim);
+                    sets.key ^= PlacementKeys[O::Bucket | Pawn][victim];
                     c.EnPassantFlag = uint8_t(d);
                     --O::pieceCount()[p];
                     --O::pawnCount()[p];
@@ -474,6 +478,7 @@ void makeMove(Move m) {
             const uint64_t rookBits = squareBit(rookFrom) | squareBit(rookTo);
             sets.bits[S::Bucket | Rook] ^= rookBits;
             sets.bits[S::Bucket] ^= rookBits;
+            sets.key ^= PlacementKeys[S::Bucket | Rook][rookFrom] ^ PlacementKeys[S::Bucket | Rook][rookTo];
             xorPieceKey(Square(f), S::Index, King);
             xorPieceKey(Square(d), S::Index, King);
             xorPieceKey(Square(rookFrom), S::Index, Rook);

@@ -31,7 +31,6 @@ constexpr bool isOwn(PieceCode b, PieceType t) {
     return (b & ColourTypeMask) == (Side<C>::Own | t);
 }
 constexpr bool isEmpty(PieceCode b) { return (b & PieceTypeMask) == 0; }
-constexpr bool hasMovedPiece(PieceCode b) { return (b & PieceTypeMask) && (b & MovedFlag); }
 constexpr int pawnAttackers(uint8_t pawnMapEntry) { return pawnMapEntry & 3; }
 
 // Per square (by bit): the squares a knight reaches, the squares on its diagonals and on its
@@ -75,10 +74,10 @@ struct Scratch {
     bool endgame = false;
     bool pawnEnding = false;  // both sides have only king and pawns
     uint8_t sideToMove = WhiteToMove;
-    uint8_t bishopColours[2] = {};            // bit 0 light square, bit 1 dark
-    uint8_t outpostColours[2] = {};           // bit 0 light square, bit 1 dark
-    uint16_t fileMarks[2] = {};               // bit f: a backward or passed pawn of that side on file f
-    const struct PawnEntry* pawns = nullptr;  // the pawn structure's terms, when cached
+    uint8_t bishopColours[2] = {};     // bit 0 light square, bit 1 dark
+    uint8_t outpostColours[2] = {};    // bit 0 light square, bit 1 dark
+    uint16_t fileMarks[2] = {};        // bit f: a backward or passed pawn of that side on file f
+    const PawnEntry* pawns = nullptr;  // the pawn structure's terms, when cached
 };
 
 constexpr uint8_t colourBit(Square s) { return SquareColourTable[s] ? 2 : 1; }
@@ -120,24 +119,31 @@ constexpr uint64_t pawnAttacks(uint64_t pawns) {
     else return ((pawns & ~FileA) << 7) | ((pawns & ~FileH) << 9);
 }
 
-// The squares a colour's pawns, king and knights attack.
-template <Colour C>
+// The squares a colour's pawns, kings and knights attack. The kings by their pieces, as the
+// attack map marks them: a set-up position may have none, or two, whatever the king square
+// says. `OneKingEach`: the caller knows each side's one king stands on its king square.
+template <Colour C, bool OneKingEach>
 uint64_t stepAttacks(const PieceSets& p) {
     constexpr int Base = bucket<C>(NoPiece);
-    const Square king = C == Colour::White ? core.WhiteKingSquare : core.BlackKingSquare;
-    uint64_t a = pawnAttacks<C>(p.bits[Base | Pawn]) | Lines.king[BitOfSquare[king]];
+    uint64_t a = pawnAttacks<C>(p.bits[Base | Pawn]);
+    if constexpr (OneKingEach) {
+        a |= Lines.king[BitOfSquare[C == Colour::White ? core.WhiteKingSquare : core.BlackKingSquare]];
+    } else {
+        for (uint64_t k = p.bits[Base | King]; k; k &= k - 1) a |= Lines.king[std::countr_zero(k)];
+    }
     for (uint64_t n = p.bits[Base | Knight]; n; n &= n - 1) a |= Lines.knight[std::countr_zero(n)];
     return a;
 }
 
-// Of the given squares, those attacked by the enemy and by no own piece, by the rules of the
-// point attack tests. The sliders, which need a look along their lines, come last.
-template <Colour C>
+// Of the given squares, those attacked by the enemy and by no own piece, as the attack map
+// marks them (so do the point attack tests, where each side has one king, on its king
+// square). The sliders, which need a look along their lines, come last.
+template <Colour C, bool OneKingEach = false>
 uint64_t hanging(const PieceSets& p, uint64_t squares) {
     constexpr int Own = bucket<C>(NoPiece), Enemy = enemyBucket<C>(NoPiece);
-    uint64_t candidates = squares & ~stepAttacks<C>(p);
+    uint64_t candidates = squares & ~stepAttacks<C, OneKingEach>(p);
     if (candidates == 0) return 0;
-    const uint64_t attacked = stepAttacks<Other<C>>(p);
+    const uint64_t attacked = stepAttacks<Other<C>, OneKingEach>(p);
     uint64_t lost = 0;
     for (; candidates; candidates &= candidates - 1) {
         const unsigned i = unsigned(std::countr_zero(candidates));
@@ -327,7 +333,9 @@ void endgamePawnTerm(Scratch& x, const PieceSets& p, Square s) {
             if (r == 2) q += S::Forward;
             if (x.sideToMove == S::SideAfterMove) q -= S::Forward;
             const Square k = O::kingSquare();
-            const int rq = S::relativeRank(Square(q));
+            // For a pawn on its first rank with the enemy to move, q is a border square: the
+            // square tables give it rank and file 0.
+            const int rq = S::IsWhite ? RankOfSquare[q] : 9 - RankOfSquare[q];
             const int rk = S::relativeRank(k);
             if (rq > rk || 9 - rq <= std::abs(int(FileOfSquare[k]) - int(FileOfSquare[q]))) t += 512 + 16 * r;
         } else {
@@ -360,19 +368,6 @@ void middlegamePawnTerm(Scratch& x, const PieceSets& p, Square s) {
     x.v += Side<C>::Sign * t;
 }
 
-// The terms of a pawn structure, by the pawns of both sides (an exact key): per side the
-// middlegame pawn terms as far as they depend on the pawns alone, the pawns that mark their
-// file, the advanced passed pawns, and the file terms (isolated and doubled pawns).
-struct PawnEntry {
-    uint64_t pawns[2];
-    uint64_t marked, advancedPassed;  // of both sides
-    int32_t middlegame[2];
-    int32_t files[2];
-    bool operator==(const PawnEntry&) const = default;
-};
-constexpr int PawnCacheBits = 12;
-PawnEntry PawnCache[1 << PawnCacheBits];  // all zero: the right entry for no pawns at all
-
 template <Colour C>
 int pawnFiles();
 
@@ -401,8 +396,7 @@ PawnEntry computePawnEntry(const PieceSets& p) {
 
 const PawnEntry& pawnEntry(const PieceSets& p) {
     const uint64_t white = p.bits[bucket<Colour::White>(Pawn)], black = p.bits[bucket<Colour::Black>(Pawn)];
-    const uint64_t hash = (white * 0x9E3779B97F4A7C15ull) ^ (black * 0xC2B2AE3D27D4EB4Full);
-    PawnEntry& e = PawnCache[hash >> (64 - PawnCacheBits)];
+    PawnEntry& e = pawnCacheEntry(white, black);
     if (e.pawns[0] == white && e.pawns[1] == black) {
 #ifdef KORVANE_CHECK_INCREMENTAL
         if (!(computePawnEntry(p) == e)) incrementalMismatch("pawn cache");
@@ -544,7 +538,8 @@ void pieceTerms(Scratch& x, const PieceSets& p) {
     } else {
         // In the middlegame a pawn the opponent, to move, takes for nothing counts as lost.
         if (x.sideToMove == Side<C>::SideAfterMove) {
-            const uint64_t lost = hanging<C>(p, pawns);
+            // With the pawn structure cached, each side has its one king on its king square.
+            const uint64_t lost = x.pawns ? hanging<C, true>(p, pawns) : hanging<C>(p, pawns);
             forEachBit(lost, [&](Square) { x.v -= Side<C>::Sign * 100; });
             pawns &= ~lost;
         }
@@ -671,7 +666,8 @@ int kbnCorner(uint8_t kbnFlag) {
     return -8 * table[core.WhiteKingSquare];
 }
 
-// Everything past the lazy exit, kept out of line so that the exit stays cheap.
+// Everything past the lazy exit, kept out of line so that the exit stays cheap. `UseCache`
+// only where evaluationIsCacheable: the pawn structure's terms come from its cache.
 template <bool UseCache>
 [[gnu::noinline]] int positional(bool endgame, bool pawnEnding) {
     Scratch x;
@@ -693,55 +689,17 @@ template <bool UseCache>
     return x.v;
 }
 
-// What the full evaluation reads besides the placement the key covers. Bit 31 marks a
-// filled entry.
-uint32_t evaluationExtras() {
-    auto kingSide = [](Square k, uint8_t castled) -> uint32_t {
-        if (castled) return 8;
-        const PieceCode* board = core.Board;
-        return uint32_t(hasMovedPiece(board[k])) | uint32_t(hasMovedPiece(board[k + 3])) << 1 |
-               uint32_t(hasMovedPiece(board[k - 4])) << 2;
-    };
-    return 0x80000000u | uint32_t(core.SideToMove != WhiteToMove) |
-           kingSide(core.WhiteKingSquare, core.WhiteCastled) << 1 |
-           kingSide(core.BlackKingSquare, core.BlackCastled) << 5 | uint32_t(game.GamePly <= 12) << 9;
-}
-
-uint32_t cacheVersion = ~0u;  // the RandomTableVersion the cache's keys were made with
-bool cacheUsable = false;
-
-// The cache trusts a key only when every piece on every square has a pair of numbers of its
-// own, none zero: a short random file, or a table never filled, gives keys that many
-// placements share, and then every evaluation is computed.
-bool keysTellPlacementsApart() {
-    static std::array<uint64_t, 64 * 2 * 6> pairs;  // a buffer of its own: no allocation in a search
-    size_t n = 0;
-    for (int s = 21; s <= 98; ++s)
-        for (int colour = 0; colour < 2 && isPlayingSquare(s); ++colour)
-            for (int type = Pawn; type <= King; ++type) {
-                const uint32_t* pair = &core.RandomTable[32 * s + 16 * colour + type];
-                if (pair[0] == 0 || pair[8] == 0) return false;
-                pairs[n++] = uint64_t(pair[0]) << 32 | pair[8];
-            }
-    std::sort(pairs.begin(), pairs.begin() + n);
-    return std::adjacent_find(pairs.begin(), pairs.begin() + n) == pairs.begin() + n;
-}
-
 template <bool UseCache>
 int cachedPositional(bool endgame, bool pawnEnding) {
     if constexpr (!UseCache) {
         return positional<false>(endgame, pawnEnding);
     } else {
-        if (cacheVersion != core.RandomTableVersion) [[unlikely]] {
-            std::memset(EvaluationCache, 0, sizeof EvaluationCache);
-            cacheVersion = core.RandomTableVersion;
-            cacheUsable = keysTellPlacementsApart();
-        }
-        if (!cacheUsable) return positional<true>(endgame, pawnEnding);
-        const uint32_t low = core.PositionKey.low, high = core.PositionKey.high;
+        const PieceSets& p = core.Pieces[core.Ply];
+        if (!evaluationIsCacheable(p)) [[unlikely]]
+            return positional<false>(endgame, pawnEnding);
         const uint32_t extras = evaluationExtras();
-        EvaluationCacheEntry& e = EvaluationCache[low & ((1u << EvaluationCacheBits) - 1)];
-        if (e.keyLow == low && e.keyHigh == high && e.extras == extras) {
+        EvaluationCacheEntry& e = evaluationCacheEntry(p.key);
+        if (e.key == p.key && e.extras == extras) {
 #ifdef KORVANE_CHECK_INCREMENTAL
             if (positional<false>(endgame, pawnEnding) != e.positional) incrementalMismatch("evaluation cache");
 #endif
@@ -751,7 +709,7 @@ int cachedPositional(bool endgame, bool pawnEnding) {
 #ifdef KORVANE_CHECK_INCREMENTAL
         if (positional<false>(endgame, pawnEnding) != v) incrementalMismatch("pawn cache");
 #endif
-        e = {low, high, extras, v};
+        e = {p.key, extras, v};
         return v;
     }
 }
@@ -787,8 +745,6 @@ Score evaluateWith() {
 }
 
 }  // namespace
-
-EvaluationCacheEntry EvaluationCache[1 << EvaluationCacheBits];
 
 Score evaluate() { return evaluateWith<true>(); }
 Score evaluateFromScratch() { return evaluateWith<false>(); }

@@ -4,24 +4,9 @@
 #include <cstdint>
 
 #include "engine/core.h"
+#include "search/eval_cache.h"
 
 namespace korvane {
-
-// The positional sums of recent full evaluations, by PositionKey and what the key leaves out.
-struct EvaluationCacheEntry {
-    uint32_t keyLow, keyHigh;
-    uint32_t extras;  // side to move, castled states, moved flags beside the kings, early queen
-    int32_t positional;
-};
-constexpr int EvaluationCacheBits = 16;
-extern EvaluationCacheEntry EvaluationCache[1 << EvaluationCacheBits];
-
-inline const EvaluationCacheEntry* evaluationCacheEntry(uint32_t keyLow) {
-    return &EvaluationCache[keyLow & ((1u << EvaluationCacheBits) - 1)];
-}
-
-// The search starts fetching a node's entry at node entry, long before it evaluates.
-inline void prefetchEvaluation() { __builtin_prefetch(evaluationCacheEntry(core.PositionKey.low)); }
 
 // The score for the side to move. Reads the Board and derived state at core.Ply, the node's
 // window search.Alpha/Beta[core.Ply] (lazy exit), search.RootMoveBonus (the start value,
@@ -35,7 +20,8 @@ Score evaluate();
 Score evaluateFromScratch();
 
 // Whether a piece of the owner on s is attacked by the other colour and defended by none of
-// its own, by the same rules as isAttackedByWhite/Black.
+// its own, as rebuildAttackMap marks attacks: by the same rules as isAttackedByWhite/Black,
+// except that the kings attack from where they stand, not from the king squares.
 bool isHanging(Square s, Colour owner);
 
 // For tools and tests: the position at ply 0 evaluated as the root of a search sees it

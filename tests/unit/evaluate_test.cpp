@@ -17,6 +17,7 @@
 #include "search/eval_tables.h"
 #include "search/evaluate.h"
 #include "search/search_state.h"
+#include "test_support.h"
 
 namespace korvane {
 namespace {
@@ -297,6 +298,21 @@ TEST(Evaluate, PassedPawnRuleOfTheSquare) {
     for (const Case& c : cases) EXPECT_EQ(sideToMove(c.fen), c.score) << c.fen;
 }
 
+TEST(Evaluate, RuleOfTheSquareForAPawnOnItsFirstRank) {
+    // A set-up black pawn on f8 with White to move: q = f8 - 10 is a border square, which the
+    // square tables give rank 0, so Black's q is beyond every white king's rank: unstoppable
+    // (+528 against Black to move, where q = f8 and the king on b2 catches it).
+    struct Case {
+        bool whiteToMove;
+        int score;
+    };
+    for (const Case& c : {Case{true, -594}, Case{false, -66}}) {
+        testing::setUpPlacement("5p2/8/8/8/8/8/1K6/6k1", c.whiteToMove);
+        game.GamePly = 40;
+        EXPECT_EQ(int16_t(evaluateWhiteView() - ScoreEqual), c.score) << (c.whiteToMove ? "White" : "Black");
+    }
+}
+
 TEST(Evaluate, LostPawnInTheMiddlegame) {
     // White's view with White to move minus with Black to move: d4 hangs to e5 only when Black
     // is to move, and then loses 100 and its own terms (19 table + 32 passed).
@@ -312,6 +328,24 @@ TEST(Evaluate, LostPawnInTheMiddlegame) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(whiteView(withSide(c.fen, 'w')) - whiteView(withSide(c.fen, 'b')), c.difference) << c.fen;
+}
+
+TEST(Evaluate, LostPawnSeesTheKingsWhereTheyStand) {
+    // Set-up positions: the king squares say e8 (a missing king stands there) and c5 (the
+    // later of two), but only a king on the board attacks d7. Black to move, middlegame.
+    struct Case {
+        const char* placement;
+        int score;
+    };
+    const Case cases[] = {
+        {"8/3P4/8/8/8/8/8/4K3", 216},          // no black king: d7 keeps its terms
+        {"4k3/3P4/8/2k5/8/8/8/NNNNK3", 1281},  // the king on e8 wins d7
+    };
+    for (const Case& c : cases) {
+        testing::setUpPlacement(c.placement, false);
+        game.GamePly = 40;
+        EXPECT_EQ(int16_t(evaluateWhiteView() - ScoreEqual), c.score) << c.placement;
+    }
 }
 
 TEST(Evaluate, HangingMeansWhatThePointAttackTestsSay) {

@@ -2,6 +2,7 @@
 // each incremental structure equals the one computed from the position. (A build with
 // KORVANE_CHECK_INCREMENTAL makes the same comparisons at every node of a search.)
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/attacks.h"
@@ -64,15 +65,16 @@ Score evaluateAt(Score alpha, Score beta, bool fromScratch) {
     return ::testing::AssertionSuccess();
 }
 
-// Random legal games from the perft positions; `check` runs after every move.
-template <class Check>
-void randomGames(int gamesPerPosition, int plies, Check check) {
+// Random legal games from each start (`setUp` sets one up); `check` runs after every move.
+template <class SetUp, class Check>
+void randomGamesFrom(const std::vector<std::string>& starts, SetUp setUp, int gamesPerPosition, int plies,
+                     Check check) {
     std::mt19937 random(15);
-    for (const auto& [fen, counts] : testing::readPerftCases(testing::dataFile("perft.txt"))) {
+    for (const std::string& start : starts) {
         for (int g = 0; g < gamesPerPosition; ++g) {
-            testing::setUpPosition(fen);
+            setUp(start, g);
             for (int ply = 0; ply < plies; ++ply) {
-                ASSERT_TRUE(check()) << fen << " after " << ply << " moves";
+                ASSERT_TRUE(check()) << start << " after " << ply << " moves";
                 search.Depth[core.Ply] = 1;
                 const Square lastFrom = core.LastMoveFrom, lastTo = core.LastMoveTo;
                 generateCapturesForSideToMove();
@@ -99,7 +101,36 @@ void randomGames(int gamesPerPosition, int plies, Check check) {
     }
 }
 
+// From the perft positions.
+template <class Check>
+void randomGames(int gamesPerPosition, int plies, Check check) {
+    std::vector<std::string> fens;
+    for (const auto& [fen, counts] : testing::readPerftCases(testing::dataFile("perft.txt"))) fens.push_back(fen);
+    randomGamesFrom(
+        fens, [](const std::string& fen, int) { testing::setUpPosition(fen); }, gamesPerPosition, plies, check);
+}
+
 TEST(Incremental, CachedEvaluationGivesTheScoreFromScratch) { randomGames(6, 28, cacheAgreesWithScratch); }
+
+TEST(Incremental, CachedEvaluationGivesTheScoreFromScratchInSetUpPositions) {
+    // What the editor and test-position files allow: pawns on their last or first rank, no
+    // king, two kings, nine queens. Either side moves first, and the moves reach positions
+    // where those pawns are taken or a king is, as well.
+    const std::vector<std::string> placements = {
+        "rPbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RppQKBNR",
+        "1PP1k2p/p4ppp/8/3N4/8/8/PPP2PPP/2p1K1P1",
+        "rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1BNR",
+        "8/4p3/8/3p4/3P4/8/4P3/8",
+        "k1K5/ppp5/8/8/8/8/5PPP/5K1k",
+        "4k3/pp6/8/8/8/QQQ5/QQQ5/QQQ1K3",
+        "qqq1k3/qqq5/qqq5/8/8/8/6PP/4K3",
+    };
+    randomGamesFrom(
+        placements, [](const std::string& placement, int g) { testing::setUpPlacement(placement, g % 2 == 0); }, 6, 28,
+        cacheAgreesWithScratch);
+}
 
 // The point tests that skip lines by the piece sets report the same first attacker as those
 // that walk the Board, on every square.
@@ -116,8 +147,9 @@ TEST(Incremental, CachedEvaluationGivesTheScoreFromScratch) { randomGames(6, 28,
 
 TEST(Incremental, PointTestsWithThePieceSetsFindTheSameAttacker) { randomGames(6, 28, pointTestsAgree); }
 
-TEST(Incremental, EvaluationCacheStaysOutWhenKeysCannotTellPlacementsApart) {
-    // An all-zero random table (a random file of no bytes) gives every position the same key.
+TEST(Incremental, EvaluationCachesNeedNoRandomNumbers) {
+    // An all-zero random table (a random file of no bytes) gives every position the same
+    // PositionKey; the caches' key has numbers of its own.
     testing::setUpPosition("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
     const uint8_t none[1] = {};
     fillRandomTable(none, 0);

@@ -24,6 +24,28 @@ inline void setUpPosition(const std::string& fen = StartFen) {
     ASSERT_EQ(error, "") << fen;
 }
 
+// A clean engine holding a placement as the set-up editor and test-position files leave it:
+// nothing checked (a pawn may stand on its last rank, a king may be missing or doubled),
+// dark-square flags on, no moved flags, nobody castled. `placement` is a FEN's first field.
+inline void setUpPlacement(const std::string& placement, bool whiteToMove = true) {
+    setUpPosition("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    std::memcpy(core.Board, EmptyBoard.data(), EmptyBoard.size());
+    int s = 21;
+    for (const char c : placement) {
+        if (c == '/') s += 2;
+        else if (c >= '1' && c <= '8') s += c - '0';
+        else if (isPlayingSquare(s)) {
+            const PieceCode colour = (c >= 'a') ? BlackFlag : WhiteFlag;
+            core.Board[s] = PieceCode(colour | pieceTypeOfLetter(c) | (EmptyBoard[s] & DarkSquareFlag));
+            ++s;
+        }
+    }
+    core.SideToMove = whiteToMove ? WhiteToMove : BlackToMove;
+    core.LastMoveFrom = core.LastMoveTo = 0;
+    recomputePositionState();
+    computePositionKey();
+}
+
 // Plays the move written in UCI form at the current ply through the picker, as the search
 // does; returns false, with nothing made, when the list holds no such move.
 inline bool playInSearch(const std::string& text) {
