@@ -1,5 +1,5 @@
-// The engine's side of the game: the prepared reply played at once, the hard time limit, and a
-// game time that has run out.
+// The engine's side of the game: the prepared reply played at once, the mate it announced, the
+// hard time limit, and a game time that has run out.
 #include "../support/game_clock.h"
 #include "game_fixture.h"
 
@@ -39,6 +39,85 @@ TEST_F(EngineTurn, TheInstantReplyAdvancesTheSavedLine) {
     EXPECT_EQ(next->saved0, next->lastMove) << "the saved line starts with the reply just played";
     EXPECT_NE(next->saved1, next->lastMove);
 }
+
+// A reported game at 10 s a move, the human White: 1.e4 e6 2.Nf3 Be7 3.Bc4 d5 4.O-O dxc4 5.Qe2 b5
+// 6.a4 c6 7.axb5 cxb5 8.g4 h5 9.g5 Bxg5 10.Nh4 Bxh4 11.Qh5 Rxh5 12.Re1 Qf6, entered into the game;
+// from there on the human's drags and the engine's own replies: 13.Rxa7 Qxf2+ 14.Kh1 Qf3+ 15.Kg1,
+// and with "Matt in 1" on the screen the engine mates with Th5-g5. The engine finds these
+// replies when the human thinks over 13.Rxa7 long enough (five minutes at the headless node
+// rate); the other moves come after 10 s. In the reported game the table also held a longer
+// mate after 15...Lh4-f2+ 16.Kf1, met first by the engine's search, which played that check.
+const char* const OpeningOfTheMatingGame[] = {"e2e4", "e7e6", "g1f3", "f8e7", "f1c4", "d7d5", "e1g1", "d5c4",
+                                              "d1e2", "b7b5", "a2a4", "c7c6", "a4b5", "c6b5", "g2g4", "h7h5",
+                                              "g4g5", "e7g5", "f3h4", "g5h4", "e2h5", "h8h5", "f1e1", "d8f6"};
+
+// The table entry of that longer mate: a cut-off's lower bound, a mate at ply 8 of an earlier search.
+void rememberTheLongerMate() {
+    static Core savedCore;
+    static GameState savedGame;
+    savedCore = core;
+    savedGame = game;
+    for (const char* m : {"h4f2", "g1f1"}) playIntoGame(squareOf(m), squareOf(m + 2));
+    uint8_t* e = currentTableEntry();
+    for (int b = 0; b < 4; ++b) e[b] = uint8_t(core.PositionKey.high >> (8 * b));
+    const Score mateAtPly8 = ScorePlusInfinity - 9;
+    e[4] = uint8_t(mateAtPly8);
+    e[5] = uint8_t(mateAtPly8 >> 8);
+    e[6] = 63 | 2 << 6;
+    e[7] = 0;
+    core = savedCore;
+    game = savedGame;
+}
+
+class MatingGame : public GameRun, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MatingGame, TheEngineMatesAtMove15AsItAnnounced) {
+    const bool longerMateInTheTable = GetParam();
+    onRightButton([] {
+        unwindSearch();
+        for (const char* m : OpeningOfTheMatingGame) playIntoGame(squareOf(m), squareOf(m + 2));
+        refreshBoard();
+        continueWith({beginNotationLine});  // move 13 begins
+    });
+    then([] { return humanToMove(); }, {rightClick(), {300, 300, 0}});
+    uint32_t turnFrom = 0;
+    uint16_t turnPly = 0xFFFF;
+    watch([&] {
+        if (game.GamePly != turnPly) {
+            turnPly = game.GamePly;
+            turnFrom = headless::clock();
+        }
+    });
+    const auto humanMove = [&](uint16_t ply, uint32_t after, const char* m) {
+        thenMake(
+            [&, ply, after] { return humanToMove() && game.GamePly == ply && headless::clock() - turnFrom > after; },
+            [m] { return dragMove(squareOf(m), squareOf(m + 2)); });
+    };
+    humanMove(24, 300'000, "a1a7");
+    humanMove(26, 10'000, "g1h1");
+    std::string announcedBeforeKg1;
+    then([&] { return humanToMove() && game.GamePly == 28 && headless::clock() - turnFrom > 10'000; }, {},
+         [&] { announcedBeforeKg1 = lastTextTrimmed(100, 750); });
+    humanMove(28, 0, "h1g1");
+    host_.onSearchStart = [&] {
+        if (longerMateInTheTable && game.GamePly == 29) rememberTheLongerMate();
+    };
+    endWhen([] { return game.GamePly >= 30; });
+    ASSERT_EQ(run(), 0);
+    ASSERT_FALSE(guardHit());
+    const auto recorded = [](int n) {
+        return std::string(reinterpret_cast<const char*>(recordLine(n) + RecordPanelOffset), PanelLineSize);
+    };
+    ASSERT_EQ(recorded(26).substr(0, 32), " 13. Ta1:a7         ... Df6:f2  ") << "the game's reply to 13.Rxa7";
+    ASSERT_EQ(recorded(28).substr(0, 32), " 14. Kg1-h1         ... Df2-f3  ") << "and to 14.Kh1";
+    EXPECT_EQ(announcedBeforeKg1, "Matt in 1");
+    EXPECT_EQ(game.GamePly, 30);
+    EXPECT_EQ(recorded(30).substr(0, 37), " 15. Kh1-g1         ... Th5-g5  Matt ");
+    EXPECT_EQ(pieceOn(core.Board, "g5"), BlackFlag | Rook);
+    EXPECT_EQ(pieceOn(core.Board, "h4"), BlackFlag | Bishop) << "no check with the bishop first";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MatingGame, ::testing::Values(false, true));
 
 TEST_F(EngineTurn, TheHardLimitPlaysTheBestMoveSoFar) {
     uint32_t engineFrom = 0, playedAt = 0;

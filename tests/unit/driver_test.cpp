@@ -471,6 +471,79 @@ TEST_F(DriverTest, AnnouncedMateIsPlayedAtOnce) {
     EXPECT_LT(host.iterationsStarted.back(), 20);
 }
 
+// A reported game, the human White: 1.e4 e6 2.Nf3 Be7 3.Bc4 d5 4.O-O dxc4 5.Qe2 b5 6.a4 c6
+// 7.axb5 cxb5 8.g4 h5 9.g5 Bxg5 10.Nh4 Bxh4 11.Qh5 Rxh5 12.Re1 Qf6 13.Rxa7 Qxf2+ 14.Kh1 Qf3+,
+// and White's only move 15.Kg1, after which Th5-g5 mates.
+const std::vector<std::string> MatingGame = {
+    "e2e4", "e7e6", "g1f3", "f8e7", "f1c4", "d7d5", "e1g1", "d5c4", "d1e2", "b7b5", "a2a4", "c7c6", "a4b5", "c6b5",
+    "g2g4", "h7h5", "g4g5", "e7g5", "f3h4", "g5h4", "e2h5", "h8h5", "f1e1", "d8f6", "a1a7", "f6f2", "g1h1", "f2f3"};
+
+// What the searches of that game left in the table: after 15...Lh4-f2+ 16.Kf1 Black mates, seen
+// deeper in an earlier search, so the score says a mate at ply 8 (a cut-off, a lower bound).
+void rememberTheLongerMate() {
+    static Core savedCore;
+    static GameState savedGame;
+    savedCore = core;
+    savedGame = game;
+    for (const char* m : {"h4f2", "g1f1"}) playRecordedGameMove(findLegalMove(m));
+    uint8_t* e = currentTableEntry();
+    for (int b = 0; b < 4; ++b) e[b] = uint8_t(core.PositionKey.high >> (8 * b));
+    const Score mateAtPly8 = ScorePlusInfinity - 9;
+    e[4] = uint8_t(mateAtPly8);
+    e[5] = uint8_t(mateAtPly8 >> 8);
+    e[6] = 63 | 2 << 6;  // depth 63, lower bound
+    e[7] = 0;
+    core = savedCore;
+    game = savedGame;
+}
+
+TEST_F(DriverTest, AMateIsPlayedAfterTheIterationThatFoundIt) {
+    std::vector<std::string> moves = MatingGame;
+    moves.push_back("h1g1");
+    setUp(StartFen, true, moves);
+    host.depthLimit = 20;
+    rememberTheLongerMate();
+    const Move check = word("h4f2");
+    buildRootList();
+    ASSERT_EQ(core.MoveListArea[0], check) << "the check next to the king is searched first";
+    const ThinkResult r = startThinking();
+    EXPECT_EQ(r.end, ThinkEnd::MovePlayed);
+    EXPECT_EQ(r.move, word("h5g5")) << "the mate in one, not the first move that showed a mate";
+    EXPECT_EQ(mateDistance(search.Alpha[0]), 1);
+    EXPECT_EQ(host.iterationsFinished, std::vector<int>{1});
+    EXPECT_EQ(host.beeps, 1);
+}
+
+TEST_F(DriverTest, TheHumansExpectedReplyToAnAnnouncedMateGetsTheLinesNextMoveAtOnce) {
+    for (const bool tookBack : {false, true}) {
+        // The human's turn before 15.Kg1: the search sees White mated along Kg1 Th5-g5.
+        setUp(StartFen, false, MatingGame);
+        host.depthLimit = 3;
+        ASSERT_EQ(startThinking().end, ThinkEnd::Idle);
+        ASSERT_EQ(driver.SavedPv[0], plyMoveWord(word("h1g1")));
+        ASSERT_EQ(driver.SavedPv[1], makeMoveWord(squareAt(8, 5), squareAt(7, 5)));
+        ASSERT_EQ(mateDistance(driver.LastRootScore), -1);
+        // The human plays it; the engine had announced its own mate before (no reuse of lines).
+        playRecordedGameMove(findLegalMove("h1g1"));
+        game.HumanTurn = EngineToPlay;
+        game.JustTookBack = tookBack ? TookBack : NoTakeBack;
+        driver.ReusePv = 0;
+        rememberTheLongerMate();
+        host = RecordingHost{};
+        host.depthLimit = 20;
+        const ThinkResult r = startThinking();
+        EXPECT_EQ(r.end, ThinkEnd::MovePlayed);
+        EXPECT_EQ(r.move, word("h5g5")) << tookBack;
+        EXPECT_EQ(host.beeps, 1);
+        if (tookBack) {
+            EXPECT_FALSE(host.iterationsStarted.empty()) << "after a take-back the line is not the game's";
+        } else {
+            EXPECT_TRUE(host.iterationsStarted.empty()) << "played without a search";
+            EXPECT_EQ(search.NodeCount, 0u);
+        }
+    }
+}
+
 TEST_F(DriverTest, LostRootMovesAreDroppedUnlessOnlyOneIsLeft) {
     // The table proves the lost moves: the positions after them are mated (child's view).
     struct Case {
