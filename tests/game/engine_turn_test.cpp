@@ -1,6 +1,7 @@
 // The engine's side of the game: the prepared reply played at once, the mate it announced, the
 // hard time limit, and a game time that has run out.
 #include "../support/game_clock.h"
+#include "../support/mating_game.h"
 #include "game_fixture.h"
 
 namespace korvane::testing {
@@ -40,42 +41,19 @@ TEST_F(EngineTurn, TheInstantReplyAdvancesTheSavedLine) {
     EXPECT_NE(next->saved1, next->lastMove);
 }
 
-// A reported game at 10 s a move, the human White: 1.e4 e6 2.Nf3 Be7 3.Bc4 d5 4.O-O dxc4 5.Qe2 b5
-// 6.a4 c6 7.axb5 cxb5 8.g4 h5 9.g5 Bxg5 10.Nh4 Bxh4 11.Qh5 Rxh5 12.Re1 Qf6, entered into the game;
-// from there on the human's drags and the engine's own replies: 13.Rxa7 Qxf2+ 14.Kh1 Qf3+ 15.Kg1,
-// and with "Matt in 1" on the screen the engine mates with Th5-g5. The engine finds these
-// replies when the human thinks over 13.Rxa7 long enough (five minutes at the headless node
-// rate); the other moves come after 10 s. In the reported game the table also held a longer
-// mate after 15...Lh4-f2+ 16.Kf1, met first by the engine's search, which played that check.
-const char* const OpeningOfTheMatingGame[] = {"e2e4", "e7e6", "g1f3", "f8e7", "f1c4", "d7d5", "e1g1", "d5c4",
-                                              "d1e2", "b7b5", "a2a4", "c7c6", "a4b5", "c6b5", "g2g4", "h7h5",
-                                              "g4g5", "e7g5", "f3h4", "g5h4", "e2h5", "h8h5", "f1e1", "d8f6"};
-
-// The table entry of that longer mate: a cut-off's lower bound, a mate at ply 8 of an earlier search.
-void rememberTheLongerMate() {
-    static Core savedCore;
-    static GameState savedGame;
-    savedCore = core;
-    savedGame = game;
-    for (const char* m : {"h4f2", "g1f1"}) playIntoGame(squareOf(m), squareOf(m + 2));
-    uint8_t* e = currentTableEntry();
-    for (int b = 0; b < 4; ++b) e[b] = uint8_t(core.PositionKey.high >> (8 * b));
-    const Score mateAtPly8 = ScorePlusInfinity - 9;
-    e[4] = uint8_t(mateAtPly8);
-    e[5] = uint8_t(mateAtPly8 >> 8);
-    e[6] = 63 | 2 << 6;
-    e[7] = 0;
-    core = savedCore;
-    game = savedGame;
-}
-
+// The reported game (mating_game.h): its first 12 moves entered into the game, then the human's
+// drags and the engine's own replies: 13.Rxa7 Qxf2+ 14.Kh1 Qf3+ 15.Kg1, and with "Matt in 1" on
+// the screen the engine mates with Th5-g5. The engine finds those replies when the human thinks
+// over 13.Rxa7 long enough (five minutes at the headless node rate); the other moves come after
+// 10 s. In the reported game the table also held a longer mate, which the engine's search met
+// first and played: that case fails without the announced line's next move.
 class MatingGame : public GameRun, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(MatingGame, TheEngineMatesAtMove15AsItAnnounced) {
     const bool longerMateInTheTable = GetParam();
     onRightButton([] {
         unwindSearch();
-        for (const char* m : OpeningOfTheMatingGame) playIntoGame(squareOf(m), squareOf(m + 2));
+        for (int i = 0; i < 24; ++i) playIntoGame(squareOf(MatingGameMoves[i]), squareOf(MatingGameMoves[i] + 2));
         refreshBoard();
         continueWith({beginNotationLine});  // move 13 begins
     });

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../support/game_clock.h"
+#include "../support/mating_game.h"
 #include "engine/game_state.h"
 #include "engine/movegen.h"
 #include "engine/perft.h"
@@ -21,6 +22,7 @@
 namespace korvane {
 namespace {
 
+using testing::rememberTheLongerMate;
 using testing::setGameClock;
 
 struct Window {
@@ -471,31 +473,8 @@ TEST_F(DriverTest, AnnouncedMateIsPlayedAtOnce) {
     EXPECT_LT(host.iterationsStarted.back(), 20);
 }
 
-// A reported game, the human White: 1.e4 e6 2.Nf3 Be7 3.Bc4 d5 4.O-O dxc4 5.Qe2 b5 6.a4 c6
-// 7.axb5 cxb5 8.g4 h5 9.g5 Bxg5 10.Nh4 Bxh4 11.Qh5 Rxh5 12.Re1 Qf6 13.Rxa7 Qxf2+ 14.Kh1 Qf3+,
-// and White's only move 15.Kg1, after which Th5-g5 mates.
-const std::vector<std::string> MatingGame = {
-    "e2e4", "e7e6", "g1f3", "f8e7", "f1c4", "d7d5", "e1g1", "d5c4", "d1e2", "b7b5", "a2a4", "c7c6", "a4b5", "c6b5",
-    "g2g4", "h7h5", "g4g5", "e7g5", "f3h4", "g5h4", "e2h5", "h8h5", "f1e1", "d8f6", "a1a7", "f6f2", "g1h1", "f2f3"};
-
-// What the searches of that game left in the table: after 15...Lh4-f2+ 16.Kf1 Black mates, seen
-// deeper in an earlier search, so the score says a mate at ply 8 (a cut-off, a lower bound).
-void rememberTheLongerMate() {
-    static Core savedCore;
-    static GameState savedGame;
-    savedCore = core;
-    savedGame = game;
-    for (const char* m : {"h4f2", "g1f1"}) playRecordedGameMove(findLegalMove(m));
-    uint8_t* e = currentTableEntry();
-    for (int b = 0; b < 4; ++b) e[b] = uint8_t(core.PositionKey.high >> (8 * b));
-    const Score mateAtPly8 = ScorePlusInfinity - 9;
-    e[4] = uint8_t(mateAtPly8);
-    e[5] = uint8_t(mateAtPly8 >> 8);
-    e[6] = 63 | 2 << 6;  // depth 63, lower bound
-    e[7] = 0;
-    core = savedCore;
-    game = savedGame;
-}
+// The reported game up to 14...Qf3+, White to move.
+const std::vector<std::string> MatingGame(std::begin(testing::MatingGameMoves), std::end(testing::MatingGameMoves));
 
 TEST_F(DriverTest, AMateIsPlayedAfterTheIterationThatFoundIt) {
     std::vector<std::string> moves = MatingGame;
