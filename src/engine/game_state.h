@@ -27,8 +27,9 @@ constexpr uint8_t EnginePlaysBlack = BlackToMove;
 // HumanTurn: whose move it is (toggled by adding 0x80).
 constexpr uint8_t EngineToPlay = 0x00;
 constexpr uint8_t HumanToPlay = 0x80;
-// EngineIdle: any value other than these two is the distance of an announced mate, whose
-// moves the driver plays without searching.
+// EngineIdle: any value other than these two is the distance of an announced mate: the driver
+// plays it without a further iteration (the line's next move at once when the human answered
+// as the line expected).
 constexpr uint8_t EngineMaySearch = 0x00;
 constexpr uint8_t EngineHalted = 0xFF;
 // TimeMode: any value but the two timed ones is analysis; the program sets only TimeAnalysis.

@@ -248,12 +248,22 @@ Step idleLoop() {
 bool takeBack() {
     if (game.MoveRecordOffset <= RecordLineSize) return false;
     unwindSearch();
-    const int r = takeBackHalfMove();
+    // On the human's turn the engine has just moved: its move goes, and the human's before it,
+    // so that the human has their own move back. Taking back the engine's move alone would give
+    // it the move again, and it would play at once what it had found (a mate, a quick reply).
+    // With no half-move before the engine's (it opened the game, or began from a test
+    // position), its move alone goes and it thinks again.
+    const bool humansMoveToo = game.HumanTurn != EngineToPlay && game.MoveRecordOffset >= 3 * RecordLineSize;
+    int r = takeBackHalfMove();
+    passTurn();
+    if (humansMoveToo) {
+        r = takeBackHalfMove();
+        passTurn();
+    }
     game.EngineIdle = EngineMaySearch;
     leaveGameEnd();
     game.JustTookBack = TookBack;
     drawPanelFromRecord(r);
-    passTurn();
     copyBoardToDisplay();
     drawBoardTwice();
     return true;

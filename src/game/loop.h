@@ -61,9 +61,10 @@ Step continueAfterTakeBack();
 // The turn goes to the other side: SideToMove and HumanTurn toggled together.
 void passTurn();
 
-// Take-back of one half-move for the menu: false (nothing changed) when only the start line
-// is stored; otherwise the position before the latest half-move is restored, and the menu
-// closes with continueAfterTakeBack.
+// Take-back for the menu: false (nothing changed) when only the start line is stored.
+// Otherwise the latest half-move is taken back, and on the human's turn the human's half-move
+// before it too (when there is one), so that the human is to move again; the menu then closes
+// with continueAfterTakeBack.
 bool takeBack();
 
 }  // namespace korvane

@@ -190,6 +190,16 @@ bool reusePreviousSearch(ThinkResult& result) {
     return false;
 }
 
+// The reply of an announced mate: the last search on the human's turn saw the human mated along
+// its line, and the human played the line's first move. The line's next move then mates within
+// the moves announced; a new search might first meet a longer mate that the table remembers.
+Move nextMoveOfAnnouncedMate() {
+    const Move expected = driver.SavedPv[0], next = driver.SavedPv[1];
+    if (!driver.SavedOnHumanTurn || expected == 0 || next == 0 || mateDistance(driver.LastRootScore) >= 0) return 0;
+    if (makeMoveWord(core.LastMoveFrom, core.LastMoveTo) != expected) return 0;
+    return findRootMove(next) >= 0 ? next : 0;
+}
+
 ThinkResult iterativeDeepening() {
     SearchHost& host = searchHost();
     for (;;) {
@@ -220,7 +230,6 @@ ThinkResult iterativeDeepening() {
 
         // The root moves, each searched at ply 1.
         for (;;) {
-            if (game.EngineIdle != EngineMaySearch && engineToMove()) return playBestRootMove();
             showWindow();
             search.ExtensionCount[0] = 0;
             if (core.PickCursor[0] >= driver.RootLiveCount) break;
@@ -311,6 +320,12 @@ ThinkResult iterativeDeepening() {
             core.PickCursor[0] = driver.ResumeIndex;
         }
         host.iterationFinished();
+
+        // A mate, found by this iteration or announced before the search, is played without a
+        // further iteration. Not before the iteration is complete: the first root move to show a
+        // mate may show a longer one (from the table) than a later move mates in, and at the
+        // depths where mates appear the rest of the iteration costs little.
+        if (game.EngineIdle != EngineMaySearch && engineToMove()) return playBestRootMove();
     }
 }
 
@@ -421,6 +436,7 @@ void saveRootLine() {
     }
     driver.LastRootScore = search.Alpha[0];
     driver.LastRootDepth = search.Depth[0];
+    driver.SavedOnHumanTurn = !engineToMove();
     showInformation();
 }
 
@@ -517,9 +533,15 @@ ThinkResult startThinking(ThinkResult (*deepen)()) {
     // is consumed by this search whether or not it reuses anything.
     const uint8_t tookBack = game.JustTookBack;
     game.JustTookBack = NoTakeBack;
-    if (game.GamePly != 0 && driver.ReusePv == 1 && tookBack != TookBack) {
+    if (game.GamePly != 0 && tookBack != TookBack) {
+        // The next move of the mate announced on the human's turn, at once.
+        if (const Move m = engineToMove() ? nextMoveOfAnnouncedMate() : 0) {
+            game.PvStableMove = 0;
+            game.PvStableSeconds = 0;
+            return playBestRootMove(m);
+        }
         ThinkResult reply;
-        if (reusePreviousSearch(reply)) return reply;
+        if (driver.ReusePv == 1 && reusePreviousSearch(reply)) return reply;
     }
 
     // Otherwise iterative deepening from the first depth.

@@ -68,6 +68,7 @@ struct DriverState {
     uint8_t ReusePv = 1;
     uint8_t InstantReply;
     int16_t HighlightIndex = -1;  // ply-0 list index of the move drawn in red, -1 for none
+    bool SavedOnHumanTurn;        // the saved line is that of a search on the human's turn
     Move LastShownBestMove;       // first PV move of the last information panel
 };
 

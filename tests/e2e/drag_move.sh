@@ -12,8 +12,9 @@ games="$work/games.pgn"
 start_korvane "" --pgn "$games" || finish
 wait_for_game
 
+drag_e2_e4
 answered=""
-play_e4_and_wait_for_answer && answered=1
+wait_for_answer && answered=1
 cp "$work/after.png" "${E2E_SHOT_DIR:-$work}/drag-move.png" 2>/dev/null
 [ -n "$answered" ] || fail "no black piece moved within 40 seconds"
 

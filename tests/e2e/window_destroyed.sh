@@ -35,7 +35,8 @@ destroy_window "first screen"
 games="$work/games.pgn"
 start_korvane "" --pgn "$games" || finish
 wait_for_game
-play_e4_and_wait_for_answer || fail "no answer to 1. e2-e4 within 40 seconds"
+drag_e2_e4
+wait_for_answer || fail "no answer to 1. e2-e4 within 40 seconds"
 destroy_window "engine thinking"
 if [ ! -s "$games" ]; then
   fail "the game was not kept"

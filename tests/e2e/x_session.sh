@@ -107,6 +107,42 @@ wait_for_game() {
   [ "${#before[@]}" -eq 64 ] || { fail "could not read the board"; exit 1; }
 }
 
+# 1. e2-e4 dragged with the mouse: the e-file is x 270..333 and rank 2 y 478..538, rank 4
+# y 356..416 (the pointer's position, whose hot spot lies 30 right and 33 below). The pointer
+# is left out of the way of the board squares (it stays on the board's edge).
+drag_e2_e4() {
+  sleep 0.5
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool mousemove 300 500
+  sleep 0.3
+  xdotool mousedown 1
+  for y in 480 450 420 400 390; do sleep 0.1; xdotool mousemove 300 "$y"; done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.5
+  xdotool mousemove 800 300
+}
+
+# Waits up to 40 s for the engine's answer to 1. e2-e4 (it thinks its ten seconds): a black
+# piece leaves rows 0 and 1, and the panel shows the move line (480) and the new line (500),
+# drawn after the board. The last screenshot is left in $work/after.png, its squares in `after`.
+wait_for_answer() {
+  local deadline=$((SECONDS + 40)) moved i
+  while [ $SECONDS -lt $deadline ]; do
+    sleep 0.2
+    shot "$work/after.png" || continue
+    mapfile -t after < <(square_means "$work/after.png")
+    [ "${#after[@]}" -eq 64 ] || continue
+    moved=0
+    for i in $(seq 0 15); do
+      [ "$(distance "${after[i]}" "${before[i]}")" -ge 12 ] && moved=1
+    done
+    if [ "$moved" -eq 1 ] && [ "$(ink "$work/after.png" 300 16 700 480)" -gt 0 ] &&
+      [ "$(ink "$work/after.png" 300 16 700 500)" -gt 0 ]; then return 0; fi
+  done
+  return 1
+}
+
 # Waits up to 30 s for the menu strip (the header area, 1000 x 95 at (10, 0)) to differ from
 # the screenshot $1; the last screenshot is left in $2. Fails when it never opens.
 wait_for_menu() {
@@ -118,42 +154,6 @@ wait_for_menu() {
     sleep 0.2
   done
   fail "the menu strip did not open"
-  return 1
-}
-
-# Drags e2-e4 with the mouse and waits up to 40 s for the engine's answer: a black piece has
-# left rows 0 and 1 of `before` (wait_for_game) and the panel has scrolled, the move line at
-# y 480 and the new line at y 500. The last screenshot is in $work/after.png, its squares in
-# `after`; fails (status 1) when no answer came.
-play_e4_and_wait_for_answer() {
-  # e2 and e4: the e-file is x 270..333 and rank 2 y 478..538, rank 4 y 356..416 (the pointer's
-  # position, whose hot spot lies 30 right and 33 below).
-  sleep 0.5
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  xdotool mousemove 300 500
-  sleep 0.3
-  xdotool mousedown 1
-  for y in 480 450 420 400 390; do sleep 0.1; xdotool mousemove 300 "$y"; done
-  sleep 0.3
-  xdotool mouseup 1
-  sleep 0.5
-  xdotool mousemove 800 300  # out of the way of the board squares (the pointer stays on the board's edge)
-
-  local deadline=$((SECONDS + 40)) moved i
-  while [ $SECONDS -lt $deadline ]; do
-    sleep 0.2
-    shot "$work/after.png" || continue
-    mapfile -t after < <(square_means "$work/after.png")
-    [ "${#after[@]}" -eq 64 ] || continue
-    moved=0
-    for i in $(seq 0 15); do
-      [ "$(distance "${after[i]}" "${before[i]}")" -ge 12 ] && moved=1
-    done
-    # The board is redrawn before the panel scrolls: the move line (480) and the new line (500)
-    # are waited for as well.
-    if [ "$moved" -eq 1 ] && [ "$(ink "$work/after.png" 300 16 700 480)" -gt 0 ] &&
-      [ "$(ink "$work/after.png" 300 16 700 500)" -gt 0 ]; then return 0; fi
-  done
   return 1
 }
 

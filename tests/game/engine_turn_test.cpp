@@ -1,6 +1,7 @@
-// The engine's side of the game: the prepared reply played at once, the hard time limit, and a
-// game time that has run out.
+// The engine's side of the game: the prepared reply played at once, the mate it announced, the
+// hard time limit, and a game time that has run out.
 #include "../support/game_clock.h"
+#include "../support/mating_game.h"
 #include "game_fixture.h"
 
 namespace korvane::testing {
@@ -39,6 +40,62 @@ TEST_F(EngineTurn, TheInstantReplyAdvancesTheSavedLine) {
     EXPECT_EQ(next->saved0, next->lastMove) << "the saved line starts with the reply just played";
     EXPECT_NE(next->saved1, next->lastMove);
 }
+
+// The reported game (mating_game.h): its first 12 moves entered into the game, then the human's
+// drags and the engine's own replies: 13.Rxa7 Qxf2+ 14.Kh1 Qf3+ 15.Kg1, and with "Matt in 1" on
+// the screen the engine mates with Th5-g5. The engine finds those replies when the human thinks
+// over 13.Rxa7 long enough (five minutes at the headless node rate); the other moves come after
+// 10 s. In the reported game the table also held a longer mate, which the engine's search met
+// first and played: that case fails without the announced line's next move.
+class MatingGame : public GameRun, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MatingGame, TheEngineMatesAtMove15AsItAnnounced) {
+    const bool longerMateInTheTable = GetParam();
+    onRightButton([] {
+        unwindSearch();
+        for (int i = 0; i < 24; ++i) playIntoGame(squareOf(MatingGameMoves[i]), squareOf(MatingGameMoves[i] + 2));
+        refreshBoard();
+        continueWith({beginNotationLine});  // move 13 begins
+    });
+    then([] { return humanToMove(); }, {rightClick(), {300, 300, 0}});
+    uint32_t turnFrom = 0;
+    uint16_t turnPly = 0xFFFF;
+    watch([&] {
+        if (game.GamePly != turnPly) {
+            turnPly = game.GamePly;
+            turnFrom = headless::clock();
+        }
+    });
+    const auto humanMove = [&](uint16_t ply, uint32_t after, const char* m) {
+        thenMake(
+            [&, ply, after] { return humanToMove() && game.GamePly == ply && headless::clock() - turnFrom > after; },
+            [m] { return dragMove(squareOf(m), squareOf(m + 2)); });
+    };
+    humanMove(24, 300'000, "a1a7");
+    humanMove(26, 10'000, "g1h1");
+    std::string announcedBeforeKg1;
+    then([&] { return humanToMove() && game.GamePly == 28 && headless::clock() - turnFrom > 10'000; }, {},
+         [&] { announcedBeforeKg1 = lastTextTrimmed(100, 750); });
+    humanMove(28, 0, "h1g1");
+    host_.onSearchStart = [&] {
+        if (longerMateInTheTable && game.GamePly == 29) rememberTheLongerMate();
+    };
+    endWhen([] { return game.GamePly >= 30; });
+    ASSERT_EQ(run(), 0);
+    ASSERT_FALSE(guardHit());
+    const auto recorded = [](int n) {
+        return std::string(reinterpret_cast<const char*>(recordLine(n) + RecordPanelOffset), PanelLineSize);
+    };
+    ASSERT_EQ(recorded(26).substr(0, 32), " 13. Ta1:a7         ... Df6:f2  ") << "the game's reply to 13.Rxa7";
+    ASSERT_EQ(recorded(28).substr(0, 32), " 14. Kg1-h1         ... Df2-f3  ") << "and to 14.Kh1";
+    EXPECT_EQ(announcedBeforeKg1, "Matt in 1");
+    EXPECT_EQ(game.GamePly, 30);
+    EXPECT_EQ(recorded(30).substr(0, 37), " 15. Kh1-g1         ... Th5-g5  Matt ");
+    EXPECT_EQ(pieceOn(core.Board, "g5"), BlackFlag | Rook);
+    EXPECT_EQ(pieceOn(core.Board, "h4"), BlackFlag | Bishop) << "no check with the bishop first";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MatingGame, ::testing::Values(false, true));
 
 TEST_F(EngineTurn, TheHardLimitPlaysTheBestMoveSoFar) {
     uint32_t engineFrom = 0, playedAt = 0;

@@ -307,12 +307,12 @@ TEST_F(MenuScenario, TakeBackNewGameFlipAndExit) {
     bool answered = false, tookBack = false;
     watch([&] {
         if (game.GamePly == 2) answered = true;
-        if (answered && game.GamePly == 1) tookBack = true;
+        if (answered && game.GamePly == 0) tookBack = true;
     });
     then([] { return humanToMove(); }, drag("e2", "e4"));
     then([] { return game.GamePly == 2 && humanToMove(); }, openAndClick({{240, 52}}));
-    // Taken back to Black to move: the engine answers again.
-    then([&] { return tookBack && game.GamePly == 2 && humanToMove(); }, openAndClick({{150, 20}}),
+    // Both half-moves taken back: the human is to move in the start position again.
+    then([&] { return tookBack && game.GamePly == 0 && humanToMove(); }, openAndClick({{150, 20}}),
          [] { EXPECT_EQ(presentation.BoardFlipped, 0); });
     then([] { return presentation.BoardFlipped == 0x80; }, openAndClick({{240, 20}}));
     then([] { return game.GamePly == 0 && core.Board[85] == StartBoard[85]; }, openAndClick({{50, 70}}));
@@ -323,6 +323,43 @@ TEST_F(MenuScenario, TakeBackNewGameFlipAndExit) {
     EXPECT_EQ(game.GamePly, 0);
     EXPECT_EQ(presentation.BoardFlipped, BoardTurned);
     EXPECT_FALSE(headless::screenOpen());
+}
+
+// Fool's mate (1. f2-f3 e7-e5 entered, the human's 2. g2-g4, the engine's Dd8-h4 mate), then
+// "Zug zurück" clicked twice in quick succession: each click gives the human a move back, and the
+// engine, thinking on the human's turn, does not move in between.
+TEST_F(MenuScenario, TakeBackTwiceQuicklyAfterAMateGoesBackTwoMoves) {
+    onRightButton([] {
+        unwindSearch();
+        for (const char* m : {"f2f3", "e7e5"}) playIntoGame(squareOf(m), squareOf(m + 2));
+        refreshBoard();
+        installMenu();
+        continueWith({beginNotationLine});
+    });
+    then([] { return humanToMove(); }, {rightClick(), {300, 300, 0}});
+    then([] { return humanToMove() && game.GamePly == 2; }, drag("g2", "g4"));
+    then([] { return engineIdle() && game.GamePly == 4; }, openAndClick({{240, 52}}));
+    then([] { return true; }, openAndClick({{240, 52}}));
+    std::vector<uint16_t> plies;
+    uint32_t lastAt = 0;
+    watch([&] {
+        if (plies.empty() || plies.back() != game.GamePly) {
+            plies.push_back(game.GamePly);
+            lastAt = headless::clock();
+        }
+    });
+    endWhen([&] { return game.GamePly == 0 && headless::clock() - lastAt > 3'000; });
+    ASSERT_EQ(run(), 0);  // the real menu from the second right click on
+    ASSERT_FALSE(guardHit()) << ::testing::PrintToString(plies);
+    const auto mate = std::find(plies.begin(), plies.end(), 4);
+    ASSERT_NE(mate, plies.end());
+    EXPECT_EQ(std::vector<uint16_t>(mate, plies.end()), (std::vector<uint16_t>{4, 2, 0}))
+        << "no engine move between the take-backs: " << ::testing::PrintToString(plies);
+    EXPECT_TRUE(humanToMove());
+    EXPECT_FALSE(control.GameOver);
+    EXPECT_EQ(game.MoveRecordOffset, RecordLineSize);
+    EXPECT_EQ(pieceOn(presentation.DisplayBoard, "f2"), WhiteFlag | Pawn);
+    EXPECT_EQ(pieceOn(presentation.DisplayBoard, "e7"), BlackFlag | Pawn);
 }
 
 TEST_F(MenuScenario, InfoOffKeepsTheListOffTheScreenAndInfoOnShowsIt) {

@@ -201,12 +201,18 @@ TEST_F(PgnGame, ATakenBackMoveIsNotWritten) {
         ++takenBack;
         continueWith({continueAfterTakeBack});
     });
+    // On the human's turn the engine's answer to 2. d4 and 2. d4 itself go.
     then([] { return humanToMove(); }, drag("e2", "e4"));
-    then([] { return humanToMove() && game.GamePly == 2; }, {rightClick(), {300, 300, 0}});
+    then([] { return humanToMove() && game.GamePly == 2; }, drag("d2", "d4"));
+    then([] { return humanToMove() && game.GamePly == 4; }, {rightClick(), {300, 300, 0}});
     endWhen([&] { return takenBack == 1; });
     ASSERT_EQ(run(), 0);
     const std::string text = written();
-    EXPECT_NE(text.find("\n\n1. e4 *\n\n"), std::string::npos) << text;
+    const size_t moves = text.find("\n\n1. e4 ");
+    ASSERT_NE(moves, std::string::npos) << text;
+    const std::string line = text.substr(moves + 2, text.find('\n', moves + 2) - moves - 2);
+    EXPECT_EQ(line.find("2."), std::string::npos) << text;
+    EXPECT_EQ(line.substr(line.size() - 3), "} *") << "the engine's answer with its comment, unfinished";
 }
 
 TEST_F(PgnGame, NothingPlayedNothingWritten) {

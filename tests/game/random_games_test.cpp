@@ -75,8 +75,9 @@ TEST_F(GameRun, FiveHundredHalfMovesWithTakeBacksRunInConstantStack) {
         it->second.second = std::max(it->second.second, frame);
     };
     onRightButton([&] {
+        // On the human's turn both half-moves go.
         EXPECT_TRUE(takeBack());
-        EXPECT_TRUE(takeBack());
+        EXPECT_EQ(game.GamePly, 0);
         ++cycle;
         continueWith({continueAfterTakeBack});
     });

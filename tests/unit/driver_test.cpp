@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../support/game_clock.h"
+#include "../support/mating_game.h"
 #include "engine/game_state.h"
 #include "engine/movegen.h"
 #include "engine/perft.h"
@@ -21,6 +22,7 @@
 namespace korvane {
 namespace {
 
+using testing::rememberTheLongerMate;
 using testing::setGameClock;
 
 struct Window {
@@ -469,6 +471,56 @@ TEST_F(DriverTest, AnnouncedMateIsPlayedAtOnce) {
     EXPECT_GE(game.EngineIdle, 2);
     EXPECT_EQ(driver.ReusePv, 0);
     EXPECT_LT(host.iterationsStarted.back(), 20);
+}
+
+// The reported game up to 14...Qf3+, White to move.
+const std::vector<std::string> MatingGame(std::begin(testing::MatingGameMoves), std::end(testing::MatingGameMoves));
+
+TEST_F(DriverTest, AMateIsPlayedAfterTheIterationThatFoundIt) {
+    std::vector<std::string> moves = MatingGame;
+    moves.push_back("h1g1");
+    setUp(StartFen, true, moves);
+    host.depthLimit = 20;
+    rememberTheLongerMate();
+    const Move check = word("h4f2");
+    buildRootList();
+    ASSERT_EQ(core.MoveListArea[0], check) << "the check next to the king is searched first";
+    const ThinkResult r = startThinking();
+    EXPECT_EQ(r.end, ThinkEnd::MovePlayed);
+    EXPECT_EQ(r.move, word("h5g5")) << "the mate in one, not the first move that showed a mate";
+    EXPECT_EQ(mateDistance(search.Alpha[0]), 1);
+    EXPECT_EQ(host.iterationsFinished, std::vector<int>{1});
+    EXPECT_EQ(host.beeps, 1);
+}
+
+TEST_F(DriverTest, TheHumansExpectedReplyToAnAnnouncedMateGetsTheLinesNextMoveAtOnce) {
+    for (const bool tookBack : {false, true}) {
+        // The human's turn before 15.Kg1: the search sees White mated along Kg1 Th5-g5.
+        setUp(StartFen, false, MatingGame);
+        host.depthLimit = 3;
+        ASSERT_EQ(startThinking().end, ThinkEnd::Idle);
+        ASSERT_EQ(driver.SavedPv[0], plyMoveWord(word("h1g1")));
+        ASSERT_EQ(driver.SavedPv[1], makeMoveWord(squareAt(8, 5), squareAt(7, 5)));
+        ASSERT_EQ(mateDistance(driver.LastRootScore), -1);
+        // The human plays it; the engine had announced its own mate before (no reuse of lines).
+        playRecordedGameMove(findLegalMove("h1g1"));
+        game.HumanTurn = EngineToPlay;
+        game.JustTookBack = tookBack ? TookBack : NoTakeBack;
+        driver.ReusePv = 0;
+        rememberTheLongerMate();
+        host = RecordingHost{};
+        host.depthLimit = 20;
+        const ThinkResult r = startThinking();
+        EXPECT_EQ(r.end, ThinkEnd::MovePlayed);
+        EXPECT_EQ(r.move, word("h5g5")) << tookBack;
+        EXPECT_EQ(host.beeps, 1);
+        if (tookBack) {
+            EXPECT_FALSE(host.iterationsStarted.empty()) << "after a take-back the line is not the game's";
+        } else {
+            EXPECT_TRUE(host.iterationsStarted.empty()) << "played without a search";
+            EXPECT_EQ(search.NodeCount, 0u);
+        }
+    }
 }
 
 TEST_F(DriverTest, LostRootMovesAreDroppedUnlessOnlyOneIsLeft) {

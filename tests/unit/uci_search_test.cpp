@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/mating_game.h"
 #include "search/ttable.h"
 #include "test_support.h"
 #include "uci/replay.h"
@@ -38,7 +39,7 @@ TEST(UciSearch, GoDepthReportsEveryIterationAndTheBestMove) {
     const Case cases[] = {
         {"fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 3, "score mate 1 ", "bestmove a1a8"},
         {"fen k7/8/1K6/4p3/8/8/8/7R b - - 0 1", 3, "score mate -1 ", "bestmove "},  // Rh8# follows
-        // The first mate score seen ends the search; it may be a longer mate than the shortest.
+        // A mate ends the search with the iteration in which it appeared.
         {"fen 2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1", 4, "score mate ", "bestmove g3g6"},
         {"fen 8/P6k/8/8/8/8/8/K7 w - - 0 1", 1, "score cp ", "bestmove a7a8q"},
         {"startpos moves e2e4 e7e5", 2, "score cp ", "bestmove "},
@@ -47,8 +48,8 @@ TEST(UciSearch, GoDepthReportsEveryIterationAndTheBestMove) {
         Session s;
         s.send(std::string("position ") + c.position);
         const std::string answer = s.send("go depth " + std::to_string(c.depth));
-        // Every iteration is reported; an announced mate is played at once, so a mate ends
-        // the search before the depth asked for.
+        // Every iteration is reported; a mate is played once its iteration is complete, so a
+        // mate ends the search before the depth asked for.
         const auto lastInfo = answer.rfind("info depth ");
         ASSERT_NE(lastInfo, std::string::npos) << answer;
         const int lastDepth = std::stoi(answer.substr(lastInfo + 11));
@@ -62,6 +63,19 @@ TEST(UciSearch, GoDepthReportsEveryIterationAndTheBestMove) {
         EXPECT_TRUE(contains(answer, c.bestmove)) << c.position << "\n" << answer;
         EXPECT_EQ(answer.find("info depth " + std::to_string(c.depth + 1)), std::string::npos);
     }
+}
+
+// The table holds a longer mate after the first root move: the search goes on through the
+// iteration and plays the mate in one it finds there.
+TEST(UciSearch, AMateFoundByTheFirstRootMoveIsNotPlayedBeforeItsIterationEnds) {
+    Session s;
+    std::string moves;
+    for (const char* m : testing::MatingGameMoves) moves += std::string(" ") + m;
+    s.send("position startpos moves" + moves + " h1g1");
+    testing::rememberTheLongerMate();
+    const std::string answer = s.send("go depth 3");
+    EXPECT_TRUE(contains(answer, "score mate 1 ")) << answer;
+    EXPECT_TRUE(contains(answer, "bestmove h5g5")) << answer;
 }
 
 TEST(UciSearch, MatedOrStalematedAtTheRoot) {

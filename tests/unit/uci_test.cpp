@@ -277,7 +277,7 @@ TEST(UciProgram, EveryGoOfARapidSeriesGetsOneBestMove) {
 // evaluation, the move order or the driver shows here. When a change is meant to alter the
 // search, run "korvane-uci bench 4" and take the new total.
 TEST(Bench, NodeTotalIsTheSignatureOfTheSearch) {
-    constexpr uint64_t Signature = 458198;
+    constexpr uint64_t Signature = 459983;
     std::ostringstream out;
     UciEngine engine(out);
     EXPECT_EQ(engine.bench(4), Signature);
