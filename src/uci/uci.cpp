@@ -66,7 +66,7 @@ UciEngine::UciEngine(std::ostream& out) : out_(out) {
 UciEngine::~UciEngine() { stopSearch(); }
 
 bool UciEngine::handle(const std::string& line) {
-    received_ = std::chrono::steady_clock::now();
+    received_ = now();
     std::istringstream args(line);
     std::string command;
     if (!(args >> command)) return !quit_;

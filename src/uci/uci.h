@@ -63,6 +63,14 @@ public:
 
     int gamePly() const { return gamePly_; }
 
+    // The clock the engine reads from now on (tests give one of their own); set it while no
+    // search runs.
+    void setClock(std::function<std::chrono::steady_clock::time_point()> clock) { clock_ = std::move(clock); }
+
+    // The running search's planned soft limit and its hard limit, in milliseconds from its
+    // "go"; zero while it has no clock.
+    MoveTimes limitsFromGo() const;
+
     // Game moves played on the board for "position" commands since the engine started.
     uint64_t replayedMoves() const { return replayedMoves_; }
 
@@ -96,7 +104,10 @@ private:
     // The one writer of every output line: the search thread and the command loop share it.
     void say(const std::string& line);
 
+    std::chrono::steady_clock::time_point now() const { return clock_(); }
+
     std::ostream& out_;
+    std::function<std::chrono::steady_clock::time_point()> clock_ = [] { return std::chrono::steady_clock::now(); };
     std::mutex outMutex_;
     std::map<std::string, Handler> commands_;
     std::vector<std::string> waiting_;  // commands held back until the search ends
@@ -119,7 +130,7 @@ private:
     bool holding_ = false;
     uint64_t replayedMoves_ = 0;
     // When the current command arrived: a search's clock starts with its "go".
-    std::chrono::steady_clock::time_point received_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point received_;
 
     std::thread searcher_;
     std::atomic<bool> stop_{false};

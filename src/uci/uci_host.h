@@ -24,10 +24,8 @@
 namespace korvane {
 
 using UciClock = std::chrono::steady_clock;
-
-inline uint32_t millisecondsSince(UciClock::time_point start) {
-    return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(UciClock::now() - start).count());
-}
+// Where korvane-uci reads the time: the steady clock, or a test's own.
+using UciNow = std::function<UciClock::time_point()>;
 
 // "cp X" or "mate N" of a root score.
 std::string uciScore(Score rootScore);
@@ -54,10 +52,11 @@ public:
     // Root moves are named once the search has run this long.
     static constexpr uint32_t CurrentMoveAfterMs = 1000;
 
-    UciSearchHost(std::atomic<bool>& stop, std::function<void(const std::string&)> say)
+    UciSearchHost(std::atomic<bool>& stop, std::function<void(const std::string&)> say, UciNow now)
         : stop_(stop),
           say_(std::move(say)),
-          epoch_(UciClock::now()),
+          now_(std::move(now)),
+          epoch_(now_()),
           random_(std::random_device{}()),
           coreCopy_(std::make_unique<Core>()),
           searchCopy_(std::make_unique<SearchState>()) {}
@@ -79,45 +78,66 @@ public:
         lastInfo_.clear();
         polls_ = 0;
         reportStart_ = start;
-        start_ = start.time_since_epoch().count();
+        firstIterationDone_ = false;
+        hitPending_ = false;
         timed_ = false;
         steadiness_ = {};
-        if (times) startClock(start, *times);
+        if (times) startClock(start, start, *times);
     }
 
-    // From now on the search keeps to these limits, counted from `start`. The reported time
-    // still counts from the "go".
-    void startClock(UciClock::time_point start, MoveTimes times) {
-        start_ = start.time_since_epoch().count();
+    // From now on the search keeps to these limits: the soft one counted from `origin`, the
+    // hard one from `clockStart`, when the GUI's clock started running. After pondering the
+    // thinking began at the "go ponder", the clock at the "ponderhit": a ponder that already
+    // lasted the planned time plays at once. The reported time still counts from the "go".
+    void startClock(UciClock::time_point origin, UciClock::time_point clockStart, MoveTimes times) {
+        origin_ = origin.time_since_epoch().count();
+        clockStart_ = clockStart.time_since_epoch().count();
         soft_ = times.soft;
         hard_ = times.hard;
+        hitPending_ = origin != clockStart;
         timed_ = true;
+    }
+
+    // The limits in milliseconds from the "go": the planned soft limit and the hard one; zero
+    // while the search has no clock.
+    MoveTimes limitsFromGo() const {
+        if (!timed_.load()) return {0, 0};
+        const auto fromGo = [this](UciClock::rep at) {
+            return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(UciClock::duration(at) -
+                                                                                  reportStart_.time_since_epoch())
+                                .count());
+        };
+        return {fromGo(origin_.load()) + soft_.load(), fromGo(clockStart_.load()) + hard_.load()};
     }
 
     void poll() override {
         if (stop_.load(std::memory_order_relaxed)) throw SearchAbandoned{};
+        // The first iteration is always finished: it costs well under a millisecond, and a
+        // move without it may be any move at all.
+        if (!firstIterationDone_) return;
         if (nodeLimit_ && search.NodeCount >= nodeLimit_) throw SearchAbandoned{};
         // The clock is read at every 16th poll: often enough for a millisecond limit.
         if ((++polls_ & 15) != 0 || !timed_.load(std::memory_order_relaxed)) return;
-        if (game.EngineIdle != EngineHalted && thinkTime() >= hard_.load(std::memory_order_relaxed))
+        if (game.EngineIdle == EngineHalted) return;
+        if (millisecondsSince(clockStart_.load(std::memory_order_relaxed)) >= hard_.load(std::memory_order_relaxed))
             throw SearchAbandoned{};
+        if (hitPending_.exchange(false) && thinkTime() >= currentSoftLimit()) throw SearchAbandoned{};
     }
 
-    uint32_t elapsedMilliseconds() override { return millisecondsSince(epoch_); }
+    uint32_t elapsedMilliseconds() override { return millisecondsSince(epoch_.time_since_epoch().count()); }
     uint8_t randomByte() override { return uint8_t(random_()); }
+    // Counted from the start of the thinking; nothing before the first iteration is done.
     uint32_t thinkTime() override {
-        return millisecondsSince(UciClock::time_point(UciClock::duration(start_.load(std::memory_order_relaxed))));
+        return firstIterationDone_ ? millisecondsSince(origin_.load(std::memory_order_relaxed)) : 0;
     }
     // Since the "go".
-    uint32_t reportTime() const { return millisecondsSince(reportStart_); }
+    uint32_t reportTime() const { return millisecondsSince(reportStart_.time_since_epoch().count()); }
     // Also the place where a search that rarely polls sees "stop" and its time run out.
     bool iterationLimitReached(int depth) override {
         search.SelDepth = 0;
+        if (depth > 1) firstIterationDone_ = true;
         if (stop_.load(std::memory_order_relaxed) || mateFound_) return true;
-        if (timed_.load(std::memory_order_relaxed) &&
-            thinkTime() >=
-                steadiness_.softLimit(soft_.load(std::memory_order_relaxed), hard_.load(std::memory_order_relaxed)))
-            return true;
+        if (depth > 1 && timed_.load(std::memory_order_relaxed) && thinkTime() >= currentSoftLimit()) return true;
         return depthLimit_ != 0 && depth > depthLimit_;
     }
     bool rootMoveAllowed(Move m) override {
@@ -224,13 +244,25 @@ private:
         return line;
     }
 
+    uint32_t currentSoftLimit() const {
+        return steadiness_.softLimit(soft_.load(std::memory_order_relaxed), hard_.load(std::memory_order_relaxed));
+    }
+    uint32_t millisecondsSince(UciClock::rep start) const {
+        const auto passed = now_().time_since_epoch() - UciClock::duration(start);
+        return uint32_t(
+            std::clamp<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(passed).count(), 0, UINT32_MAX));
+    }
+
     std::atomic<bool>& stop_;
     std::function<void(const std::string&)> say_;
+    UciNow now_;
     UciClock::time_point epoch_;
-    UciClock::time_point reportStart_ = UciClock::now();
-    std::atomic<UciClock::rep> start_{UciClock::now().time_since_epoch().count()};
+    UciClock::time_point reportStart_;
+    std::atomic<UciClock::rep> origin_{0}, clockStart_{0};
     std::atomic<uint32_t> soft_{0}, hard_{0};
     std::atomic<bool> timed_{false};
+    std::atomic<bool> hitPending_{false};  // the clock started late: the soft limit may have passed
+    bool firstIterationDone_ = false;
     std::mt19937 random_;
     std::unique_ptr<Core> coreCopy_;
     std::unique_ptr<SearchState> searchCopy_;

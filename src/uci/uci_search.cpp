@@ -354,7 +354,9 @@ void UciEngine::startSearch(const GoLimits& givenLimits) {
     carryOverPreviousSearch();
     if (!allowed.empty()) game.JustTookBack = TookBack;  // the saved line may start with a move left out
 
-    if (!host_) host_ = std::make_unique<UciSearchHost>(stop_, [this](const std::string& line) { say(line); });
+    if (!host_)
+        host_ = std::make_unique<UciSearchHost>(
+            stop_, [this](const std::string& line) { say(line); }, [this] { return now(); });
     goReceived_ = received_;
     host_->begin(limits, received_, timedNow ? &times : nullptr, std::move(allowed), multiPv_);
     installSearchHost(host_.get());
@@ -396,11 +398,14 @@ int64_t UciEngine::plannedOverhead(const GoLimits& limits) {
     return std::max(moveOverhead_, linkCost_);
 }
 
+MoveTimes UciEngine::limitsFromGo() const { return host_ && searching_ ? host_->limitsFromGo() : MoveTimes{0, 0}; }
+
 void UciEngine::ponderHit() {
-    // The GUI's clock runs from now: the search goes on, under the clock of the "go ponder".
+    // The GUI's clock runs from now, but the engine has thought on this position since the
+    // "go ponder": the limits count from there, the hard one's safety from now.
     if (!searching_ || !pondering_) return;
-    if (goClocked_) host_->startClock(received_, goTimes_);
-    else if (!limits_.infinite) host_->startClock(received_, {UINT32_MAX, UINT32_MAX});
+    if (goClocked_) host_->startClock(goReceived_, received_, goTimes_);
+    else if (!limits_.infinite) host_->startClock(received_, received_, {UINT32_MAX, UINT32_MAX});
     pondering_ = false;
     if (!limits_.infinite) waitForStop_ = false;
 }
@@ -464,7 +469,7 @@ void UciEngine::runSearch() {
     installSearchHost(nullptr);
     searching_ = false;
     pondering_ = false;
-    lastThought_ = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - goReceived_).count();
+    lastThought_ = std::chrono::duration_cast<std::chrono::milliseconds>(now() - goReceived_).count();
     say("bestmove " + best + (ponder.empty() ? "" : " ponder " + ponder));
 }
 
