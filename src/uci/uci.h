@@ -18,6 +18,7 @@
 
 #include "engine/core.h"
 #include "engine/game_state.h"
+#include "uci/options.h"
 #include "uci/strength.h"
 #include "uci/time_manager.h"
 
@@ -84,7 +85,8 @@ private:
     void go(std::istringstream& args);
     void perft(int depth);
     void newGame();
-    void setOption(std::istringstream& args);
+    // The options, each with its name, type, default, bounds and what it sets.
+    std::vector<UciOption> optionTable();
     void evaluation();
     bool ensureTable();  // allocates the table of the Hash size when it is not the current one
 
@@ -110,6 +112,7 @@ private:
     std::function<std::chrono::steady_clock::time_point()> clock_ = [] { return std::chrono::steady_clock::now(); };
     std::mutex outMutex_;
     std::map<std::string, Handler> commands_;
+    std::vector<UciOption> options_;
     std::vector<std::string> waiting_;  // commands held back until the search ends
     bool quit_ = false;
     int gamePly_ = 0;

@@ -491,61 +491,6 @@ bool UciEngine::ensureTable() {
     return false;
 }
 
-void UciEngine::setOption(std::istringstream& args) {
-    std::string word, name, value;
-    args >> word;  // "name"
-    while (args >> word && word != "value") name += (name.empty() ? "" : " ") + word;
-    args >> value;
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    auto number = [&value](long long& into) {
-        try {
-            size_t used = 0;
-            into = std::stoll(value, &used);
-            return used == value.size();
-        } catch (...) {
-            return false;
-        }
-    };
-    long long n = 0;
-    if (lower == "hash") {
-        if (!number(n) || n < 1 || n > MaxHashMiB) {
-            say("info string Hash needs a size from 1 to " + std::to_string(MaxHashMiB) + " MiB");
-            return;
-        }
-        tableHalfSize_ = tableHalfSizeForHash(uint64_t(n));
-        ensureTable();
-    } else if (lower == "clear hash") {
-        clearTable();
-        forgetPreviousSearch();
-    } else if (lower == "multipv") {
-        if (!number(n) || n < 1 || n > MaxLines) {
-            say("info string MultiPV needs a number from 1 to " + std::to_string(MaxLines));
-            return;
-        }
-        multiPv_ = int(n);
-    } else if (lower == "nullmove") {
-        if (value != "true" && value != "false") {
-            say("info string NullMove needs true or false");
-            return;
-        }
-        search.NullMoveFlags = value == "true" ? 0 : 0x80;
-    } else if (lower == "ponder") {
-        // The GUI's permission to send "go ponder"; nothing to set here.
-        if (value != "true" && value != "false") say("info string Ponder needs true or false");
-    } else if (lower == "move overhead") {
-        if (!number(n) || n < 0 || n > 5000) {
-            say("info string Move Overhead needs a time from 0 to 5000 ms");
-            return;
-        }
-        moveOverhead_ = n;
-    } else if (strength_.setOption(lower, value, [this](const std::string& text) { say("info string " + text); })) {
-        // The limit applies from the next "go".
-    } else {
-        say("info string unknown option: " + name);
-    }
-}
-
 uint64_t UciEngine::bench(int depth) {
     const uint32_t userTable = tableHalfSize_;
     tableHalfSize_ = tableHalfSizeForHash(BenchHashMiB);

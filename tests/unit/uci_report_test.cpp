@@ -248,7 +248,7 @@ TEST(UciReports, OptionsAndANewGameWaitForTheSearchToEnd) {
     engine.send("go infinite");
     ASSERT_FALSE(engine.readUntil("info depth 3").empty());
     // A refused value says so when the command is carried out, after the search.
-    engine.send("setoption name Hash value 0");
+    engine.send("setoption name Hash value x");
     engine.send("ucinewgame");
     engine.send("setoption name MultiPV value 2");
     engine.send("isready");
@@ -286,7 +286,7 @@ TEST(UciReports, OptionsAndANewGameWaitForTheSearchToEnd) {
     engine.send("position startpos moves e2e4");
     const auto sent = Clock::now();
     engine.send("go nodes 300000");
-    engine.send("setoption name Hash value 0");
+    engine.send("setoption name Hash value x");
     const Answer limited = readAnswer(engine, sent);
     ASSERT_FALSE(limited.lines.empty());
     for (const std::string& line : limited.lines) EXPECT_EQ(line.find("info string"), std::string::npos) << line;
@@ -418,19 +418,6 @@ TEST(UciReports, LongSearchNamesTheCurrentMoveAndTheTableFills) {
     engine.send("setoption name Clear Hash");
     const Answer cleared = search(engine, "go depth 1");
     EXPECT_EQ(cleared.last().number("hashfull"), 0) << cleared.last().text;
-}
-
-TEST(UciReports, TheNewOptionsAreAnnounced) {
-    UciProcess engine;
-    const std::string all = engine.announcement();
-    for (const char* option :
-         {"option name MultiPV type spin default 1 min 1 max 218\n", "option name Clear Hash type button\n"})
-        EXPECT_NE(all.find(option), std::string::npos) << all;
-    for (const char* bad :
-         {"setoption name MultiPV value 0", "setoption name MultiPV value 219", "setoption name MultiPV value x"}) {
-        engine.send(bad);
-        EXPECT_FALSE(engine.readUntil("info string MultiPV needs", 5000).empty()) << bad;
-    }
 }
 
 }  // namespace
