@@ -31,11 +31,13 @@ using UciNow = std::function<UciClock::time_point()>;
 std::string uciScore(Score rootScore);
 
 // A root line in UCI form: `first` (a ply-0 list word) from the root, then the moves of
-// `rest` (ended by 0) as far as each is legal in its turn. With `reply`, a line that ends
+// `rest` (ended by 0) as far as each is legal in its turn, then the table's moves until the
+// line has `plies` moves. With `reply`, a line that ends
 // after `first` goes on with the table's move for the position after it, and `*reply` is set
 // to the second move of the line, or else to the first legal reply the generator offers
 // (empty when there is none). Works on the copies and restores the engine.
-std::string pvText(Move first, const Move* rest, Core& coreCopy, SearchState& searchCopy, std::string* reply = nullptr);
+std::string pvText(Move first, const Move* rest, Core& coreCopy, SearchState& searchCopy, std::string* reply = nullptr,
+                   int plies = 0);
 
 // How full the table is, in per mille, from a sample of entries of both halves.
 int tableFullPerMille();
@@ -75,7 +77,6 @@ public:
         settled_ = Line{};
         latest_ = Line{};
         printed_.assign(size_t(lines) + 1, "");
-        lastInfo_.clear();
         polls_ = 0;
         reportStart_ = start;
         firstIterationDone_ = false;
@@ -165,42 +166,43 @@ public:
             latest_ = settled_;
             if (const int n = mateDistance(score); mateLimit_ > 0 && n > 0 && n <= mateLimit_) mateFound_ = true;
         }
-        const std::string text = pvText(first, pv + 1, *coreCopy_, *searchCopy_);
+        const std::string text = pvText(first, pv + 1, *coreCopy_, *searchCopy_, nullptr, depth);
         const std::string shown = std::to_string(depth) + " " + uciScore(score) + " " + text;
         if (printed_[size_t(k)] == shown) return;
         printed_[size_t(k)] = shown;
-        lastInfo_ = infoLine(depth, search.SelDepth, k, " score " + uciScore(score), text);
-        say_(lastInfo_);
+        say_(infoLine(depth, search.SelDepth, k, " score " + uciScore(score), text));
     }
 
     // The info line before the best move `played` (a ply-0 list word), with the expected
     // reply into `ponder`: the line of the search when it starts with that move, the score
     // as a bound when the search was cut off while the root window was open, and depth 0
-    // when nothing was searched. Empty when it would repeat the last info line.
+    // when nothing was searched. When its depth, score and line were the last shown, only
+    // the figures at the end.
     std::string finalLine(Move played, ThinkEnd end, bool abandoned, std::string& ponder) {
         int depth = 0, selDepth = search.SelDepth;
         std::string score;
         if (end == ThinkEnd::RepetitionDraw || end == ThinkEnd::MaterialDraw) {
             depth = end == ThinkEnd::RepetitionDraw ? search.Depth[0] : 0;
-            score = " score " + uciScore(ScoreEqual);
+            score = uciScore(ScoreEqual);
         } else if (abandoned && lines_ == 1 && driver.RootState == RootFailHighResearch) {
             depth = search.Depth[0];
-            score = " score " + uciScore(search.Alpha[0]) + " lowerbound";
+            score = uciScore(search.Alpha[0]) + " lowerbound";
         } else if (abandoned && lines_ == 1 && driver.RootState == RootFailLowResearch) {
             depth = search.Depth[0];
-            score = " score " + uciScore(search.Beta[0]) + " upperbound";
+            score = uciScore(search.Beta[0]) + " upperbound";
         } else if (settled_.valid) {
             depth = settled_.depth;
-            score = " score " + uciScore(settled_.score);
+            score = uciScore(settled_.score);
             selDepth = std::max(selDepth, settled_.selDepth);
         }
         const Move none[1] = {0};
         const bool ours = latest_.valid && latest_.moves[0] == pvWord(played);
-        const std::string text = pvText(played, ours ? latest_.moves + 1 : none, *coreCopy_, *searchCopy_, &ponder);
-        const std::string line = infoLine(depth, selDepth, 1, score, text);
-        if (line == lastInfo_) return "";
-        lastInfo_ = line;
-        return line;
+        const std::string text =
+            pvText(played, ours ? latest_.moves + 1 : none, *coreCopy_, *searchCopy_, &ponder, depth);
+        const std::string shown = std::to_string(depth) + " " + score + " " + text;
+        if (printed_[1] == shown) return "info" + figures();
+        printed_[1] = shown;
+        return infoLine(depth, selDepth, 1, score.empty() ? "" : " score " + score, text);
     }
 
     bool reported() const { return settled_.valid; }
@@ -232,16 +234,19 @@ private:
         return makeMoveWord(moveFrom(m), decodeToByte(moveFrom(m), moveToByte(m), rootColour_).destination);
     }
 
-    std::string infoLine(int depth, int selDepth, int k, const std::string& score, const std::string& pv) {
+    // " nodes N nps N hashfull N time N" as they are now.
+    std::string figures() const {
         const uint32_t ms = reportTime();
         const uint64_t nodes = search.NodeCount;
+        return " nodes " + std::to_string(nodes) + " nps " + std::to_string(nodes * 1000 / std::max<uint32_t>(ms, 1)) +
+               " hashfull " + std::to_string(tableFullPerMille()) + " time " + std::to_string(ms);
+    }
+
+    std::string infoLine(int depth, int selDepth, int k, const std::string& score, const std::string& pv) const {
         std::string line =
             "info depth " + std::to_string(depth) + " seldepth " + std::to_string(std::max(depth, selDepth));
         if (lines_ > 1) line += " multipv " + std::to_string(k);
-        line += score + " nodes " + std::to_string(nodes) + " nps " +
-                std::to_string(nodes * 1000 / std::max<uint32_t>(ms, 1)) + " hashfull " +
-                std::to_string(tableFullPerMille()) + " time " + std::to_string(ms) + " pv " + pv;
-        return line;
+        return line + score + figures() + " pv " + pv;
     }
 
     uint32_t currentSoftLimit() const {
@@ -277,8 +282,7 @@ private:
     Line settled_;                      // the last settled line 1: its depth and score are exact
     Line latest_;                       // the last root line saved, settled or not
     std::vector<std::string> printed_;  // per line: depth, score and moves last printed
-    std::string lastInfo_;
-    SearchSteadiness steadiness_;  // raises the soft limit while the search is unsettled
+    SearchSteadiness steadiness_;       // raises the soft limit while the search is unsettled
 };
 
 }  // namespace korvane

@@ -55,7 +55,8 @@ std::string uciScore(Score rootScore) {
 // The PV holds from and destination squares only: find each as a legal move of its ply to
 // write it in UCI form (a promotion as the first piece the generator offers, the queen).
 // Works on a copy of the engine and restores it afterwards.
-std::string pvText(Move first, const Move* rest, Core& coreCopy, SearchState& searchCopy, std::string* reply) {
+std::string pvText(Move first, const Move* rest, Core& coreCopy, SearchState& searchCopy, std::string* reply,
+                   int plies) {
     std::memcpy(&coreCopy, &core, sizeof core);
     std::memcpy(&searchCopy, &search, sizeof search);
     const Colour root = sideToMove();
@@ -69,10 +70,12 @@ std::string pvText(Move first, const Move* rest, Core& coreCopy, SearchState& se
     pickMoveForSideToMove();
     int moves = 1;
     std::string guess;
+    bool fromTable = false;
     for (int i = 0; core.Ply < MaxPly - 1; ++i) {
-        // After the line, the table's move for the reply, when the line has none.
-        const bool fromTable = rest[i] == 0;
-        if (fromTable && (!reply || moves != 1)) break;
+        // After the line, the table's moves: a line cut short by a table hit near the root
+        // goes on as far as the search saw, and the reply is found when the line has none.
+        fromTable = fromTable || rest[i] == 0;
+        if (fromTable && moves >= std::max(plies, reply ? 2 : 0)) break;
         const uint8_t tableTo = fromTable ? tableMoveDestination() : 0;
         const int p = core.Ply;
         search.Depth[p] = 1;
@@ -96,7 +99,7 @@ std::string pvText(Move first, const Move* rest, Core& coreCopy, SearchState& se
             }
             unmakeLastMove();
         }
-        if (!found || fromTable) break;
+        if (!found) break;
     }
     if (reply) {
         const size_t blank = text.find(' ');
@@ -458,6 +461,9 @@ void UciEngine::runSearch() {
     // The driver leaves the key of the position after its move; the game stays as the GUI gave
     // it. The last info line names the move played and the reply the engine expects.
     restoreGame();
+    // A ponder or an infinite search that ended by itself still waits for "ponderhit" or
+    // "stop": the last line then gives the figures at that time.
+    while (waitForStop_.load() && !stop_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::string ponder;
     if (played) {
         const std::string line = host_->finalLine(played, result.end, abandoned, ponder);
@@ -465,7 +471,6 @@ void UciEngine::runSearch() {
         if (openingMove) ponder = openingReply(best);
     }
     restoreGame();
-    while (waitForStop_.load() && !stop_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     installSearchHost(nullptr);
     searching_ = false;
     pondering_ = false;

@@ -179,14 +179,38 @@ TEST(UciThinkTime, TheFirstIterationIsAlwaysFinished) {
         engine.armed = true;
         engine.send(c.go);
         const auto answer = engine.lines.readUntil("bestmove");
-        ASSERT_GE(answer.size(), 2u);
-        const std::string& last = answer[answer.size() - 2];
+        std::string last;  // the last line with a score and a pv
+        for (const std::string& line : answer)
+            if (line.find(" pv ") != std::string::npos) last = line;
         EXPECT_NE(wordAfter(last, "depth"), "0") << last;
         EXPECT_NE(wordAfter(last, "score"), "") << last;
         const std::string best = wordAfter(answer.back(), "bestmove");
         EXPECT_NE(best, "f3e5");
         engine.send(position);
         EXPECT_NE(findLegalMove(best), 0) << best;
+    }
+}
+
+TEST(UciThinkTime, ASearchThatWaitsForTheGuiEndsWithTheFiguresOfItsEnd) {
+    // The search reaches its depth long before the GUI's "ponderhit" or "stop": the line
+    // before the best move gives the time at that command, not that of the last iteration.
+    struct Case {
+        const char* go;
+        const char* end;
+    };
+    const Case cases[] = {{"go ponder depth 3 wtime 60000 btime 60000", "ponderhit"}, {"go infinite depth 3", "stop"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.go);
+        Engine engine;
+        engine.send("setoption name Ponder value true");
+        engine.send("position startpos moves e2e4");
+        engine.send(c.go);
+        ASSERT_FALSE(engine.lines.readUntil("info depth 3").empty());
+        engine.nowMs = 6000;
+        engine.send(c.end);
+        const auto answer = engine.lines.readUntil("bestmove");
+        ASSERT_GE(answer.size(), 2u);
+        EXPECT_EQ(wordAfter(answer[answer.size() - 2], "time"), "6000") << answer[answer.size() - 2];
     }
 }
 
