@@ -30,7 +30,6 @@ std::string lowerCase(std::string text) {
 std::string announceOptions(const std::vector<UciOption>& options) {
     std::string text;
     for (const UciOption& o : options) {
-        if (!o.announced) continue;
         text += "option name " + o.name;
         switch (o.type) {
             case OptionType::Check:
@@ -116,8 +115,8 @@ std::vector<UciOption> UciEngine::optionTable() {
         {"UCI_LimitStrength", OptionType::Check, 0, 0, 0, strength("uci_limitstrength")},
         {"UCI_Elo", OptionType::Spin, DefaultElo, MinElo, MaxElo, strength("uci_elo")},
         {"Skill Level", OptionType::Spin, FullSkill, 0, FullSkill, strength("skill level")},
-        // Analysis and play are searched alike.
-        {"UCI_AnalyseMode", OptionType::Check, 0, 0, 0, [](int64_t) {}, false},
+        // Analysis and play are searched alike; GUIs send it when it is offered.
+        {"UCI_AnalyseMode", OptionType::Check, 0, 0, 0, [](int64_t) {}},
     };
 }
 

@@ -19,14 +19,13 @@ struct UciOption {
     int64_t defaultValue = 0;            // a check's: 0 false, 1 true
     int64_t min = 0, max = 0;            // a spin's bounds
     std::function<void(int64_t)> apply;  // sets the value (a button's is 0)
-    bool announced = true;               // false: accepted from a GUI that sends it, not offered
 };
 
 // A whole number in decimal, and nothing else; one too large for 64 bits is taken at the
 // bound of its sign.
 bool parseInteger(const std::string& text, int64_t& value);
 
-// The "option" lines of the announced options in the table's order, one per line.
+// The "option" lines of the options in the table's order, one per line.
 std::string announceOptions(const std::vector<UciOption>& options);
 
 // Carries out the words of a "setoption" after the command: the option is found by its name

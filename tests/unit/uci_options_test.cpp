@@ -38,6 +38,7 @@ TEST(UciOptions, EachOptionIsAnnouncedOnceWithItsBounds) {
         "option name UCI_LimitStrength type check default false",
         "option name UCI_Elo type spin default 1500 min 800 max 1700",
         "option name Skill Level type spin default 20 min 0 max 20",
+        "option name UCI_AnalyseMode type check default false",
     };
     EXPECT_EQ(options, expected);
 }
