@@ -8,18 +8,14 @@
 #include <vector>
 
 #include "search/search_state.h"
+#include "test_support.h"
 #include "uci/strength.h"
 #include "uci/uci.h"
 
 namespace korvane {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using testing::linesOf;
 
 TEST(UciOptions, EachOptionIsAnnouncedOnceWithItsBounds) {
     std::ostringstream out;
