@@ -94,12 +94,21 @@ inline MoveTimes moveTimes(const ClockState& c) {
     // What this move may think at most: the clock less the reserve, the link's cost of this
     // move, and that of every later move as far as its increment does not pay for it. The
     // increment of a move arrives only after it, so it raises the even share, not the bound.
+    const int64_t available = std::max<int64_t>(0, left - reserve - overhead);
     const int64_t unpaid = std::max<int64_t>(0, overhead - increment);
-    int64_t bound = left - reserve - overhead - unpaid * (paidMoves - 1);
-    if (bound <= 0) {
-        // Too little for the overhead of every move to come: pay it for this move only, and
-        // spread what is above it thinly, so the clock lasts as long as it can.
-        bound = std::max<int64_t>(0, left - reserve - overhead) / paidMoves;
+    const int64_t laterOverhead = unpaid * (paidMoves - 1);
+    int64_t bound = available - laterOverhead;
+    if (suddenDeath(c)) {
+        // Sudden death keeps at most a third of what it has for the link's later moves: a clock
+        // too short to pay the link for every move to come (a second or two without
+        // increment) would otherwise leave no time to think, and a game that long is lost on
+        // such a link whatever the engine does. Each move still takes only a share of what is
+        // left, so thinking alone never runs the clock out.
+        bound = std::max(bound, available * 2 / 3);
+    } else if (bound <= 0) {
+        // Too little for the overhead of every move to the control: pay it for this move
+        // only, and spread what is above it thinly, so the clock lasts as long as it can.
+        bound = available / paidMoves;
     }
     const int64_t target = (bound + std::max<int64_t>(0, increment - overhead) * (moves - 1)) / moves;
     // One move may think up to two and a half even shares, but with moves still to come

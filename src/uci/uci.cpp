@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "search/search_state.h"
 #include "search/ttable.h"
 #include "uci/bench_positions.h"
+#include "uci/options.h"
 #include "uci/replay.h"
 #include "uci/uci_host.h"
 
@@ -48,13 +48,16 @@ UciEngine::UciEngine(std::ostream& out) : out_(out) {
     commands_["go"] = [this](std::istringstream& a) { go(a); };
     commands_["stop"] = [this](std::istringstream&) { stopSearch(); };
     commands_["ponderhit"] = [this](std::istringstream&) { ponderHit(); };
-    commands_["setoption"] = [this](std::istringstream& a) { setOption(a); };
+    commands_["setoption"] = [this](std::istringstream& a) {
+        setOption(options_, a, [this](const std::string& note) { say("info string " + note); });
+    };
     commands_["eval"] = [this](std::istringstream&) { evaluation(); };
     commands_["bench"] = [this](std::istringstream& a) {
         int depth = 0;
         bench(a >> depth && depth > 0 && depth < MaxSearchDepth ? depth : BenchDefaultDepth);
     };
     commands_["quit"] = [this](std::istringstream&) { quit_ = true; };
+    options_ = optionTable();
     generateRandomTable();
     heldCore_ = std::make_unique<Core>();
     heldGame_ = std::make_unique<GameState>();
@@ -66,7 +69,7 @@ UciEngine::UciEngine(std::ostream& out) : out_(out) {
 UciEngine::~UciEngine() { stopSearch(); }
 
 bool UciEngine::handle(const std::string& line) {
-    received_ = std::chrono::steady_clock::now();
+    received_ = now();
     std::istringstream args(line);
     std::string command;
     if (!(args >> command)) return !quit_;
@@ -120,20 +123,8 @@ void UciEngine::newGame() {
 
 void UciEngine::uci(std::istringstream&) {
     say("id name Korvane\n"
-        "id author the Korvane developers\n"
-        "option name Hash type spin default " +
-        std::to_string(DefaultHashMiB) + " min 1 max " + std::to_string(MaxHashMiB) +
-        "\n"
-        "option name Clear Hash type button\n"
-        "option name MultiPV type spin default 1 min 1 max " +
-        std::to_string(MaxLines) +
-        "\n"
-        "option name NullMove type check default true\n"
-        "option name Ponder type check default false\n"
-        "option name Move Overhead type spin default " +
-        std::to_string(DefaultMoveOverhead) + " min 0 max 5000\n" + StrengthSetting::optionLines() +
-        "\n"
-        "uciok");
+        "id author the Korvane developers\n" +
+        announceOptions(options_) + "uciok");
 }
 
 void UciEngine::position(std::istringstream& args) {
@@ -264,15 +255,6 @@ void UciEngine::listMoves(std::istringstream&) {
 namespace {
 
 constexpr int64_t MaxTimeValue = int64_t(1) << 40;  // about 35 years in milliseconds
-
-// A whole number in decimal, and nothing else; one too large for 64 bits is taken at the
-// bound of its sign.
-bool parseInteger(const std::string& text, int64_t& value) {
-    const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, value);
-    if (error == std::errc::result_out_of_range && at == end) value = text[0] == '-' ? INT64_MIN : INT64_MAX;
-    return (error == std::errc{} || error == std::errc::result_out_of_range) && at == end;
-}
 
 }  // namespace
 

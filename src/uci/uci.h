@@ -18,6 +18,7 @@
 
 #include "engine/core.h"
 #include "engine/game_state.h"
+#include "uci/options.h"
 #include "uci/strength.h"
 #include "uci/time_manager.h"
 
@@ -63,6 +64,14 @@ public:
 
     int gamePly() const { return gamePly_; }
 
+    // The clock the engine reads from now on (tests give one of their own); set it while no
+    // search runs.
+    void setClock(std::function<std::chrono::steady_clock::time_point()> clock) { clock_ = std::move(clock); }
+
+    // The running search's planned soft limit and its hard limit, in milliseconds from its
+    // "go"; zero while it has no clock.
+    MoveTimes limitsFromGo() const;
+
     // Game moves played on the board for "position" commands since the engine started.
     uint64_t replayedMoves() const { return replayedMoves_; }
 
@@ -76,7 +85,8 @@ private:
     void go(std::istringstream& args);
     void perft(int depth);
     void newGame();
-    void setOption(std::istringstream& args);
+    // The options, each with its name, type, default, bounds and what it sets.
+    std::vector<UciOption> optionTable();
     void evaluation();
     bool ensureTable();  // allocates the table of the Hash size when it is not the current one
 
@@ -96,9 +106,13 @@ private:
     // The one writer of every output line: the search thread and the command loop share it.
     void say(const std::string& line);
 
+    std::chrono::steady_clock::time_point now() const { return clock_(); }
+
     std::ostream& out_;
+    std::function<std::chrono::steady_clock::time_point()> clock_ = [] { return std::chrono::steady_clock::now(); };
     std::mutex outMutex_;
     std::map<std::string, Handler> commands_;
+    std::vector<UciOption> options_;
     std::vector<std::string> waiting_;  // commands held back until the search ends
     bool quit_ = false;
     int gamePly_ = 0;
@@ -119,7 +133,7 @@ private:
     bool holding_ = false;
     uint64_t replayedMoves_ = 0;
     // When the current command arrived: a search's clock starts with its "go".
-    std::chrono::steady_clock::time_point received_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point received_;
 
     std::thread searcher_;
     std::atomic<bool> stop_{false};

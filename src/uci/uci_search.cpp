@@ -55,7 +55,8 @@ std::string uciScore(Score rootScore) {
 // The PV holds from and destination squares only: find each as a legal move of its ply to
 // write it in UCI form (a promotion as the first piece the generator offers, the queen).
 // Works on a copy of the engine and restores it afterwards.
-std::string pvText(Move first, const Move* rest, Core& coreCopy, SearchState& searchCopy, std::string* reply) {
+std::string pvText(Move first, const Move* rest, Core& coreCopy, SearchState& searchCopy, std::string* reply,
+                   int plies) {
     std::memcpy(&coreCopy, &core, sizeof core);
     std::memcpy(&searchCopy, &search, sizeof search);
     const Colour root = sideToMove();
@@ -69,10 +70,12 @@ std::string pvText(Move first, const Move* rest, Core& coreCopy, SearchState& se
     pickMoveForSideToMove();
     int moves = 1;
     std::string guess;
+    bool fromTable = false;
     for (int i = 0; core.Ply < MaxPly - 1; ++i) {
-        // After the line, the table's move for the reply, when the line has none.
-        const bool fromTable = rest[i] == 0;
-        if (fromTable && (!reply || moves != 1)) break;
+        // After the line, the table's moves: a line cut short by a table hit near the root
+        // goes on as far as the search saw, and the reply is found when the line has none.
+        fromTable = fromTable || rest[i] == 0;
+        if (fromTable && moves >= std::max(plies, reply ? 2 : 0)) break;
         const uint8_t tableTo = fromTable ? tableMoveDestination() : 0;
         const int p = core.Ply;
         search.Depth[p] = 1;
@@ -96,7 +99,7 @@ std::string pvText(Move first, const Move* rest, Core& coreCopy, SearchState& se
             }
             unmakeLastMove();
         }
-        if (!found || fromTable) break;
+        if (!found) break;
     }
     if (reply) {
         const size_t blank = text.find(' ');
@@ -354,7 +357,9 @@ void UciEngine::startSearch(const GoLimits& givenLimits) {
     carryOverPreviousSearch();
     if (!allowed.empty()) game.JustTookBack = TookBack;  // the saved line may start with a move left out
 
-    if (!host_) host_ = std::make_unique<UciSearchHost>(stop_, [this](const std::string& line) { say(line); });
+    if (!host_)
+        host_ = std::make_unique<UciSearchHost>(
+            stop_, [this](const std::string& line) { say(line); }, [this] { return now(); });
     goReceived_ = received_;
     host_->begin(limits, received_, timedNow ? &times : nullptr, std::move(allowed), multiPv_);
     installSearchHost(host_.get());
@@ -396,11 +401,14 @@ int64_t UciEngine::plannedOverhead(const GoLimits& limits) {
     return std::max(moveOverhead_, linkCost_);
 }
 
+MoveTimes UciEngine::limitsFromGo() const { return host_ && searching_ ? host_->limitsFromGo() : MoveTimes{0, 0}; }
+
 void UciEngine::ponderHit() {
-    // The GUI's clock runs from now: the search goes on, under the clock of the "go ponder".
+    // The GUI's clock runs from now, but the engine has thought on this position since the
+    // "go ponder": the limits count from there, the hard one's safety from now.
     if (!searching_ || !pondering_) return;
-    if (goClocked_) host_->startClock(received_, goTimes_);
-    else if (!limits_.infinite) host_->startClock(received_, {UINT32_MAX, UINT32_MAX});
+    if (goClocked_) host_->startClock(goReceived_, received_, goTimes_);
+    else if (!limits_.infinite) host_->startClock(received_, received_, {UINT32_MAX, UINT32_MAX});
     pondering_ = false;
     if (!limits_.infinite) waitForStop_ = false;
 }
@@ -453,6 +461,9 @@ void UciEngine::runSearch() {
     // The driver leaves the key of the position after its move; the game stays as the GUI gave
     // it. The last info line names the move played and the reply the engine expects.
     restoreGame();
+    // A ponder or an infinite search that ended by itself still waits for "ponderhit" or
+    // "stop": the last line then gives the figures at that time.
+    while (waitForStop_.load() && !stop_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::string ponder;
     if (played) {
         const std::string line = host_->finalLine(played, result.end, abandoned, ponder);
@@ -460,11 +471,10 @@ void UciEngine::runSearch() {
         if (openingMove) ponder = openingReply(best);
     }
     restoreGame();
-    while (waitForStop_.load() && !stop_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     installSearchHost(nullptr);
     searching_ = false;
     pondering_ = false;
-    lastThought_ = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - goReceived_).count();
+    lastThought_ = std::chrono::duration_cast<std::chrono::milliseconds>(now() - goReceived_).count();
     say("bestmove " + best + (ponder.empty() ? "" : " ponder " + ponder));
 }
 
@@ -484,61 +494,6 @@ bool UciEngine::ensureTable() {
     say("info string cannot allocate a table of " + std::to_string(tableHalfSize_ >> 19) + " MiB");
     tableHalfSize_ = table.TTHalfSize;
     return false;
-}
-
-void UciEngine::setOption(std::istringstream& args) {
-    std::string word, name, value;
-    args >> word;  // "name"
-    while (args >> word && word != "value") name += (name.empty() ? "" : " ") + word;
-    args >> value;
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    auto number = [&value](long long& into) {
-        try {
-            size_t used = 0;
-            into = std::stoll(value, &used);
-            return used == value.size();
-        } catch (...) {
-            return false;
-        }
-    };
-    long long n = 0;
-    if (lower == "hash") {
-        if (!number(n) || n < 1 || n > MaxHashMiB) {
-            say("info string Hash needs a size from 1 to " + std::to_string(MaxHashMiB) + " MiB");
-            return;
-        }
-        tableHalfSize_ = tableHalfSizeForHash(uint64_t(n));
-        ensureTable();
-    } else if (lower == "clear hash") {
-        clearTable();
-        forgetPreviousSearch();
-    } else if (lower == "multipv") {
-        if (!number(n) || n < 1 || n > MaxLines) {
-            say("info string MultiPV needs a number from 1 to " + std::to_string(MaxLines));
-            return;
-        }
-        multiPv_ = int(n);
-    } else if (lower == "nullmove") {
-        if (value != "true" && value != "false") {
-            say("info string NullMove needs true or false");
-            return;
-        }
-        search.NullMoveFlags = value == "true" ? 0 : 0x80;
-    } else if (lower == "ponder") {
-        // The GUI's permission to send "go ponder"; nothing to set here.
-        if (value != "true" && value != "false") say("info string Ponder needs true or false");
-    } else if (lower == "move overhead") {
-        if (!number(n) || n < 0 || n > 5000) {
-            say("info string Move Overhead needs a time from 0 to 5000 ms");
-            return;
-        }
-        moveOverhead_ = n;
-    } else if (strength_.setOption(lower, value, [this](const std::string& text) { say("info string " + text); })) {
-        // The limit applies from the next "go".
-    } else {
-        say("info string unknown option: " + name);
-    }
 }
 
 uint64_t UciEngine::bench(int depth) {

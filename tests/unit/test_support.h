@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core.h"
 #include "engine/fen.h"
@@ -14,6 +16,14 @@
 #include "search/search_state.h"
 
 namespace korvane::testing {
+
+// A program's output taken apart into its lines.
+inline std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
 
 // A clean engine on the built-in random numbers, holding the given position.
 inline void setUpPosition(const std::string& fen = StartFen) {

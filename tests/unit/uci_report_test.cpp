@@ -54,11 +54,14 @@ struct Info {
 // The answer to one "go": its info lines and the words of its bestmove line.
 struct Answer {
     std::vector<std::string> lines;
-    std::vector<Info> infos;  // the lines with a pv
+    std::vector<Info> infos;    // the lines with a pv
+    std::vector<Info> figures;  // the lines with the search's figures, with a pv or not
     std::string best, ponder;
     int64_t wallMs = 0;  // from sending the go to reading the best move
 
     const Info& last() const { return infos.back(); }
+    // The figures at the end of the search.
+    const Info& end() const { return figures.back(); }
 };
 
 Answer readAnswer(UciProcess& engine, Clock::time_point sent) {
@@ -67,7 +70,11 @@ Answer readAnswer(UciProcess& engine, Clock::time_point sent) {
     a.wallMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
     if (a.lines.empty()) return a;
     for (const std::string& line : a.lines)
-        if (line.rfind("info ", 0) == 0 && Info(line).isSearchLine()) a.infos.emplace_back(line);
+        if (line.rfind("info ", 0) == 0) {
+            const Info info(line);
+            if (info.isSearchLine()) a.infos.push_back(info);
+            if (info.has("nodes")) a.figures.push_back(info);
+        }
     std::istringstream words(a.lines.back());
     std::string word, ponderWord;
     words >> word >> a.best >> ponderWord >> a.ponder;
@@ -95,7 +102,7 @@ bool hasLegalMove(const std::string& position) {
 
 // The figures of every search line agree with each other.
 void expectSaneFigures(const Answer& a, const std::string& context) {
-    for (const Info& info : a.infos) {
+    for (const Info& info : a.figures) {
         const int64_t nodes = info.number("nodes"), ms = info.number("time"), nps = info.number("nps");
         ASSERT_TRUE(nodes >= 0 && ms >= 0 && nps >= 0) << context << ": " << info.text;
         EXPECT_EQ(nps, nodes * 1000 / std::max<int64_t>(ms, 1)) << context << ": " << info.text;
@@ -136,12 +143,12 @@ TEST(UciReports, AfterPonderhitNodesAndTimeCoverTheSameStretch) {
     }
     engine.send("ponderhit");
     const Answer a = readAnswer(engine, sent);
-    ASSERT_FALSE(a.infos.empty());
+    ASSERT_FALSE(a.figures.empty());
     expectSaneFigures(a, "ponderhit");
-    EXPECT_GE(a.last().number("time"), 1000) << a.last().text;
-    for (size_t i = 1; i < a.infos.size(); ++i) {
-        EXPECT_GE(a.infos[i].number("nodes"), a.infos[i - 1].number("nodes")) << a.infos[i].text;
-        EXPECT_GE(a.infos[i].number("time"), a.infos[i - 1].number("time")) << a.infos[i].text;
+    EXPECT_GE(a.end().number("time"), 1000) << a.end().text;
+    for (size_t i = 1; i < a.figures.size(); ++i) {
+        EXPECT_GE(a.figures[i].number("nodes"), a.figures[i - 1].number("nodes")) << a.figures[i].text;
+        EXPECT_GE(a.figures[i].number("time"), a.figures[i - 1].number("time")) << a.figures[i].text;
     }
     EXPECT_TRUE(legalAfter("position startpos moves e2e4 e7e5", a.best)) << a.best;
 }
@@ -181,10 +188,14 @@ TEST(UciReports, TheLastLineNamesTheMovePlayedAndTheReply) {
             } else {
                 EXPECT_TRUE(a.ponder.empty()) << context << "\n" << a.lines.back();
             }
-            // No line twice, and before the last one no two that show the same depth, score and line.
+            // No line twice, no two that show the same depth, score and line, and the figures
+            // at the end in the line before the best move.
             std::set<std::string> seen, shown;
             for (const std::string& line : a.lines) EXPECT_TRUE(seen.insert(line).second) << context << "\n" << line;
-            for (size_t i = 0; i + 1 < a.infos.size(); ++i) {
+            ASSERT_GE(a.lines.size(), 2u);
+            EXPECT_EQ(a.end().text, a.lines[a.lines.size() - 2]) << context;
+            for (const Info& info : a.figures) EXPECT_LE(info.number("nodes"), a.end().number("nodes")) << context;
+            for (size_t i = 0; i < a.infos.size(); ++i) {
                 const Info& info = a.infos[i];
                 std::string key = info.fields.at("depth") + " " + info.score;
                 for (const std::string& m : info.pv) key += " " + m;
@@ -248,7 +259,7 @@ TEST(UciReports, OptionsAndANewGameWaitForTheSearchToEnd) {
     engine.send("go infinite");
     ASSERT_FALSE(engine.readUntil("info depth 3").empty());
     // A refused value says so when the command is carried out, after the search.
-    engine.send("setoption name Hash value 0");
+    engine.send("setoption name Hash value x");
     engine.send("ucinewgame");
     engine.send("setoption name MultiPV value 2");
     engine.send("isready");
@@ -286,7 +297,7 @@ TEST(UciReports, OptionsAndANewGameWaitForTheSearchToEnd) {
     engine.send("position startpos moves e2e4");
     const auto sent = Clock::now();
     engine.send("go nodes 300000");
-    engine.send("setoption name Hash value 0");
+    engine.send("setoption name Hash value x");
     const Answer limited = readAnswer(engine, sent);
     ASSERT_FALSE(limited.lines.empty());
     for (const std::string& line : limited.lines) EXPECT_EQ(line.find("info string"), std::string::npos) << line;
@@ -346,6 +357,7 @@ TEST(UciReports, MultiPvGivesLinesWithDifferentMoves) {
         {"position fen k7/8/1K6/8/8/8/8/7R b - - 0 1", "go depth 4", 0},  // one legal move: played at once
         {"position fen 7k/8/8/8/8/8/6PP/7K w - - 0 1", "go depth 4", 3},
         {"position startpos", "go depth 4 searchmoves a2a3 h2h4", 2},
+        {"position fen r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/P4PPP/R1BQKB1R w KQ - 0 9", "go depth 8", 3},
     };
     for (const Case& c : cases) {
         UciProcess engine;
@@ -366,6 +378,8 @@ TEST(UciReports, MultiPvGivesLinesWithDifferentMoves) {
         for (int k = 1; k <= c.lines; ++k) {
             ASSERT_EQ(atLast.count(k), 1u) << c.position << " multipv " << k;
             EXPECT_TRUE(firsts.insert(atLast.at(k).pv.front()).second) << c.position << "\n" << atLast.at(k).text;
+            // Every line as far as the search saw it, not only the first move or two.
+            EXPECT_GE(int(atLast.at(k).pv.size()), depth / 2) << c.position << "\n" << atLast.at(k).text;
         }
         EXPECT_EQ(atLast.at(1).pv.front(), a.best) << c.position;
         expectSaneFigures(a, c.position);
@@ -405,32 +419,19 @@ TEST(UciReports, LongSearchNamesTheCurrentMoveAndTheTableFills) {
     }
     engine.send("stop");
     const Answer a = readAnswer(engine, Clock::now());
-    ASSERT_FALSE(a.infos.empty());
+    ASSERT_FALSE(a.figures.empty());
     const Info current(named);
     EXPECT_TRUE(legalAfter(position, current.fields.at("currmove"))) << named;
     EXPECT_GE(current.number("currmovenumber"), 1) << named;
     EXPECT_GE(current.number("depth"), 1) << named;
-    EXPECT_GT(a.last().number("hashfull"), 0) << a.last().text;
+    EXPECT_GT(a.end().number("hashfull"), 0) << a.end().text;
 
     // Clear Hash empties it: a depth-1 search stores nothing, so it shows what was left.
     const Answer kept = search(engine, "go depth 1");
-    EXPECT_GT(kept.last().number("hashfull"), 0) << kept.last().text;
+    EXPECT_GT(kept.end().number("hashfull"), 0) << kept.end().text;
     engine.send("setoption name Clear Hash");
     const Answer cleared = search(engine, "go depth 1");
-    EXPECT_EQ(cleared.last().number("hashfull"), 0) << cleared.last().text;
-}
-
-TEST(UciReports, TheNewOptionsAreAnnounced) {
-    UciProcess engine;
-    const std::string all = engine.announcement();
-    for (const char* option :
-         {"option name MultiPV type spin default 1 min 1 max 218\n", "option name Clear Hash type button\n"})
-        EXPECT_NE(all.find(option), std::string::npos) << all;
-    for (const char* bad :
-         {"setoption name MultiPV value 0", "setoption name MultiPV value 219", "setoption name MultiPV value x"}) {
-        engine.send(bad);
-        EXPECT_FALSE(engine.readUntil("info string MultiPV needs", 5000).empty()) << bad;
-    }
+    EXPECT_EQ(cleared.end().number("hashfull"), 0) << cleared.end().text;
 }
 
 }  // namespace

@@ -286,7 +286,7 @@ TEST(UciSearch, HashOptionSetsTheTableSize) {
         const char* value;
         uint32_t halfSize;
     };
-    const Case cases[] = {{"1", 1u << 19}, {"3", 1u << 20}, {"16", 1u << 23}, {"0", 1u << 23}, {"x", 1u << 23}};
+    const Case cases[] = {{"1", 1u << 19}, {"3", 1u << 20}, {"16", 1u << 23}, {"x", 1u << 23}, {"0", 1u << 19}};
     for (const Case& c : cases) {
         const std::string answer = s.send(std::string("setoption name Hash value ") + c.value);
         EXPECT_EQ(table.TTHalfSize, c.halfSize) << c.value << " " << answer;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "search/search_state.h"
+#include "test_support.h"
 #include "uci/replay.h"
 #include "uci/strength.h"
 #include "uci/uci.h"
@@ -15,12 +16,7 @@
 namespace korvane {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using testing::linesOf;
 
 // The figures of a search that do not depend on the clock: depth, score, nodes and line of
 // every report, and the best move.

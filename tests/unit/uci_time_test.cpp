@@ -53,7 +53,7 @@ TEST(TimeManager, BudgetsByClockIncrementAndMovesToGo) {
         {{60000, 0, 0, 0}, 886, 3165},
         {{60000, 0, 0, 20}, 868, 3100},
         {{10000, 0, 0, 20}, 116, 415},       // a short clock: the count drawn towards sixty
-        {{10000, 0, 0, 100}, 40, 145},       // a slow link would eat a third of it: sixty
+        {{10000, 0, 0, 100}, 72, 260},       // a slow link would eat most of it: sixty, a third kept
         {{60000, 1000, 0, 20}, 1556, 5560},  // the increment comes back after every move
         {{1000, 2000, 0, 20}, 440, 440},     // ... but a move never plans past what is left
         {{10000, 100, 0, 20}, 201, 720},     // an increment pays the link: the estimate alone
@@ -63,7 +63,11 @@ TEST(TimeManager, BudgetsByClockIncrementAndMovesToGo) {
         {{60000, 0, 40, 20}, 983, 3512},  // forty moves to the next control
         {{60000, 0, 10, 20}, 3976, 14200},
         {{20000, 0, 1, 20}, 9490, 9490},  // the last move before the control
-        {{500, 0, 0, 20}, 1, 3},          // the overhead of the planned moves eats the clock
+        // A clock that cannot pay the link for every move to come still thinks: a share of
+        // what is left, tens of milliseconds of a second.
+        {{1000, 0, 0, 20}, 6, 22},
+        {{1000, 10, 0, 20}, 6, 22},
+        {{500, 0, 0, 20}, 2, 10},
         {{10, 0, 0, 50}, 1, 1},
         {{0, 0, 0, 20}, 1, 1},
         {{-50, 0, 0, 20}, 1, 1},
@@ -108,15 +112,17 @@ TEST(TimeManager, TheClockLastsToTheNextControl) {
 TEST(TimeManager, SuddenDeathLastsLongerThanPlanned) {
     // Sudden death, the game going on from the usual openings: sixty moves at the hard limit
     // with the link costing all of its overhead every time do not run the clock out, even on
-    // a link that costs a tenth of a second a move; on a usual link neither do ninety moves
+    // a link that costs a tenth of a second a move (forty-five when sixty such moves would
+    // take more than a third of the clock); on a usual link neither do ninety moves
     // halfway between the limits, and without increment forty moves at the hard limit leave
     // a fortieth of it (with one, the clock is meant to come down to what the increment pays).
     for (const int64_t time : {10000, 20000, 60000, 300000})
         for (const int64_t increment : {0, 100})
             for (const int64_t overhead : {0, 20, 50, 100}) {
                 const ClockState clock{time, increment, 0, overhead, 10, FullMaterial};
-                EXPECT_GT(leastClockOverMoves(clock, 60), 0) << describe(clock);
-                if (overhead > 50) continue;  // ninety such moves of ten seconds are nine of them
+                const int promised = 3 * 60 * overhead > time ? 45 : 60;
+                EXPECT_GT(leastClockOverMoves(clock, promised), 0) << describe(clock);
+                if (overhead >= 50) continue;  // ninety such moves of ten seconds are half of them
                 EXPECT_GT(leastClockOverMoves(clock, 90, false), 0) << describe(clock);
                 if (increment == 0) {
                     EXPECT_GT(leastClockOverMoves(clock, 40), time / 40) << describe(clock);
