@@ -181,6 +181,32 @@ TEST(MakePictures, TwoRunsWriteTheSameBytes) {
     EXPECT_EQ(compared, 23);  // 2 JPEG, 20 BMP, zufzahl.txt
 }
 
+TEST(MakePictures, WindowsIconHoldsTheDesktopIconAsItsOneImage) {
+    const fs::path dir = fs::temp_directory_path() / ("korvane-icons-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string png = (dir / "korvane.png").string(), ico = (dir / "korvane.ico").string();
+    const std::string command =
+        std::string("\"") + MAKE_PICTURES_BINARY + "\" \"" + dir.string() + "\" \"" + png + "\" \"" + ico + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string image = readBytes(png), icon = readBytes(ico);
+    fs::remove_all(dir);
+    ASSERT_EQ(image.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+    ASSERT_EQ(icon.size(), 22 + image.size());
+    const auto byte = [&icon](size_t at) { return unsigned(static_cast<unsigned char>(icon[at])); };
+    const auto word = [&byte](size_t at) { return byte(at) | byte(at + 1) << 8; };
+    const auto dword = [&word](size_t at) { return word(at) | word(at + 2) << 16; };
+    EXPECT_EQ(word(0), 0u);
+    EXPECT_EQ(word(2), 1u);  // an icon
+    EXPECT_EQ(word(4), 1u);  // one image
+    EXPECT_EQ(byte(6), 128u);
+    EXPECT_EQ(byte(7), 128u);
+    EXPECT_EQ(word(10), 1u);
+    EXPECT_EQ(word(12), 32u);
+    EXPECT_EQ(dword(14), image.size());
+    EXPECT_EQ(dword(18), 22u);
+    EXPECT_EQ(icon.substr(22), image);
+}
+
 TEST(MakePictures, RefusesAMissingOutputFolder) {
     const std::string command = std::string("\"") + MAKE_PICTURES_BINARY + "\" /nonexistent/korvane 2>/dev/null";
     EXPECT_NE(std::system(command.c_str()), 0);

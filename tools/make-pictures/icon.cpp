@@ -62,6 +62,26 @@ std::string storedZlib(const std::string& raw) {
     return out;
 }
 
+// A Windows icon file whose one image is the PNG (Windows reads PNG images in icons): the
+// directory, its one entry, the image.
+std::string windowsIcon(const std::string& png, int size) {
+    std::string ico;
+    auto put16 = [&ico](uint32_t v) { ico += {static_cast<char>(v), static_cast<char>(v >> 8)}; };
+    put16(0);
+    put16(1);                                          // an icon
+    put16(1);                                          // one image
+    const char side = static_cast<char>(size & 0xFF);  // 256 is written 0
+    ico += {side, side, 0, 0};                         // no palette
+    put16(1);                                          // planes
+    put16(32);                                         // bits per pixel
+    const uint32_t length = static_cast<uint32_t>(png.size()), offset = 22;
+    for (uint32_t v : {length, offset}) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    }
+    return ico + png;
+}
+
 }  // namespace
 
 void writeIcon(const std::string& path, PieceRenderer& pieces, int size) {
@@ -99,6 +119,7 @@ void writeIcon(const std::string& path, PieceRenderer& pieces, int size) {
     chunk(png, "IHDR", header);
     chunk(png, "IDAT", storedZlib(raw));
     chunk(png, "IEND", "");
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".ico") == 0) png = windowsIcon(png, size);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) throw std::runtime_error("cannot write " + path);
     const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();

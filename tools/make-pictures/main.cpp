@@ -1,5 +1,6 @@
-// make-pictures OUTDIR [ICON]: writes the program's pictures and zufzahl.txt into OUTDIR, and
-// the desktop icon (128 x 128 PNG) to ICON.
+// make-pictures OUTDIR [ICON...]: writes the program's pictures and zufzahl.txt into OUTDIR, and
+// the desktop icon (128 x 128) to each ICON: a PNG, or a Windows icon file for a name ending in
+// ".ico".
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -39,8 +40,8 @@ const char* pieceName(PieceType t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: make-pictures OUTDIR [ICON]\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make-pictures OUTDIR [ICON...]\n");
         return 2;
     }
     const std::string dir = std::string(argv[1]) + "/";
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
         writeBmp(dir + "Stellein.bmp", drawPalette(fonts, pieces));
         writeBmp(dir + "Stback.bmp", drawPaletteBack());
         writeNumbers(dir + "zufzahl.txt");
-        if (argc == 3) writeIcon(argv[2], pieces, 128);
+        for (int i = 2; i < argc; ++i) writeIcon(argv[i], pieces, 128);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-pictures: %s\n", e.what());
         return 1;

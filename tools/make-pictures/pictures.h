@@ -27,7 +27,8 @@ Image drawMenu(Fonts& fonts);
 Image drawMenuBack();
 Image drawPalette(Fonts& fonts, PieceRenderer& pieces);
 Image drawPaletteBack();
-// The desktop icon, size x size pixels, as a PNG file.
+// The desktop icon, size x size pixels, as a PNG file, or as a Windows icon file when the
+// path ends in ".ico".
 void writeIcon(const std::string& path, PieceRenderer& pieces, int size);
 
 // 3168 distinct 32-bit numbers from a fixed seed.
