@@ -1,7 +1,12 @@
 #include "game/pgn_log.h"
 
 #include <fcntl.h>
+#if defined(_WIN32)
+#include <io.h>
+#include <sys/stat.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -36,10 +41,35 @@ PgnLog& log() {
     return l;
 }
 
+// The file's name is UTF-8 (as the command line gives it on either system).
+std::filesystem::path pathOf(const std::string& name) {
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+#if defined(_WIN32)
+// Windows has no pipes in its file system to block on, and nothing is inherited.
+int openForAppending(const std::string& name) {
+    return ::_wopen(pathOf(name).c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+bool writable(const std::filesystem::path& p, bool) { return ::_waccess(p.c_str(), 2) == 0; }
+#else
+int openForAppending(const std::string& name) {
+    // Opened without blocking: a pipe nobody reads must not stop the game.
+    return ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+}
+bool writable(const std::filesystem::path& p, bool folder) {
+    return ::access(p.c_str(), W_OK | (folder ? X_OK : 0)) == 0;
+}
+#endif
+
 std::string today() {
     const std::time_t now = std::time(nullptr);
     std::tm t{};
+#if defined(_WIN32)
+    ::localtime_s(&t, &now);
+#else
     ::localtime_r(&now, &t);
+#endif
     char text[40];
     return std::string(text, std::strftime(text, sizeof text, "%Y.%m.%d", &t));
 }
@@ -84,8 +114,7 @@ void write(std::string_view result, const RecordAsPgn& record) {
                        .black = l.engineWhite ? player : korvane,
                        .timeControl = timeControlTag()};
     const std::string text = pgnText(record, tags, result, l.comments);
-    // Opened without blocking: a pipe nobody reads must not stop the game.
-    const int fd = ::open(l.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    const int fd = openForAppending(l.path);
     size_t done = 0;
     while (fd >= 0 && done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -116,15 +145,15 @@ std::string keepGamesIn(const std::string& path) {
     if (path.empty()) return "";
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
+    const fs::file_status st = fs::status(pathOf(path), ec);
     if (fs::exists(st)) {
         if (fs::is_directory(st)) return path + ": it is a folder";
-        if (::access(path.c_str(), W_OK) != 0) return path + ": " + std::strerror(errno);
+        if (!writable(pathOf(path), false)) return path + ": " + std::strerror(errno);
         return "";
     }
-    fs::path folder = fs::path(path).parent_path();
+    fs::path folder = pathOf(path).parent_path();
     if (folder.empty()) folder = ".";
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return path + ": " + std::strerror(errno);
+    if (!writable(folder, true)) return path + ": " + std::strerror(errno);
     return "";
 }
 
