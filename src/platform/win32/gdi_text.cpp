@@ -71,6 +71,7 @@ struct Font {
     SymbolSet symbols = SymbolSet::None;
     bool bytesAsGlyphs = false;  // the real "Symbol" or "Wingdings": each byte is its glyph
     int requestSize = 0;
+    std::map<wchar_t, int> advances;
 };
 
 struct Fonts {
@@ -124,6 +125,16 @@ HFONT create(const std::string& family, int pixels, bool bold, bool italic, std:
     return font;
 }
 
+// Whether the font draws the character (a stand-in for a symbol face must have its signs).
+bool hasGlyph(HFONT font, wchar_t c) {
+    HDC dc = anyDc();
+    HGDIOBJ old = SelectObject(dc, font);
+    WORD index = 0xFFFF;
+    const bool ok = GetGlyphIndicesW(dc, &c, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == 1 && index != 0xFFFF;
+    SelectObject(dc, old);
+    return ok;
+}
+
 bool sameName(const std::wstring& a, const std::string& b) { return lstrcmpiW(a.c_str(), wide(b).c_str()) == 0; }
 
 std::string narrow(const std::wstring& w) {
@@ -152,13 +163,25 @@ Font* currentFont() {
     return fontOf(s.font);
 }
 
-int widthOf(HDC dc, const Font& font, const std::wstring& glyphs) {
-    if (glyphs.empty()) return 0;
-    HGDIOBJ old = SelectObject(dc, font.handle);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, glyphs.data(), static_cast<int>(glyphs.size()), &size);
-    SelectObject(dc, old);
-    return size.cx;
+// Each character's whole-pixel advance: a text is as wide as the sum of its characters', and a
+// part of it drawn on its own lands where it stands in the whole (the highlighted root move).
+std::vector<INT> advancesOf(Font& font, const std::wstring& glyphs) {
+    std::vector<INT> out(glyphs.size(), 0);
+    HDC dc = anyDc();
+    HGDIOBJ old = nullptr;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const wchar_t c = glyphs[i];
+        auto it = font.advances.find(c);
+        if (it == font.advances.end()) {
+            if (!old) old = SelectObject(dc, font.handle);
+            INT w = 0;
+            if (!GetCharWidth32W(dc, c, c, &w)) w = 0;
+            it = font.advances.emplace(c, w).first;
+        }
+        out[i] = it->second;
+    }
+    if (old) SelectObject(dc, old);
+    return out;
 }
 
 }  // namespace
@@ -197,13 +220,17 @@ FontHandle loadFont(int, std::string_view face, int size) {
     HFONT handle = create(name.family, pixels, bold, name.italic, chosen);
     // Where the face is not installed (Wine without Windows' fonts), a face that draws the
     // same letters: GDI would otherwise give its default face for any name.
+    // A stand-in for a symbol face must carry its signs as Unicode characters.
+    const wchar_t sign = font->symbols == SymbolSet::Symbol      ? L'\x03B1'
+                         : font->symbols == SymbolSet::Wingdings ? L'\x2B06'
+                                                                 : L'a';
     if (handle && !sameName(chosen, name.family)) {
         bool candidateBold = name.bold;
         const auto list = fontCandidates(name.family, candidateBold);
         for (const std::string& family : list) {
             std::wstring other;
             HFONT h = create(family, pixels, candidateBold, name.italic, other);
-            if (h && sameName(other, family)) {
+            if (h && sameName(other, family) && hasGlyph(h, sign)) {
                 DeleteObject(handle);
                 handle = h;
                 chosen = other;
@@ -215,7 +242,7 @@ FontHandle loadFont(int, std::string_view face, int size) {
     }
     if (!handle) return 0;
     font->handle = handle;
-    font->bytesAsGlyphs = font->symbols != SymbolSet::None && sameName(chosen, name.family);
+    font->bytesAsGlyphs = false;
     font->requestSize = size;
     FontInfo& info = font->info;
     info.face = std::string(face);
@@ -228,6 +255,7 @@ FontHandle loadFont(int, std::string_view face, int size) {
     HGDIOBJ old = SelectObject(dc, handle);
     TEXTMETRICW tm{};
     if (GetTextMetricsW(dc, &tm)) {
+        font->bytesAsGlyphs = font->symbols != SymbolSet::None && tm.tmCharSet == SYMBOL_CHARSET;
         info.ascent = tm.tmAscent;
         info.descent = tm.tmDescent;
         info.style =
@@ -245,7 +273,9 @@ void setDrawingFont(FontHandle font) { drawState().font = font; }
 int textWidth(std::string_view text) {
     Font* font = currentFont();
     if (!font) return 0;
-    return widthOf(anyDc(), *font, glyphsOf(*font, text));
+    int width = 0;
+    for (INT w : advancesOf(*font, glyphsOf(*font, text))) width += w;
+    return width;
 }
 
 int textHeight() {
@@ -266,8 +296,15 @@ void drawText(int x, int y, std::string_view text) {
     // are those the pixels get.
     SetTextColor(dc, s.front & 0xFFFFFF);
     SetBkColor(dc, s.back & 0xFFFFFF);
-    SetBkMode(dc, s.mode == DrawOpaque ? OPAQUE : TRANSPARENT);
-    TextOutW(dc, x, y, glyphs.data(), static_cast<int>(glyphs.size()));
+    SetBkMode(dc, TRANSPARENT);  // the opaque cell is filled by ExtTextOutW itself
+    const std::vector<INT> advances = advancesOf(*font, glyphs);
+    int width = 0;
+    for (INT w : advances) width += w;
+    // The opaque cell is the text's width by the font's height, as textWidth and textHeight
+    // give it.
+    const RECT cell{x, y, x + width, y + font->info.ascent + font->info.descent};
+    ExtTextOutW(dc, x, y, s.mode == DrawOpaque ? ETO_OPAQUE : 0, &cell, glyphs.data(), static_cast<UINT>(glyphs.size()),
+                advances.data());
     SelectObject(dc, old);
     // The pixels are read by the common layer next: GDI must have written them.
     GdiFlush();

@@ -5,8 +5,9 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <wincodec.h>
 #include <windows.h>
+// after windows.h, which it builds on
+#include <wincodec.h>
 
 #include "platform/common/images.h"
 #include "platform/common/internal.h"
