@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds, and runs every test: once in the release build and once
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets up a fresh machine, builds, and runs every test: once in the release build, once under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and once cross-built for Windows under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
@@ -14,3 +14,10 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVAN
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# The Windows build (build-windows/, its Wine prefix inside it, made by the first test).
+start=$SECONDS
+cmake --preset windows
+cmake --build --preset windows -j "$jobs"
+ctest --preset windows -j "$jobs"
+echo "The Windows part took $((SECONDS - start)) s"

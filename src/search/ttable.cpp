@@ -40,7 +40,7 @@ uint8_t* obtainBlock(size_t size) {
     return static_cast<uint8_t*>(std::calloc(1, size));
 }
 
-void giveBackBlock(uint8_t* block, size_t size) {
+void giveBackBlock(uint8_t* block, [[maybe_unused]] size_t size) {
     if (!block) return;
 #if defined(__linux__)
     if (size >= HugePage) {

@@ -49,8 +49,10 @@ int main(int argc, char** argv) {
         engine.bench(depth);
         return 0;
     }
-    for (std::string line; std::getline(std::cin, line);)
+    for (std::string line; std::getline(std::cin, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();  // a line ended in CR LF
         if (!engine.handle(line)) return 0;
+    }
     engine.handle("quit");
     return 0;
 }

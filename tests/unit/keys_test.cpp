@@ -25,7 +25,7 @@ protected:
     std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("korvane-random-" + std::to_string(::getpid()));
     void write(const std::vector<uint8_t>& bytes) {
-        FILE* f = std::fopen(path.c_str(), "wb");
+        FILE* f = std::fopen(path.string().c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
@@ -35,7 +35,7 @@ protected:
 TEST_F(RandomFile, ShortFileFillsLeadingEntriesLittleEndian) {
     write({0x01, 0x02, 0x03, 0x04, 0xAA, 0xBB});
     testing::setUpPosition();
-    ASSERT_TRUE(loadRandomTable(path.c_str()));
+    ASSERT_TRUE(loadRandomTable(path.string().c_str()));
     EXPECT_EQ(core.RandomTable[0], 0x04030201u);
     EXPECT_EQ(core.RandomTable[1], 0xBBAAu);  // a partial number keeps the bytes it has
     EXPECT_EQ(core.RandomTable[2], 0u);
@@ -47,7 +47,7 @@ TEST_F(RandomFile, LongFileIsReadUpToTheTableAndKeyFollows) {
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7 + 3);
     write(bytes);
     testing::setUpPosition();
-    ASSERT_TRUE(loadRandomTable(path.c_str()));
+    ASSERT_TRUE(loadRandomTable(path.string().c_str()));
     const int last = RandomTableSize - 1;
     const uint32_t expected =
         bytes[4 * last] | bytes[4 * last + 1] << 8 | bytes[4 * last + 2] << 16 | uint32_t(bytes[4 * last + 3]) << 24;
@@ -60,7 +60,7 @@ TEST_F(RandomFile, LongFileIsReadUpToTheTableAndKeyFollows) {
 TEST_F(RandomFile, MissingFileFallsBackToTheGenerator) {
     testing::setUpPosition();
     std::fill(std::begin(core.RandomTable), std::end(core.RandomTable), 0u);
-    EXPECT_FALSE(loadRandomTable(path.c_str()));
+    EXPECT_FALSE(loadRandomTable(path.string().c_str()));
     EXPECT_EQ(core.RandomTable[0], 81u);
     EXPECT_NE(core.PositionKey.low, 0u);
 }
@@ -69,12 +69,16 @@ TEST_F(RandomFile, AnythingButARegularFileFallsBackToTheGenerator) {
     const std::filesystem::path base = path.string() + "-odd";
     std::filesystem::remove_all(base);
     std::filesystem::create_directories(base / "folder");
+    std::vector<const char*> names = {"folder"};
+#if !defined(_WIN32)
     std::filesystem::create_symlink("/dev/zero", base / "zero");
     ASSERT_EQ(::mkfifo((base / "fifo").c_str(), 0600), 0);  // no writer: an open would wait
-    for (const char* name : {"folder", "zero", "fifo"}) {
+    names.insert(names.end(), {"zero", "fifo"});
+#endif
+    for (const char* name : names) {
         testing::setUpPosition();
         std::fill(std::begin(core.RandomTable), std::end(core.RandomTable), 0u);
-        EXPECT_FALSE(loadRandomTable((base / name).c_str())) << name;
+        EXPECT_FALSE(loadRandomTable((base / name).string().c_str())) << name;
         EXPECT_EQ(core.RandomTable[0], 81u) << name;
     }
     std::filesystem::remove_all(base);

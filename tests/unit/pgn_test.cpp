@@ -172,6 +172,9 @@ TEST_F(PgnTest, LongGamesWrapBefore80Columns) {
 
 // Debian's PGN reader replays the text and writes the moves back in UCI form.
 TEST_F(PgnTest, PgnExtractReplaysTheGameIntoTheMovesPlayed) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "pgn-extract is a program of the build host";
+#endif
     const char* reader = "/usr/games/pgn-extract";
     if (std::FILE* probe = std::fopen(reader, "r")) std::fclose(probe);
     else GTEST_SKIP() << "pgn-extract is not installed (scripts/packages.txt)";

@@ -145,6 +145,29 @@ TEST(UciProgram, OptionsAreCheckedAndApplied) {
     EXPECT_TRUE(legalAfter("position startpos moves d2d4", engine.bestmove()));
 }
 
+TEST(UciProgram, LinesEndingInCrLfAreReadAndEveryAnswerEndsOnce) {
+    // A Windows GUI ends its lines in CR LF. The answers end in the platform's own line end,
+    // once: no line may keep a CR of its own.
+    UciProcess engine;
+    engine.sendRaw("uci\r\n");
+    std::vector<std::string> lines = engine.readUntil("uciok");
+    ASSERT_FALSE(lines.empty());
+    engine.sendRaw("setoption name MultiPV value 2\r\nposition startpos moves e2e4\r\ngo depth 4\r\n");
+    const std::vector<std::string> search = engine.readUntil("bestmove");
+    ASSERT_FALSE(search.empty());
+    EXPECT_TRUE(std::any_of(search.begin(), search.end(), [](const std::string& l) {
+        return l.find(" depth 4 ") != std::string::npos && l.find(" multipv 2 ") != std::string::npos;
+    }));
+    EXPECT_TRUE(legalAfter("position startpos moves e2e4", search.back().substr(9, 4))) << search.back();
+    engine.sendRaw("xyzzy\r\nisready\r\n");
+    const std::vector<std::string> ready = engine.readUntil("readyok");
+    ASSERT_EQ(ready.size(), 2u);
+    EXPECT_EQ(ready.front(), "info string unknown command: xyzzy");
+    lines.insert(lines.end(), search.begin(), search.end());
+    lines.insert(lines.end(), ready.begin(), ready.end());
+    for (const std::string& line : lines) EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+}
+
 TEST(UciProgram, ClockedMoveIsPlayedBeforeTheClockRunsOut) {
     UciProcess engine;
     engine.send("position fen r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10");
