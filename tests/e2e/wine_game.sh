@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# korvane.exe under Wine in a private Xvfb and a Wine prefix of its own, used as a person would
+# with the mouse (xdotool): the first screen's board and pieces agree with the Linux build's
+# picture of the start position (the board picture and the piece pictures put together by
+# ImageMagick, which reads them with libjpeg as the Linux build does); 1. e2-e4 dragged and the
+# engine's answer; 2. d2-d4 dragged with no pause between press, motion and release; the menu
+# opened with the right button and closed by its close item; ESC ends it with status 0.
+# Usage: wine_game.sh KORVANE_EXE RUN_FOLDER. Exits 77 (skipped) when a tool is missing.
+. "$(dirname "$0")/x_session.sh"
+if [ ! -e "$run/Board.jpg" ] || [ ! -e "$run/PawnW.bmp" ] || [ ! -e "$run/Menue.bmp" ]; then
+  echo "skipped: the run folder has no pictures"
+  exit 77
+fi
+wine=$(command -v wine64 || command -v wine || true)
+[ -n "$wine" ] && command -v wineserver >/dev/null 2>&1 || { echo "skipped: Wine is not installed"; exit 77; }
+comparer=$(command -v compare-im6.q16 || command -v compare || true)
+[ -n "$comparer" ] || { echo "skipped: ImageMagick's compare is not installed"; exit 77; }
+
+# A prefix of its own: Wine's helper processes belong to one X display.
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine_cleanup() {
+  [ -n "$program" ] && kill "$program" 2>/dev/null
+  wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
+  cleanup
+}
+trap wine_cleanup EXIT INT TERM
+"$wine" wineboot --init >"$work/wineboot.log" 2>&1 </dev/null || { fail "wineboot failed"; cat "$work/wineboot.log"; finish; }
+printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$wine" "$korvane" >"$work/korvane-wine"
+chmod +x "$work/korvane-wine"
+korvane="$work/korvane-wine"
+
+shots=${E2E_SHOT_DIR:-$work}
+start_korvane || finish
+wait_for_game
+cp "$work/before.png" "$shots/wine-start.png" 2>/dev/null
+
+# The start position as the Linux build draws it: "Board.jpg" at (10, 109), each piece picture
+# with black transparent at its square (columns 64 apart from x 43, rows 61 apart from y 144,
+# one more before the third and the sixth row).
+names=(Rook Knight Bishop Queen King Bishop Knight Rook)
+layers=()
+for c in 0 1 2 3 4 5 6 7; do
+  for r in 0 1 6 7; do
+    case $r in 0) f=${names[c]}S ;; 1) f=PawnS ;; 6) f=PawnW ;; 7) f=${names[c]}W ;; esac
+    layers+=("(" "$run/$f.bmp" -transparent black ")" -geometry "+$((43 + 64 * c))+$((144 + 61 * r + (r >= 2) + (r >= 5)))" -composite)
+  done
+done
+"$im" -size 1024x768 xc:'rgb(191,191,191)' "$run/Board.jpg" -geometry +10+109 -composite "${layers[@]}" "$work/linux-start.png"
+# The 8 x 8 squares, without the pointer's picture at its home on d5, e5, d4 and e4.
+squares() { "$im" "$1" -crop 512x488+43+144 +repage -fill gray -draw "rectangle 230,180 330,310" "$2"; }
+squares "$work/before.png" "$work/wine-squares.png"
+squares "$work/linux-start.png" "$work/linux-squares.png"
+# Decoders and the 16-bit buffers differ by a few levels; a piece out of place differs by far more.
+off=$("$comparer" -metric AE -fuzz 15% "$work/wine-squares.png" "$work/linux-squares.png" null: 2>&1 | cut -d' ' -f1)
+mae=$("$comparer" -metric MAE "$work/wine-squares.png" "$work/linux-squares.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+echo "board against the Linux picture: $off pixels off, mean error $mae"
+[ "${off:-x}" -le 50 ] 2>/dev/null || fail "the board differs from the Linux picture in ${off:-?} pixels"
+awk -v e="${mae:-1}" 'BEGIN { exit !(e < 0.02) }' || fail "the board's mean error against the Linux picture is ${mae:-?}"
+
+# Waits up to $1 seconds for the squares $2 and $3 (indexes, a8 = 0) to differ from the first
+# screen; the screenshot is $work/after.png and its squares `after`.
+squares_changed() {
+  local deadline=$((SECONDS + $1))
+  while [ $SECONDS -lt $deadline ]; do
+    sleep 0.2
+    shot "$work/after.png" || continue
+    mapfile -t after < <(square_means "$work/after.png")
+    [ "${#after[@]}" -eq 64 ] || continue
+    [ "$(distance "${after[$2]}" "${before[$2]}")" -ge 12 ] && [ "$(distance "${after[$3]}" "${before[$3]}")" -ge 12 ] && return 0
+  done
+  return 1
+}
+white_on() {  # square: lighter than the black pieces of row 1 on the first screen
+  set -- ${after[$1]} ${before[12]}
+  [ $(($1 + $2 + $3)) -gt $(($4 + $5 + $6)) ]
+}
+
+# 1. e2-e4 as a person drags (e-file x 270..333; rank 2 y 478..538, rank 4 y 356..416).
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool mousemove 300 500
+sleep 0.3
+xdotool mousedown 1
+for y in 480 450 420 400 390; do sleep 0.1; xdotool mousemove 300 "$y"; done
+sleep 0.3
+xdotool mouseup 1
+sleep 0.5
+xdotool mousemove 800 300
+e4=$((4 * 8 + 4)) e2=$((6 * 8 + 4)) d4=$((4 * 8 + 3)) d2=$((6 * 8 + 3))
+squares_changed 20 "$e4" "$e2" || fail "e2-e4 was not played: e2 ${after[e2]:-?}, e4 ${after[e4]:-?}"
+white_on "$e4" || fail "the piece on e4 is not white"
+# The engine answers within its ten seconds: a black piece leaves rows 0 and 1, and the panel
+# shows the move line (700, 480) and the new line (700, 500).
+answered=""
+deadline=$((SECONDS + 40))
+while [ $SECONDS -lt $deadline ]; do
+  sleep 0.2
+  shot "$work/after.png" || continue
+  mapfile -t after < <(square_means "$work/after.png")
+  [ "${#after[@]}" -eq 64 ] || continue
+  moved=0
+  for i in $(seq 0 15); do [ "$(distance "${after[i]}" "${before[i]}")" -ge 12 ] && moved=1; done
+  if [ "$moved" -eq 1 ] && [ "$(ink "$work/after.png" 300 16 700 480)" -gt 0 ] &&
+    [ "$(ink "$work/after.png" 300 16 700 500)" -gt 0 ]; then answered=1; break; fi
+done
+cp "$work/after.png" "$shots/wine-answer.png" 2>/dev/null
+[ -n "$answered" ] || fail "no black piece moved within 40 seconds"
+
+# 2. d2-d4 with no time between the drag's events (d-file x 206..269).
+xdotool mousemove 236 500 mousedown 1 mousemove 236 400 mouseup 1
+squares_changed 20 "$d4" "$d2" || fail "the quick drag d2-d4 was not played: d2 ${after[d2]:-?}, d4 ${after[d4]:-?}"
+white_on "$d4" || fail "the piece on d4 is not white"
+cp "$work/after.png" "$shots/wine-quick-drag.png" 2>/dev/null
+
+# The right button opens the menu strip over the header; its close item (x at most 100, y at
+# most 26) closes it and the header comes back.
+shot "$work/board.png"
+xdotool mousemove 300 300 click 3
+if wait_for_menu "$work/board.png" "$work/menu.png"; then
+  cp "$work/menu.png" "$shots/wine-menu.png" 2>/dev/null
+  sleep 0.3
+  xdotool mousemove 60 20
+  sleep 0.3
+  xdotool click 1
+  closed=""
+  deadline=$((SECONDS + 20))
+  while [ $SECONDS -lt $deadline ]; do
+    sleep 0.2
+    shot "$work/closed.png" || continue
+    if [ "$(distance "$(mean "$work/closed.png" 1000 95 10 0)" "$(mean "$work/board.png" 1000 95 10 0)")" -lt 6 ]; then closed=1; break; fi
+  done
+  [ -n "$closed" ] || fail "the menu's close item did not close the strip"
+fi
+
+escape_ends_korvane
+finish
