@@ -4,7 +4,9 @@
 # picture of the start position (the board picture and the piece pictures put together by
 # ImageMagick, which reads them with libjpeg as the Linux build does); 1. e2-e4 dragged and the
 # engine's answer; 2. d2-d4 dragged with no pause between press, motion and release; the menu
-# opened with the right button and closed by its close item; ESC ends it with status 0.
+# opened with the right button and closed by its close item; a test position loaded by a name
+# typed on the German keys (the keys at US y and ' give z and a umlaut: "tests\\zä.epd");
+# ESC ends it with status 0.
 # Usage: wine_game.sh KORVANE_EXE RUN_FOLDER. Exits 77 (skipped) when a tool is missing.
 . "$(dirname "$0")/x_session.sh"
 if [ ! -e "$run/Board.jpg" ] || [ ! -e "$run/PawnW.bmp" ] || [ ! -e "$run/Menue.bmp" ]; then
@@ -31,7 +33,10 @@ chmod +x "$work/korvane-wine"
 korvane="$work/korvane-wine"
 
 shots=${E2E_SHOT_DIR:-$work}
-start_korvane || finish
+mkdir -p "$work/run"
+cp -r "$run/." "$work/run/"
+if [ -e "$run/tests/wac001.epd" ]; then cp "$run/tests/wac001.epd" "$work/run/tests/zä.epd"; fi
+start_korvane "$work/run" || finish
 wait_for_game
 cp "$work/before.png" "$shots/wine-start.png" 2>/dev/null
 
@@ -130,6 +135,35 @@ if wait_for_menu "$work/board.png" "$work/menu.png"; then
     if [ "$(distance "$(mean "$work/closed.png" 1000 95 10 0)" "$(mean "$work/board.png" 1000 95 10 0)")" -lt 6 ]; then closed=1; break; fi
   done
   [ -n "$closed" ] || fail "the menu's close item did not close the strip"
+fi
+
+# The name prompt: the keys are read by their places on a German keyboard.
+press() {
+  xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"; sleep 0.15
+}
+if [ -e "$work/run/tests/zä.epd" ]; then
+  a8_start=$(mean "$work/before.png" 60 55 45 146)
+  xdotool mousemove 300 300 click 3
+  if wait_for_menu "$work/board.png" "$work/menu.png"; then
+    sleep 0.3
+    xdotool mousemove 340 20; sleep 0.3   # "Teststellung laden" (x 299..387, y 17..26)
+    xdotool mousedown 1; sleep 0.15; xdotool mouseup 1; sleep 0.5
+    for k in y apostrophe; do press "$k"; done
+    press Return
+    loaded=""
+    deadline=$((SECONDS + 30))
+    while [ $SECONDS -lt $deadline ]; do
+      sleep 0.2
+      shot "$work/loaded.png" || continue
+      # The id text at (10, 35) and wac001's board (no rook on a8).
+      if [ "$(ink "$work/loaded.png" 200 14 10 35)" -gt 0 ] &&
+        [ "$(distance "$(mean "$work/loaded.png" 60 55 45 146)" "$a8_start")" -ge 12 ]; then
+        loaded=1; break
+      fi
+    done
+    cp "$work/loaded.png" "$shots/wine-test-position.png" 2>/dev/null
+    [ -n "$loaded" ] || fail "the test position zä was not loaded by its typed name"
+  fi
 fi
 
 escape_ends_korvane
