@@ -42,10 +42,39 @@ IWICImagingFactory* factory() {
     return made;
 }
 
+// Whether the stream is whole: markers where markers belong from the start to the end of the
+// last scan, which ends with the end-of-picture mark. WIC completes a picture cut short, or skips
+// stray bytes, without a word; such a file is refused as an unreadable one is.
+bool wholeJpeg(const std::vector<std::uint8_t>& b) {
+    std::size_t at = 2;  // after the start-of-picture mark
+    const std::size_t n = b.size();
+    while (at + 1 < n) {
+        if (b[at] != 0xFF) return false;
+        const std::uint8_t marker = b[at + 1];
+        if (marker == 0xFF) {  // fill byte before a marker
+            ++at;
+            continue;
+        }
+        if (marker == 0xD9) return true;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // marks without a length
+            at += 2;
+            continue;
+        }
+        if (at + 3 >= n) return false;
+        const std::size_t length = (static_cast<std::size_t>(b[at + 2]) << 8) | b[at + 3];
+        if (length < 2 || at + 2 + length > n) return false;
+        at += 2 + length;
+        if (marker != 0xDA) continue;
+        // Coded pixels up to the next marker: a 0xFF in them is followed by 0 or a restart mark.
+        while (at + 1 < n && !(b[at] == 0xFF && b[at + 1] != 0 && (b[at + 1] < 0xD0 || b[at + 1] > 0xD7))) ++at;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool decodeJpeg(const std::vector<std::uint8_t>& bytes, Sprite& out) {
-    if (bytes.size() < 4 || bytes.size() > MaxPictureFileBytes) return false;
+    if (bytes.size() < 4 || bytes.size() > MaxPictureFileBytes || !wholeJpeg(bytes)) return false;
     IWICImagingFactory* f = factory();
     if (!f) return false;
     Com<IWICStream> stream;
