@@ -2,12 +2,6 @@
 // positions from the working directory, or from its installed share folder (on Windows the
 // program's own folder) when the working directory does not hold them.
 #if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 // after windows.h, which it builds on
 #include <shellapi.h>

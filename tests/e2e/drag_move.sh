@@ -16,32 +16,11 @@ wait_for_game
 # position, whose hot spot lies 30 right and 33 below).
 sleep 0.5
 xdotool windowfocus --sync "$window" 2>/dev/null
-xdotool mousemove 300 500
-sleep 0.3
-xdotool mousedown 1
-for y in 480 450 420 400 390; do sleep 0.1; xdotool mousemove 300 "$y"; done
-sleep 0.3
-xdotool mouseup 1
-sleep 0.5
-xdotool mousemove 800 300  # out of the way of the board squares (the pointer stays on the board's edge)
+person_drags 300 500 480 450 420 400 390
 
-# The engine answers within its ten seconds; a black piece leaves rows 0 and 1.
+# The engine answers within its ten seconds.
 answered=""
-deadline=$((SECONDS + 40))
-while [ $SECONDS -lt $deadline ]; do
-  sleep 0.2
-  shot "$work/after.png" || continue
-  mapfile -t after < <(square_means "$work/after.png")
-  [ "${#after[@]}" -eq 64 ] || continue
-  moved=0
-  for i in $(seq 0 15); do
-    [ "$(distance "${after[i]}" "${before[i]}")" -ge 12 ] && moved=1
-  done
-  # The board is redrawn before the panel scrolls: the move line (480) and the new line (500)
-  # are waited for as well.
-  if [ "$moved" -eq 1 ] && [ "$(ink "$work/after.png" 300 16 700 480)" -gt 0 ] &&
-    [ "$(ink "$work/after.png" 300 16 700 500)" -gt 0 ]; then answered=1; break; fi
-done
+engine_answered 40 && answered=1
 cp "$work/after.png" "${E2E_SHOT_DIR:-$work}/drag-move.png" 2>/dev/null
 [ -n "$answered" ] || fail "no black piece moved within 40 seconds"
 

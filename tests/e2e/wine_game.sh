@@ -83,31 +83,13 @@ white_on() {  # square: lighter than the black pieces of row 1 on the first scre
 
 # 1. e2-e4 as a person drags (e-file x 270..333; rank 2 y 478..538, rank 4 y 356..416).
 xdotool windowfocus --sync "$window" 2>/dev/null
-xdotool mousemove 300 500
-sleep 0.3
-xdotool mousedown 1
-for y in 480 450 420 400 390; do sleep 0.1; xdotool mousemove 300 "$y"; done
-sleep 0.3
-xdotool mouseup 1
-sleep 0.5
-xdotool mousemove 800 300
+person_drags 300 500 480 450 420 400 390
 e4=$((4 * 8 + 4)) e2=$((6 * 8 + 4)) d4=$((4 * 8 + 3)) d2=$((6 * 8 + 3))
 squares_changed 20 "$e4" "$e2" || fail "e2-e4 was not played: e2 ${after[e2]:-?}, e4 ${after[e4]:-?}"
 white_on "$e4" || fail "the piece on e4 is not white"
-# The engine answers within its ten seconds: a black piece leaves rows 0 and 1, and the panel
-# shows the move line (700, 480) and the new line (700, 500).
+# The engine answers within its ten seconds.
 answered=""
-deadline=$((SECONDS + 40))
-while [ $SECONDS -lt $deadline ]; do
-  sleep 0.2
-  shot "$work/after.png" || continue
-  mapfile -t after < <(square_means "$work/after.png")
-  [ "${#after[@]}" -eq 64 ] || continue
-  moved=0
-  for i in $(seq 0 15); do [ "$(distance "${after[i]}" "${before[i]}")" -ge 12 ] && moved=1; done
-  if [ "$moved" -eq 1 ] && [ "$(ink "$work/after.png" 300 16 700 480)" -gt 0 ] &&
-    [ "$(ink "$work/after.png" 300 16 700 500)" -gt 0 ]; then answered=1; break; fi
-done
+engine_answered 40 && answered=1
 cp "$work/after.png" "$shots/wine-answer.png" 2>/dev/null
 [ -n "$answered" ] || fail "no black piece moved within 40 seconds"
 

@@ -121,6 +121,41 @@ wait_for_menu() {
   return 1
 }
 
+# Drags as a person does: presses at ($1, $2), moves down the column through the y's that
+# follow, releases, and moves the pointer out of the way of the board squares.
+person_drags() {
+  local x=$1 y
+  xdotool mousemove "$x" "$2"
+  shift 2
+  sleep 0.3
+  xdotool mousedown 1
+  for y in "$@"; do sleep 0.1; xdotool mousemove "$x" "$y"; done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.5
+  xdotool mousemove 800 300
+}
+
+# Waits up to $1 seconds for the engine's answer to White's move: a black piece has left rows
+# 0 and 1 (against `before`), and the panel shows the move line (700, 480) and the new line
+# (700, 500), which follow the board. The last screenshot is $work/after.png, its squares `after`.
+engine_answered() {
+  local deadline=$((SECONDS + $1)) moved i
+  while [ $SECONDS -lt $deadline ]; do
+    sleep 0.2
+    shot "$work/after.png" || continue
+    mapfile -t after < <(square_means "$work/after.png")
+    [ "${#after[@]}" -eq 64 ] || continue
+    moved=0
+    for i in $(seq 0 15); do
+      [ "$(distance "${after[i]}" "${before[i]}")" -ge 12 ] && moved=1
+    done
+    if [ "$moved" -eq 1 ] && [ "$(ink "$work/after.png" 300 16 700 480)" -gt 0 ] &&
+      [ "$(ink "$work/after.png" 300 16 700 500)" -gt 0 ]; then return 0; fi
+  done
+  return 1
+}
+
 escape_ends_korvane() {
   xdotool windowfocus --sync "$window" 2>/dev/null
   xdotool key Escape

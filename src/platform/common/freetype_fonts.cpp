@@ -244,8 +244,6 @@ FontHandle loadFont(int, std::string_view face, int size) {
     return handle;
 }
 
-void setDrawingFont(FontHandle font) { drawState().font = font; }
-
 int textWidth(std::string_view text) {
     Font* font = currentFont();
     if (!font) return 0;

@@ -191,6 +191,7 @@ void stopDrawing() { drawState().drawing = false; }
 void setDrawingMode(int mode) { drawState().mode = mode; }
 void setFrontColour(RgbColour colour) { drawState().front = colour; }
 void setBackColour(RgbColour colour) { drawState().back = colour; }
+void setDrawingFont(FontHandle font) { drawState().font = font; }
 
 void fillRectangle(int x, int y, int width, int height) { fillRect(x, y, width, height, toPixel(drawState().back)); }
 

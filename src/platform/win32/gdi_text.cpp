@@ -268,8 +268,6 @@ FontHandle loadFont(int, std::string_view face, int size) {
     return h;
 }
 
-void setDrawingFont(FontHandle font) { drawState().font = font; }
-
 int textWidth(std::string_view text) {
     Font* font = currentFont();
     if (!font) return 0;

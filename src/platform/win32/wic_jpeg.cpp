@@ -1,10 +1,4 @@
 // JPEG pictures through the Windows Imaging Component.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 // after windows.h, which it builds on
 #include <wincodec.h>
