@@ -5,6 +5,11 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#elif defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #endif
 
 #include "search/search_state.h"
@@ -20,7 +25,9 @@ size_t AllocatedSize = 0;
 
 // The block comes zero-filled from the system. On Linux it is mapped on 2 MiB boundaries and
 // marked for huge pages: every probe touches a random entry, and with 4 KiB pages nearly
-// every one of them also misses the address translation cache.
+// every one of them also misses the address translation cache. On Windows a large block is
+// committed in one piece by the system, in 4 KiB pages (large pages need a privilege that an
+// ordinary user lacks).
 constexpr size_t HugePage = size_t(2) << 20;
 
 uint8_t* obtainBlock(size_t size) {
@@ -36,6 +43,9 @@ uint8_t* obtainBlock(size_t size) {
         madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
         return reinterpret_cast<uint8_t*>(aligned);
     }
+#elif defined(_WIN32)
+    if (size >= HugePage)
+        return static_cast<uint8_t*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
 #endif
     return static_cast<uint8_t*>(std::calloc(1, size));
 }
@@ -45,6 +55,11 @@ void giveBackBlock(uint8_t* block, [[maybe_unused]] size_t size) {
 #if defined(__linux__)
     if (size >= HugePage) {
         munmap(block, size);
+        return;
+    }
+#elif defined(_WIN32)
+    if (size >= HugePage) {
+        VirtualFree(block, 0, MEM_RELEASE);
         return;
     }
 #endif

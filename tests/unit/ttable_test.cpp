@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "search/search_state.h"
 
 namespace korvane {
@@ -45,6 +48,20 @@ TEST(TableSizing, AllocationSetsBoundsAndRejectsBadSizes) {
     }
     releaseTable();
     EXPECT_EQ(table.TTIndexMask, 0u);
+    EXPECT_EQ(table.TTHalfSize, 8u);
+}
+
+TEST(TableSizing, LargeBlocksComeZeroFilledAndReplaceEachOther) {
+    // 4 and 8 MiB: blocks the system maps itself, which are given back to it differently from
+    // small ones.
+    for (uint32_t half : {1u << 21, 1u << 22, 1u << 21}) {
+        ASSERT_TRUE(allocateTable(half)) << half;
+        const size_t size = size_t(table.TTEnd - table.TTBase);
+        ASSERT_EQ(size, 2 * size_t(half));
+        EXPECT_EQ(std::count(table.TTBase, table.TTEnd, uint8_t(0)), std::ptrdiff_t(size)) << half;
+        std::memset(table.TTBase, 0xA5, size);
+    }
+    releaseTable();
     EXPECT_EQ(table.TTHalfSize, 8u);
 }
 
