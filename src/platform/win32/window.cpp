@@ -227,6 +227,19 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             }
             break;
         case WM_ACTIVATE: confinePointer(LOWORD(wParam) != WA_INACTIVE); break;
+        case WM_DISPLAYCHANGE:
+            // Full screen follows the desktop's new size.
+            if (!w.windowed) {
+                MONITORINFO monitor{};
+                monitor.cbSize = sizeof monitor;
+                if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+                    const RECT& r = monitor.rcMonitor;
+                    SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                                 SWP_NOZORDER | SWP_NOACTIVATE);
+                    confinePointer(GetForegroundWindow() == window);
+                }
+            }
+            break;
         case WM_MOUSEMOVE: mouseEvent(lParam, false); return 0;
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP: button(window, lParam, 0, message == WM_LBUTTONDOWN); return 0;
