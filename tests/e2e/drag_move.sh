@@ -15,7 +15,7 @@ wait_for_game
 # e2 and e4: the e-file is x 270..333 and rank 2 y 478..538, rank 4 y 356..416 (the pointer's
 # position, whose hot spot lies 30 right and 33 below).
 sleep 0.5
-xdotool windowfocus --sync "$window" 2>/dev/null
+timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
 person_drags 300 500 480 450 420 400 390
 
 # The engine answers within its ten seconds.

@@ -157,7 +157,7 @@ engine_answered() {
 }
 
 escape_ends_korvane() {
-  xdotool windowfocus --sync "$window" 2>/dev/null
+  timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
   xdotool key Escape
   local status=""
   for _ in $(seq 300); do
