@@ -162,6 +162,9 @@ void clientFromLogical(int x, int y, int& cx, int& cy) {
 // The DirectInput code of a key message: the keyboard's scan code, 0x80 added for the keys
 // of the extended set (right Alt, the cursor block, keypad Enter and /).
 int keyCodeOf(WPARAM virtualKey, LPARAM info) {
+    // The two keys Windows numbers the other way round.
+    if (virtualKey == VK_NUMLOCK) return 0x45;
+    if (virtualKey == VK_PAUSE) return 0xC5;
     int scan = static_cast<int>((info >> 16) & 0xFF);
     if (scan == 0) scan = static_cast<int>(MapVirtualKeyW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC));
     if (info & (1 << 24)) scan |= 0x80;
