@@ -13,24 +13,9 @@ if [ ! -e "$run/Board.jpg" ] || [ ! -e "$run/PawnW.bmp" ] || [ ! -e "$run/Menue.
   echo "skipped: the run folder has no pictures"
   exit 77
 fi
-wine=$(command -v wine64 || command -v wine || true)
-[ -n "$wine" ] && command -v wineserver >/dev/null 2>&1 || { echo "skipped: Wine is not installed"; exit 77; }
 comparer=$(command -v compare-im6.q16 || command -v compare || true)
 [ -n "$comparer" ] || { echo "skipped: ImageMagick's compare is not installed"; exit 77; }
-
-# A prefix of its own: Wine's helper processes belong to one X display.
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wine_cleanup() {
-  [ -n "$program" ] && kill "$program" 2>/dev/null
-  wineserver -k >/dev/null 2>&1
-  wineserver -w >/dev/null 2>&1
-  cleanup
-}
-trap wine_cleanup EXIT INT TERM
-"$wine" wineboot --init >"$work/wineboot.log" 2>&1 </dev/null || { fail "wineboot failed"; cat "$work/wineboot.log"; finish; }
-printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$wine" "$korvane" >"$work/korvane-wine"
-chmod +x "$work/korvane-wine"
-korvane="$work/korvane-wine"
+. "$(dirname "$0")/wine_session.sh"
 
 shots=${E2E_SHOT_DIR:-$work}
 mkdir -p "$work/run"
