@@ -13,8 +13,6 @@ if [ ! -e "$run/Board.jpg" ] || [ ! -e "$run/PawnW.bmp" ] || [ ! -e "$run/Menue.
   echo "skipped: the run folder has no pictures"
   exit 77
 fi
-comparer=$(command -v compare-im6.q16 || command -v compare || true)
-[ -n "$comparer" ] || { echo "skipped: ImageMagick's compare is not installed"; exit 77; }
 . "$(dirname "$0")/wine_session.sh"
 
 shots=${E2E_SHOT_DIR:-$work}
@@ -25,28 +23,8 @@ start_korvane "$work/run" || finish
 wait_for_game
 cp "$work/before.png" "$shots/wine-start.png" 2>/dev/null
 
-# The start position as the Linux build draws it: "Board.jpg" at (10, 109), each piece picture
-# with black transparent at its square (columns 64 apart from x 43, rows 61 apart from y 144,
-# one more before the third and the sixth row).
-names=(Rook Knight Bishop Queen King Bishop Knight Rook)
-layers=()
-for c in 0 1 2 3 4 5 6 7; do
-  for r in 0 1 6 7; do
-    case $r in 0) f=${names[c]}S ;; 1) f=PawnS ;; 6) f=PawnW ;; 7) f=${names[c]}W ;; esac
-    layers+=("(" "$run/$f.bmp" -transparent black ")" -geometry "+$((43 + 64 * c))+$((144 + 61 * r + (r >= 2) + (r >= 5)))" -composite)
-  done
-done
-"$im" -size 1024x768 xc:'rgb(191,191,191)' "$run/Board.jpg" -geometry +10+109 -composite "${layers[@]}" "$work/linux-start.png"
-# The 8 x 8 squares, without the pointer's picture at its home on d5, e5, d4 and e4.
-squares() { "$im" "$1" -crop 512x488+43+144 +repage -fill gray -draw "rectangle 230,180 330,310" "$2"; }
-squares "$work/before.png" "$work/wine-squares.png"
-squares "$work/linux-start.png" "$work/linux-squares.png"
-# Decoders and the 16-bit buffers differ by a few levels; a piece out of place differs by far more.
-off=$("$comparer" -metric AE -fuzz 15% "$work/wine-squares.png" "$work/linux-squares.png" null: 2>&1 | cut -d' ' -f1)
-mae=$("$comparer" -metric MAE "$work/wine-squares.png" "$work/linux-squares.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
-echo "board against the Linux picture: $off pixels off, mean error $mae"
-[ "${off:-x}" -le 50 ] 2>/dev/null || fail "the board differs from the Linux picture in ${off:-?} pixels"
-awk -v e="${mae:-1}" 'BEGIN { exit !(e < 0.02) }' || fail "the board's mean error against the Linux picture is ${mae:-?}"
+# The board and pieces as the Linux build draws them (start_screen.sh checks its picture the same way).
+start_position_drawn "$work/before.png" || fail "the board differs from the Linux picture of the start position"
 
 # Waits up to $1 seconds for the squares $2 and $3 (indexes, a8 = 0) to differ from the first
 # screen; the screenshot is $work/after.png and its squares `after`.
