@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # korvane.exe under Wine on a 1600 x 1000 screen: full screen shows the 1024 x 768 picture
 # scaled to 1333 x 1000, centred between black bars, and the mouse is read in the picture's own
-# pixels: a drag of e2-e4 at the scaled places is played. Then --window: a window smaller than
-# the screen, with the board in it. ESC ends each with status 0.
+# pixels: a drag of e2-e4 at the scaled places is played. Then --window with a --pgn file that
+# cannot be written: a window smaller than the screen; the message box (Windows' own, on
+# standard error too) stands over the first screen as drawn, and once it is closed with
+# Return the game runs. ESC ends each with status 0.
 # Usage: wine_scaled.sh KORVANE_EXE RUN_FOLDER. Exits 77 (skipped) when a tool is missing.
 XVFB_SCREEN=1600x1000x24
 . "$(dirname "$0")/x_session.sh"
@@ -54,8 +56,9 @@ done
 [ -n "$played" ] || fail "the scaled drag e2-e4 was not played: e2 ${after[e2]:-?}, e4 ${after[e4]:-?}"
 escape_ends_korvane
 
-# --window: smaller than the screen, the picture's shape kept, the board's light a6 in it.
-start_korvane "" --window || finish
+# --window: smaller than the screen, the picture's shape kept.
+bad="Z:$work/no/such/folder/games.pgn"
+start_korvane "" --window --pgn "$bad" || finish
 geometry=""
 for _ in $(seq 300); do
   geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null |
@@ -69,10 +72,33 @@ if [ -z "${h:-}" ]; then
 else
   [ "$w" -lt 1600 ] && [ "$h" -lt 1000 ] || fail "the window is not smaller than the screen: ${w}x${h}"
   [ $((w * 768 - h * 1024)) -le 1024 ] && [ $((h * 1024 - w * 768)) -le 1024 ] || fail "the window is ${w}x${h}, not 4:3"
-  # The game runs in it: the time of day in its top right corner, grey beside the board.
   view_w=$w view_h=$h view_x=$x view_y=$y
-  game_runs 60 "$work/window.png" || fail "the game did not start in the window"
-  cp "$work/screen.png" "${E2E_SHOT_DIR:-$work}/wine-window.png" 2>/dev/null
 fi
+box=""
+for _ in $(seq 300); do
+  box=$(xdotool search --name '^Error$' 2>/dev/null | head -1)
+  [ -n "$box" ] && break
+  sleep 0.1
+done
+if [ -z "$box" ]; then
+  fail "no message box for the unwritable file"
+else
+  sleep 0.5
+  shot "$work/box.png"
+  cp "$work/screen.png" "${E2E_SHOT_DIR:-$work}/wine-box.png" 2>/dev/null
+  # The first screen under it: the engine's dark blue label at (600, 135).
+  set -- $(mean "$work/box.png" 80 16 600 135)
+  [ "$3" -ge $(($1 + 8)) ] || fail "the screen under the message box is not the first screen: label area $*"
+  timeout 10 xdotool windowfocus --sync "$box" 2>/dev/null
+  xdotool key Return
+  for _ in $(seq 300); do [ -z "$(xdotool search --name '^Error$' 2>/dev/null)" ] && break; sleep 0.1; done
+  [ -n "$(xdotool search --name '^Error$' 2>/dev/null)" ] && fail "Return did not close the message box"
+fi
+tr -d '\r' <"$work/korvane.log" | grep -qF "Error: Cannot keep the games in $bad: No such file or directory" ||
+  fail "standard error does not name the file and why: $(cat "$work/korvane.log")"
+# The game runs in the window: the time of day in its top right corner, grey beside the board.
+game_runs 60 "$work/window.png" || fail "the game did not start in the window"
+cp "$work/screen.png" "${E2E_SHOT_DIR:-$work}/wine-window.png" 2>/dev/null
+[ -e "$work/no" ] && fail "something was created for the unwritable file"
 escape_ends_korvane
 finish

@@ -437,6 +437,7 @@ void showMessageBox(std::string_view caption, std::string_view text) {
     std::fprintf(stderr, "%s: %s\n", utf8FromWindows1252(caption).c_str(), utf8FromWindows1252(text).c_str());
     std::fflush(stderr);
     Win& w = win();
+    if (w.presentPending) present();  // the box stands over the screen as it is drawn
     confinePointer(false);
     MessageBoxW(w.window, wideFromWindows1252(text).c_str(), wideFromWindows1252(caption).c_str(),
                 MB_OK | MB_ICONERROR | (w.window ? 0 : MB_TOPMOST));
