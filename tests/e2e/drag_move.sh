@@ -12,15 +12,9 @@ games="$work/games.pgn"
 start_korvane "" --pgn "$games" || finish
 wait_for_game
 
-# e2 and e4: the e-file is x 270..333 and rank 2 y 478..538, rank 4 y 356..416 (the pointer's
-# position, whose hot spot lies 30 right and 33 below).
-sleep 0.5
-timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
-person_drags 300 500 480 450 420 400 390
-
-# The engine answers within its ten seconds.
+drag_e2_e4
 answered=""
-engine_answered 40 && answered=1
+wait_for_answer && answered=1
 cp "$work/after.png" "${E2E_SHOT_DIR:-$work}/drag-move.png" 2>/dev/null
 [ -n "$answered" ] || fail "no black piece moved within 40 seconds"
 

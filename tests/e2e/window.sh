@@ -79,7 +79,7 @@ grep -q "^Error: Cannot keep the games in $work/no/such/folder/games.pgn: No suc
   fail "standard error does not name the file and why: $(cat "$work/korvane.log")"
 [ "$(grep -c 'Cannot keep the games' "$work/korvane.log")" -eq 1 ] || fail "the message came more than once"
 if [ -n "$box" ]; then
-  timeout 10 xdotool windowfocus --sync "$box" 2>/dev/null
+  xdotool windowfocus --sync "$box" 2>/dev/null
   xdotool key Return
   for _ in $(seq 300); do [ -z "$(error_box)" ] && break; sleep 0.1; done
   [ -n "$(error_box)" ] && fail "Return did not close the message box"

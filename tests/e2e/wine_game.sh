@@ -44,15 +44,14 @@ white_on() {  # square: lighter than the black pieces of row 1 on the first scre
   [ $(($1 + $2 + $3)) -gt $(($4 + $5 + $6)) ]
 }
 
-# 1. e2-e4 as a person drags (e-file x 270..333; rank 2 y 478..538, rank 4 y 356..416).
-timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
-person_drags 300 500 480 450 420 400 390
+# 1. e2-e4 as a person drags.
+drag_e2_e4
 e4=$((4 * 8 + 4)) e2=$((6 * 8 + 4)) d4=$((4 * 8 + 3)) d2=$((6 * 8 + 3))
 squares_changed 20 "$e4" "$e2" || fail "e2-e4 was not played: e2 ${after[e2]:-?}, e4 ${after[e4]:-?}"
 white_on "$e4" || fail "the piece on e4 is not white"
 # The engine answers within its ten seconds.
 answered=""
-engine_answered 40 && answered=1
+wait_for_answer && answered=1
 cp "$work/after.png" "$shots/wine-answer.png" 2>/dev/null
 [ -n "$answered" ] || fail "no black piece moved within 40 seconds"
 

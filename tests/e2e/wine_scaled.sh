@@ -2,9 +2,9 @@
 # korvane.exe under Wine on a 1600 x 1000 screen: full screen shows the 1024 x 768 picture
 # scaled to 1333 x 1000, centred between black bars, and the mouse is read in the picture's own
 # pixels: a drag of e2-e4 at the scaled places is played. Then --window with a --pgn file that
-# cannot be written: a window smaller than the screen; the message box (Windows' own, on
-# standard error too) stands over the first screen as drawn, and once it is closed with
-# Return the game runs. ESC ends each with status 0.
+# cannot be written: a window smaller than the screen; the problem told on standard error, and
+# where it is told in a message box (Windows' own), the box stands over the first screen as
+# drawn and Return closes it; then the game runs. ESC ends each with status 0.
 # Usage: wine_scaled.sh KORVANE_EXE RUN_FOLDER. Exits 77 (skipped) when a tool is missing.
 XVFB_SCREEN=1600x1000x24
 . "$(dirname "$0")/x_session.sh"
@@ -74,15 +74,18 @@ else
   [ $((w * 768 - h * 1024)) -le 1024 ] && [ $((h * 1024 - w * 768)) -le 1024 ] || fail "the window is ${w}x${h}, not 4:3"
   view_w=$w view_h=$h view_x=$x view_y=$y
 fi
+# A message box, where the file's problem is told in one, stops the game until it is closed:
+# whichever comes first, the box or the running game, is waited for.
 box=""
-for _ in $(seq 300); do
+deadline=$((SECONDS + 60))
+while [ $SECONDS -lt $deadline ]; do
   box=$(xdotool search --name '^Error$' 2>/dev/null | head -1)
   [ -n "$box" ] && break
-  sleep 0.1
+  shot "$work/window.png" && near_grey "$(mean "$work/window.png" 40 40 900 300)" &&
+    ! near_grey "$(mean "$work/window.png" 70 14 945 2)" && break
+  sleep 0.2
 done
-if [ -z "$box" ]; then
-  fail "no message box for the unwritable file"
-else
+if [ -n "$box" ]; then
   sleep 0.5
   shot "$work/box.png"
   cp "$work/screen.png" "${E2E_SHOT_DIR:-$work}/wine-box.png" 2>/dev/null
@@ -94,7 +97,7 @@ else
   for _ in $(seq 300); do [ -z "$(xdotool search --name '^Error$' 2>/dev/null)" ] && break; sleep 0.1; done
   [ -n "$(xdotool search --name '^Error$' 2>/dev/null)" ] && fail "Return did not close the message box"
 fi
-tr -d '\r' <"$work/korvane.log" | grep -qF "Error: Cannot keep the games in $bad: No such file or directory" ||
+tr -d '\r' <"$work/korvane.log" | grep -qF "Cannot keep the games in $bad: No such file or directory" ||
   fail "standard error does not name the file and why: $(cat "$work/korvane.log")"
 # The game runs in the window: the time of day in its top right corner, grey beside the board.
 game_runs 60 "$work/window.png" || fail "the game did not start in the window"

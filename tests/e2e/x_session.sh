@@ -131,40 +131,27 @@ wait_for_game() {
   [ "${#before[@]}" -eq 64 ] || { fail "could not read the board"; exit 1; }
 }
 
-# Waits up to 30 s for the menu strip (the header area, 1000 x 95 at (10, 0)) to differ from
-# the screenshot $1; the last screenshot is left in $2. Fails when it never opens.
-wait_for_menu() {
-  local deadline=$((SECONDS + 30))
-  while [ $SECONDS -lt $deadline ]; do
-    if shot "$2" && [ "$(distance "$(mean "$2" 1000 95 10 0)" "$(mean "$1" 1000 95 10 0)")" -ge 6 ]; then
-      return 0
-    fi
-    sleep 0.2
-  done
-  fail "the menu strip did not open"
-  return 1
-}
-
-# Drags as a person does: presses at ($1, $2), moves down the column through the y's that
-# follow, releases, and moves the pointer out of the way of the board squares.
-person_drags() {
-  local x=$1 y
-  xdotool mousemove "$x" "$2"
-  shift 2
+# 1. e2-e4 dragged with the mouse: the e-file is x 270..333 and rank 2 y 478..538, rank 4
+# y 356..416 (the pointer's position, whose hot spot lies 30 right and 33 below). The pointer
+# is left out of the way of the board squares (it stays on the board's edge).
+drag_e2_e4() {
+  sleep 0.5
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool mousemove 300 500
   sleep 0.3
   xdotool mousedown 1
-  for y in "$@"; do sleep 0.1; xdotool mousemove "$x" "$y"; done
+  for y in 480 450 420 400 390; do sleep 0.1; xdotool mousemove 300 "$y"; done
   sleep 0.3
   xdotool mouseup 1
   sleep 0.5
   xdotool mousemove 800 300
 }
 
-# Waits up to $1 seconds for the engine's answer to White's move: a black piece has left rows
-# 0 and 1 (against `before`), and the panel shows the move line (700, 480) and the new line
-# (700, 500), which follow the board. The last screenshot is $work/after.png, its squares `after`.
-engine_answered() {
-  local deadline=$((SECONDS + $1)) moved i
+# Waits up to 40 s for the engine's answer to 1. e2-e4 (it thinks its ten seconds): a black
+# piece leaves rows 0 and 1, and the panel shows the move line (480) and the new line (500),
+# drawn after the board. The last screenshot is left in $work/after.png, its squares in `after`.
+wait_for_answer() {
+  local deadline=$((SECONDS + 40)) moved i
   while [ $SECONDS -lt $deadline ]; do
     sleep 0.2
     shot "$work/after.png" || continue
@@ -177,6 +164,20 @@ engine_answered() {
     if [ "$moved" -eq 1 ] && [ "$(ink "$work/after.png" 300 16 700 480)" -gt 0 ] &&
       [ "$(ink "$work/after.png" 300 16 700 500)" -gt 0 ]; then return 0; fi
   done
+  return 1
+}
+
+# Waits up to 30 s for the menu strip (the header area, 1000 x 95 at (10, 0)) to differ from
+# the screenshot $1; the last screenshot is left in $2. Fails when it never opens.
+wait_for_menu() {
+  local deadline=$((SECONDS + 30))
+  while [ $SECONDS -lt $deadline ]; do
+    if shot "$2" && [ "$(distance "$(mean "$2" 1000 95 10 0)" "$(mean "$1" 1000 95 10 0)")" -ge 6 ]; then
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "the menu strip did not open"
   return 1
 }
 
