@@ -2,7 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -46,10 +50,42 @@ PgnWriter& writer() {
     return w;
 }
 
+// The file's name is UTF-8 (as the command line gives it on either system).
+std::filesystem::path pathOf(const std::string& name) {
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+#if defined(_WIN32)
+// Windows has no pipes in its file system to block on, and nothing is inherited.
+int openForAppending(const std::string& name) {
+    return ::_wopen(pathOf(name).c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+bool writable(const std::filesystem::path& p, bool) { return ::_waccess(p.c_str(), 2) == 0; }
+bool cutBack(int fd, long long size) { return ::_chsize_s(fd, size) == 0; }
+bool cutBack(const std::string& name, long long size) {
+    const int fd = ::_wopen(pathOf(name).c_str(), _O_WRONLY | _O_BINARY);
+    if (fd < 0) return false;
+    const bool cut = cutBack(fd, size);
+    return ::_close(fd) == 0 && cut;
+}
+void localTime(const std::time_t& now, std::tm& t) { ::localtime_s(&t, &now); }
+#else
+int openForAppending(const std::string& name) {
+    // Opened without blocking: a pipe nobody reads must not stop the game.
+    return ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+}
+bool writable(const std::filesystem::path& p, bool folder) {
+    return ::access(p.c_str(), W_OK | (folder ? X_OK : 0)) == 0;
+}
+bool cutBack(int fd, long long size) { return ::ftruncate(fd, off_t(size)) == 0; }
+bool cutBack(const std::string& name, long long size) { return ::truncate(name.c_str(), off_t(size)) == 0; }
+void localTime(const std::time_t& now, std::tm& t) { ::localtime_r(&now, &t); }
+#endif
+
 std::string today() {
     const std::time_t now = std::time(nullptr);
     std::tm t{};
-    ::localtime_r(&now, &t);
+    localTime(now, t);
     char text[40];
     return std::string(text, std::strftime(text, sizeof text, "%Y.%m.%d", &t));
 }
@@ -105,12 +141,11 @@ void writeLeftGame() {
 }  // namespace
 
 std::string appendWhole(const std::string& path, std::string_view text) {
-    // Opened without blocking: a pipe nobody reads must not stop the game.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    const int fd = openForAppending(path);
     if (fd < 0) return std::strerror(errno);
     struct stat st {};
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const off_t before = regular ? st.st_size : 0;
+    const long long before = regular ? st.st_size : 0;
     size_t done = 0;
     int error = 0;
     while (done < text.size()) {
@@ -125,11 +160,11 @@ std::string appendWhole(const std::string& path, std::string_view text) {
     }
     // A fragment would be read as the head of the next game appended behind it.
     std::string cut;
-    if (error && done > 0 && regular && ::ftruncate(fd, before) != 0)
+    if (error && done > 0 && regular && !cutBack(fd, before))
         cut = std::string(" (the part written stays: ") + std::strerror(errno) + ")";
     if (::close(fd) != 0 && !error) {
         error = errno;
-        if (regular && ::truncate(path.c_str(), before) != 0)
+        if (regular && !cutBack(path, before))
             cut = std::string(" (the part written stays: ") + std::strerror(errno) + ")";
     }
     return error ? std::strerror(error) + cut : "";
@@ -151,15 +186,15 @@ std::string keepGamesIn(const std::string& path) {
     if (path.empty()) return "";
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
+    const fs::file_status st = fs::status(pathOf(path), ec);
     if (fs::exists(st)) {
         if (fs::is_directory(st)) return path + ": it is a folder";
-        if (::access(path.c_str(), W_OK) != 0) return path + ": " + std::strerror(errno);
+        if (!writable(pathOf(path), false)) return path + ": " + std::strerror(errno);
         return "";
     }
-    fs::path folder = fs::path(path).parent_path();
+    fs::path folder = pathOf(path).parent_path();
     if (folder.empty()) folder = ".";
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) return path + ": " + std::strerror(errno);
+    if (!writable(folder, true)) return path + ": " + std::strerror(errno);
     return "";
 }
 

@@ -26,7 +26,7 @@ a8_start=$(mean "$work/first.png" 60 55 45 146)
 [ "$(ink "$work/first.png" 200 14 10 35)" -eq 0 ] || fail "something stands at (10, 35) before the load"
 
 sleep 0.5
-xdotool windowfocus --sync "$window" 2>/dev/null
+timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
 # The right button opens the strip; the header line area becomes the menu picture.
 xdotool mousemove 300 300; sleep 0.3
 xdotool mousedown 3; sleep 0.15; xdotool mouseup 3

@@ -9,7 +9,7 @@ if [ ! -e "$run/Stellein.bmp" ] || [ ! -e "$run/PawnW.bmp" ]; then echo "skipped
 
 start_korvane || finish
 wait_for_game
-xdotool windowfocus --sync "$window" 2>/dev/null
+timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
 
 # Waits up to 20 s for the palette strip (x 40..1000, y 665..700) to differ from the first
 # screen ($1 = 1) or to be as on it ($1 = 0); the last screenshot is $work/now.png.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts korvane in a copy of its run folder under a private Xvfb, takes a screenshot of the
 # first screen and checks it: grey background, the header line, the player labels, the
-# option panel and, when the pictures are there, a piece on each of the 32 start squares.
+# option panel and, when the pictures are there, a piece on each of the 32 start squares, each
+# picture drawn where it belongs.
 # ESC must end the program with status 0. Then the same with every picture removed: the
 # texts are still there and the board area stays grey.
 # Usage: start_screen.sh KORVANE RUN_FOLDER. Exits 77 (skipped) when a tool is missing.
@@ -53,6 +54,8 @@ if [ -e "$run/Board.jpg" ] && [ -e "$run/RookS.bmp" ]; then
   # right, both on light squares.
   set -- ${squares[0]} ${squares[63]}
   [ $(( $1 + $2 + $3 )) -lt $(( $4 + $5 + $6 - 30 )) ] || fail "black is not at the top: a8 ${squares[0]}, h1 ${squares[63]}"
+  # Each picture at its place, pixel by pixel (the Wine test holds korvane.exe to the same).
+  start_position_drawn "$work/shot.png" || fail "the board and pieces are not drawn as their pictures"
 else
   echo "note: the run folder has no pictures; the board check is left out"
 fi

@@ -14,7 +14,8 @@ for c in /usr/bin/convert-im6.q16 /usr/bin/convert /usr/bin/magick; do
   if [ -x "$c" ] && "$c" -version 2>/dev/null | grep -q ImageMagick; then im=$c; break; fi
 done
 importer=$(command -v import-im6.q16 || command -v import || true)
-if [ -z "$im" ] || [ -z "$importer" ]; then echo "skipped: ImageMagick is not installed"; exit 77; fi
+comparer=$(command -v compare-im6.q16 || command -v compare || true)
+if [ -z "$im" ] || [ -z "$importer" ] || [ -z "$comparer" ]; then echo "skipped: ImageMagick is not installed"; exit 77; fi
 
 work=$(mktemp -d)
 server=""
@@ -63,6 +64,29 @@ square_means() {
     sort -n -k1,1 -k2,2 | awk '{print $3, $4, $5}'
 }
 shot() { "$importer" -window root "$1" 2>/dev/null; }
+
+# Whether the 8 x 8 squares of screenshot $1 show the start position as the picture files draw
+# it: "Board.jpg" at (10, 109), each piece picture with black transparent at its square (columns
+# 64 apart from x 43, rows 61 apart from y 144, one more before the third and the sixth row),
+# put together by ImageMagick, which reads the JPEG with libjpeg as the Linux build does. The
+# pointer's home on d5, e5, d4 and e4 is left out. Says how far they differ.
+start_position_drawn() {
+  local names=(Rook Knight Bishop Queen King Bishop Knight Rook) layers=() c r f off mae
+  for c in 0 1 2 3 4 5 6 7; do
+    for r in 0 1 6 7; do
+      case $r in 0) f=${names[c]}S ;; 1) f=PawnS ;; 6) f=PawnW ;; 7) f=${names[c]}W ;; esac
+      layers+=("(" "$run/$f.bmp" -transparent black ")" -geometry "+$((43 + 64 * c))+$((144 + 61 * r + (r >= 2) + (r >= 5)))" -composite)
+    done
+  done
+  "$im" -size 1024x768 xc:'rgb(191,191,191)' "$run/Board.jpg" -geometry +10+109 -composite "${layers[@]}" "$work/pictures.png"
+  "$im" "$work/pictures.png" -crop 512x488+43+144 +repage -fill gray -draw "rectangle 230,180 330,310" "$work/expected.png"
+  "$im" "$1" -crop 512x488+43+144 +repage -fill gray -draw "rectangle 230,180 330,310" "$work/squares.png"
+  # Decoders and the 16-bit buffers differ by a few levels; a piece out of place differs by far more.
+  off=$("$comparer" -metric AE -fuzz 15% "$work/squares.png" "$work/expected.png" null: 2>&1 | cut -d' ' -f1)
+  mae=$("$comparer" -metric MAE "$work/squares.png" "$work/expected.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+  echo "the board against its pictures: ${off:-?} pixels off, mean error ${mae:-?}"
+  [ "${off:-x}" -le 50 ] 2>/dev/null && awk -v e="${mae:-1}" 'BEGIN { exit !(e < 0.02) }'
+}
 
 # Starts korvane in folder $1 (default, or "": a fresh copy of the run folder) with the
 # options that follow, and waits for its window; sets program and window.
@@ -158,7 +182,7 @@ wait_for_menu() {
 }
 
 escape_ends_korvane() {
-  xdotool windowfocus --sync "$window" 2>/dev/null
+  timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
   xdotool key Escape
   local status=""
   for _ in $(seq 300); do

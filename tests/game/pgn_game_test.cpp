@@ -221,6 +221,7 @@ TEST_F(PgnGame, NothingPlayedNothingWritten) {
     EXPECT_FALSE(std::filesystem::exists(file_)) << "the file is opened only for a game";
 }
 
+#if !defined(_WIN32)  // Windows keeps no FIFOs in its file system
 TEST_F(PgnGame, APipeNobodyReadsDoesNotHoldTheGameUp) {
     std::filesystem::remove(file_);
     ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
@@ -230,6 +231,7 @@ TEST_F(PgnGame, APipeNobodyReadsDoesNotHoldTheGameUp) {
     ASSERT_EQ(run(), 0) << "ESC ended the program with the game unwritten";
     EXPECT_TRUE(std::filesystem::is_fifo(file_));
 }
+#endif
 
 // Games left for a new game, one after the other, each with 1. e4 and the engine's answer;
 // `beforeNewGame` runs as each is left (k = 1, 2, ...), before it is written.
@@ -346,10 +348,17 @@ TEST(PgnFile, WhatCannotBeWrittenIsToldWithoutCreatingAnything) {
     EXPECT_EQ(keepGamesIn(dir.string()), dir.string() + ": it is a folder");
     EXPECT_EQ(keepGamesIn((dir / "no" / "such" / "folder.pgn").string()),
               (dir / "no" / "such" / "folder.pgn").string() + ": No such file or directory");
-    if (::geteuid() != 0) {
+#if defined(_WIN32)
+    const bool privileged = false;  // a read-only file is read-only to everyone
+#else
+    const bool privileged = ::geteuid() == 0;
+#endif
+    if (!privileged) {
         std::ofstream(dir / "locked.pgn") << "";
         std::filesystem::permissions(dir / "locked.pgn", std::filesystem::perms::owner_read);
         EXPECT_EQ(keepGamesIn((dir / "locked.pgn").string()), (dir / "locked.pgn").string() + ": Permission denied");
+        // Windows removes no read-only file.
+        std::filesystem::permissions(dir / "locked.pgn", std::filesystem::perms::owner_all);
     }
     keepGamesIn("");
     std::filesystem::remove_all(dir);

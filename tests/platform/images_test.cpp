@@ -3,7 +3,13 @@
 #include <cstdio>
 #include <fstream>
 
+#if defined(_WIN32)
+#include <windows.h>
+// after windows.h, which it builds on
+#include <wincodec.h>
+#else
 #include <jpeglib.h>
+#endif
 
 #include "fixture.h"
 #include "platform/common/images.h"
@@ -182,6 +188,49 @@ TEST_F(Images, RandomlyDamagedPicturesAreDecodedSafely) {
     EXPECT_GT(decoded, 0);
 }
 
+// The four colour blocks of the JPEG tests, row by row in RGB.
+std::vector<std::uint8_t> colourBlocks(int w, int h) {
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool right = x >= w / 2, low = y >= h / 2;
+            const std::uint8_t colours[4][3] = {{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {191, 191, 191}};
+            const auto& c = colours[(low ? 2 : 0) + (right ? 1 : 0)];
+            std::copy(c, c + 3, &rgb[(static_cast<std::size_t>(y) * w + x) * 3]);
+        }
+    return rgb;
+}
+
+#if defined(_WIN32)
+// Writes a baseline JPEG of four colour blocks with the Windows Imaging Component.
+void writeJpeg(const std::string& file, int w, int h) {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) || true);
+    IWICImagingFactory* factory = nullptr;
+    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                           IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))));
+    IWICStream* stream = nullptr;
+    IWICBitmapEncoder* encoder = nullptr;
+    IWICBitmapFrameEncode* frame = nullptr;
+    IPropertyBag2* options = nullptr;
+    std::vector<std::uint8_t> bgr = colourBlocks(w, h);
+    for (std::size_t i = 0; i < bgr.size(); i += 3) std::swap(bgr[i], bgr[i + 2]);
+    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+    const bool ok =
+        SUCCEEDED(factory->CreateStream(&stream)) &&
+        SUCCEEDED(stream->InitializeFromFilename(std::filesystem::path(file).wstring().c_str(), GENERIC_WRITE)) &&
+        SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatJpeg, nullptr, &encoder)) &&
+        SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
+        SUCCEEDED(encoder->CreateNewFrame(&frame, &options)) && SUCCEEDED(frame->Initialize(options)) &&
+        SUCCEEDED(frame->SetSize(static_cast<UINT>(w), static_cast<UINT>(h))) &&
+        SUCCEEDED(frame->SetPixelFormat(&format)) && IsEqualGUID(format, GUID_WICPixelFormat24bppBGR) &&
+        SUCCEEDED(frame->WritePixels(static_cast<UINT>(h), static_cast<UINT>(w * 3), static_cast<UINT>(bgr.size()),
+                                     bgr.data())) &&
+        SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+    for (IUnknown* u : std::initializer_list<IUnknown*>{options, frame, encoder, stream, factory})
+        if (u) u->Release();
+    ASSERT_TRUE(ok);
+}
+#else
 // Writes a baseline JPEG of four colour blocks with libjpeg.
 void writeJpeg(const std::string& file, int w, int h) {
     jpeg_compress_struct info;
@@ -198,21 +247,16 @@ void writeJpeg(const std::string& file, int w, int h) {
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
     jpeg_start_compress(&info, TRUE);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(w) * 3);
+    std::vector<std::uint8_t> rgb = colourBlocks(w, h);
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const bool right = x >= w / 2, low = y >= h / 2;
-            const std::uint8_t rgb[4][3] = {{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {191, 191, 191}};
-            const auto& c = rgb[(low ? 2 : 0) + (right ? 1 : 0)];
-            row[3 * x] = c[0], row[3 * x + 1] = c[1], row[3 * x + 2] = c[2];
-        }
-        JSAMPROW rows[1] = {row.data()};
+        JSAMPROW rows[1] = {&rgb[static_cast<std::size_t>(y) * w * 3]};
         jpeg_write_scanlines(&info, rows, 1);
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     std::fclose(f);
 }
+#endif
 
 TEST_F(Images, JpegPicturesLoadWithTheirColours) {
     const std::string file = path("Board.jpg");
@@ -221,16 +265,16 @@ TEST_F(Images, JpegPicturesLoadWithTheirColours) {
     const Sprite& s = sprite(1);
     ASSERT_EQ(s.width, 64);
     ASSERT_EQ(s.height, 48);
-    auto near = [](Pixel p, unsigned r, unsigned g, unsigned b) {
+    auto nearColour = [](Pixel p, unsigned r, unsigned g, unsigned b) {
         unsigned pr, pg, pb;
         detail::unpackPixel(p, pr, pg, pb);
         auto close = [](unsigned a, unsigned e) { return (a > e ? a - e : e - a) <= 16; };
         return close(pr, r) && close(pg, g) && close(pb, b);
     };
-    EXPECT_TRUE(near(at(s, 8, 8), 200, 30, 30));
-    EXPECT_TRUE(near(at(s, 56, 8), 30, 200, 30));
-    EXPECT_TRUE(near(at(s, 8, 40), 30, 30, 200));
-    EXPECT_TRUE(near(at(s, 56, 40), 191, 191, 191));
+    EXPECT_TRUE(nearColour(at(s, 8, 8), 200, 30, 30));
+    EXPECT_TRUE(nearColour(at(s, 56, 8), 30, 200, 30));
+    EXPECT_TRUE(nearColour(at(s, 8, 40), 30, 30, 200));
+    EXPECT_TRUE(nearColour(at(s, 56, 40), 191, 191, 191));
 
     // Damaged copies of it are refused or decoded, never read past.
     std::vector<std::uint8_t> bytes;
@@ -322,12 +366,20 @@ TEST_F(Images, OnlyRegularFilesWithinTheBoundArePictures) {
     const std::string good = path("good.bmp");
     ASSERT_TRUE(detail::writeBmp(good, s));
 
+#if defined(_WIN32)
+    // Windows has devices under reserved names in every folder, and no FIFOs in its file system.
+    const char* devices[] = {"NUL", "CON"};
+#else
     ASSERT_EQ(::mkfifo(path("fifo.bmp").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", dir / "zero.bmp");
+    const char* devices[] = {"fifo.bmp", "zero.bmp"};
+#endif
     std::filesystem::create_directories(dir / "folder.bmp");
     std::filesystem::copy_file(good, dir / "large.bmp");
     std::filesystem::resize_file(dir / "large.bmp", detail::MaxPictureFileBytes + 1);
-    for (const char* name : {"fifo.bmp", "zero.bmp", "folder.bmp", "large.bmp", "missing.bmp"}) {
+    std::vector<std::string> names(std::begin(devices), std::end(devices));
+    names.insert(names.end(), {"folder.bmp", "large.bmp", "missing.bmp"});
+    for (const std::string& name : names) {
         ASSERT_TRUE(loadSprite(7, good));
         EXPECT_FALSE(loadSprite(7, path(name))) << name;
         EXPECT_TRUE(sprite(7).empty()) << name;
@@ -336,10 +388,13 @@ TEST_F(Images, OnlyRegularFilesWithinTheBoundArePictures) {
         EXPECT_TRUE(bytes.empty()) << name;
     }
 
-    // A link to a picture is read through, and a file of exactly the bound is read whole.
+#if !defined(_WIN32)
+    // A link to a picture is read through.
     std::filesystem::create_symlink(good, dir / "link.bmp");
     EXPECT_TRUE(loadSprite(7, path("link.bmp")));
     EXPECT_EQ(sprite(7).pixels, s.pixels);
+#endif
+    // A file of exactly the bound is read whole.
     std::filesystem::resize_file(dir / "large.bmp", detail::MaxPictureFileBytes);
     Bytes bytes;
     ASSERT_TRUE(detail::readWholeFile(path("large.bmp"), bytes));

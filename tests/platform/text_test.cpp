@@ -32,31 +32,45 @@ TEST(FontLookup, EveryFaceTheProgramNamesFindsARealFont) {
     struct Case {
         const char* face;
         int size;
-        const char* family;  // the family chosen for it
+        const char* family;  // the family chosen for it where the face is not installed
+        const char* own;     // the face's own family (Windows has them)
         bool bold, italic;
         int pixels;  // points at 96 dpi
     };
     const Case cases[] = {
-        {"Arial", 9, "Liberation Sans", false, false, 12},
-        {"Arial", 12, "Liberation Sans", false, false, 16},
-        {"Arial Fett", 10, "Liberation Sans", true, false, 13},
-        {"Arial Fett", 12, "Liberation Sans", true, false, 16},
-        {"Arial Black", 12, "DejaVu Sans", true, false, 16},
-        {"Symbol", 14, "Standard Symbols PS", false, false, 19},
-        {"Wingdings", 12, "DejaVu Sans", false, false, 16},
-        {"Palatino Linotype Fett Kursiv", 16, "P052", true, true, 21},
+        {"Arial", 9, "Liberation Sans", "Arial", false, false, 12},
+        {"Arial", 12, "Liberation Sans", "Arial", false, false, 16},
+        {"Arial Fett", 10, "Liberation Sans", "Arial", true, false, 13},
+        {"Arial Fett", 12, "Liberation Sans", "Arial", true, false, 16},
+        {"Arial Black", 12, "DejaVu Sans", "Arial Black", true, false, 16},
+#if defined(_WIN32)
+        // GDI reaches only the Unicode characters of a symbol font's stand-in: one with Greek.
+        {"Symbol", 14, "Liberation Serif", "Symbol", false, false, 19},
+#else
+        {"Symbol", 14, "Standard Symbols PS", "Symbol", false, false, 19},
+#endif
+        {"Wingdings", 12, "DejaVu Sans", "Wingdings", false, false, 16},
+        {"Palatino Linotype Fett Kursiv", 16, "P052", "Palatino Linotype", true, true, 21},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.face);
         const FontHandle h = loadFont(1, c.face, c.size);
         ASSERT_NE(h, 0);
         const FontInfo info = fontInfo(h);
+#if defined(_WIN32)
+        // GDI names the face it chose, not its file.
+        EXPECT_TRUE(info.family == c.family || info.family == c.own) << info.family;
+#else
         EXPECT_EQ(info.family, c.family);
-        EXPECT_EQ(info.bold, c.bold);
+        EXPECT_TRUE(std::filesystem::exists(info.file)) << info.file;
+#endif
+        // A heavy face drawn by a stand-in is its bold; the face itself is bold only when asked.
+        const bool bold =
+            info.family == c.own ? std::string_view(c.face).find("Fett") != std::string_view::npos : c.bold;
+        EXPECT_EQ(info.bold, bold);
         EXPECT_EQ(info.italic, c.italic);
         EXPECT_EQ(info.pixelSize, c.pixels);
-        EXPECT_TRUE(std::filesystem::exists(info.file)) << info.file;
-        if (c.bold) {
+        if (bold) {
             EXPECT_NE(info.style.find("Bold"), std::string::npos) << info.style;  // a real bold face
         }
         if (c.italic) {

@@ -80,7 +80,9 @@ TEST_F(InfoPanelTest, TheMateAnnouncementFollowsTheScoresOfTheSearch) {
         }
         const TextRecord r = drawnTwice(100, 750);
         EXPECT_EQ(trimmedRight(r.text), c.shown) << where;
-        if (*c.shown) EXPECT_EQ(r.text.substr(0, std::strlen(c.shown) + 3), std::string(c.shown) + "   ");
+        if (*c.shown) {
+            EXPECT_EQ(r.text.substr(0, std::strlen(c.shown) + 3), std::string(c.shown) + "   ");
+        }
         EXPECT_EQ(r.front, BlackColour);
         EXPECT_EQ(r.face, "Arial Fett");
     }

@@ -9,6 +9,10 @@
 
 namespace korvane::detail {
 
+// The program's pictures are at most 1024 x 768; anything past this is no picture of ours,
+// and a header may claim any size.
+inline constexpr int MaxPictureSide = 4096;
+
 // Decodes a BMP (uncompressed 1, 4, 8, 16, 24 or 32 bits, or 8/4-bit run-length coded) or a
 // JPEG picture, told apart by its first bytes. False on anything it cannot read, on a file
 // too short for the size its header claims, on more than 4096 pixels a side, and on a JPEG

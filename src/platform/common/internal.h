@@ -19,6 +19,9 @@ bool buffersOpen();
 void swapBuffers();
 int frontIndex();
 Pixel* buffer(int index);
+// The buffers live in memory the backend holds (ScreenWidth x ScreenHeight pixels each, row by
+// row), with their content so far copied in; nullptr takes them back into the common layer.
+void useBufferMemory(Pixel* first, Pixel* second);
 
 // Everything the common layer holds open: sprites, the font slots, files.
 void releaseCommon();
@@ -62,6 +65,12 @@ std::string resolvePath(std::string_view name);
 // The bound is far above a full-screen picture at 32 bits per pixel (3 MiB).
 inline constexpr std::uintmax_t MaxPictureFileBytes = 16u << 20;
 bool readWholeFile(std::string_view name, std::vector<std::uint8_t>& bytes);
+
+#if defined(_WIN32)
+// A path for the wide file calls: UTF-8 when the bytes are valid UTF-8, else Windows-1252.
+std::wstring widePath(std::string_view path);
+std::string utf8FromWide(std::wstring_view text);
+#endif
 
 // Mouse input as it happened, cut into readings. A reading takes the events up to and
 // including the first that changes the buttons, so a press is read where the button went

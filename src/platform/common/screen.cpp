@@ -12,6 +12,7 @@ namespace {
 
 struct Buffers {
     std::vector<Pixel> pixels[2];
+    Pixel* memory[2] = {nullptr, nullptr};  // the vectors', or a backend's (DIB sections on Windows)
     int front = 0;
     bool open = false;
 };
@@ -29,8 +30,8 @@ std::map<int, Sprite>& sprites() {
 // Drawing before openScreen lands in buffers all the same, so nothing needs a guard.
 Pixel* back() {
     Buffers& b = buffers();
-    if (b.pixels[0].empty()) detail::openBuffers();
-    return b.pixels[1 - b.front].data();
+    if (!b.memory[0]) detail::openBuffers();
+    return b.memory[1 - b.front];
 }
 
 detail::SpriteObserver spriteObserver = nullptr;
@@ -61,24 +62,52 @@ namespace detail {
 
 void openBuffers() {
     Buffers& b = buffers();
-    for (auto& p : b.pixels) p.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
+    constexpr std::size_t size = static_cast<std::size_t>(ScreenWidth) * ScreenHeight;
+    for (int i = 0; i < 2; ++i) {
+        if (b.memory[i] && b.pixels[i].empty()) {
+            std::fill(b.memory[i], b.memory[i] + size, Pixel{0});
+            continue;
+        }
+        b.pixels[i].assign(size, 0);
+        b.memory[i] = b.pixels[i].data();
+    }
     b.front = 0;
     b.open = true;
+}
+
+void useBufferMemory(Pixel* first, Pixel* second) {
+    Buffers& b = buffers();
+    constexpr std::size_t size = static_cast<std::size_t>(ScreenWidth) * ScreenHeight;
+    Pixel* given[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        // What was drawn before the change stays.
+        if (given[i]) {
+            if (b.memory[i]) std::copy(b.memory[i], b.memory[i] + size, given[i]);
+            else std::fill(given[i], given[i] + size, Pixel{0});
+            b.pixels[i].clear();
+            b.pixels[i].shrink_to_fit();
+            b.memory[i] = given[i];
+        } else {
+            if (b.memory[i] && b.pixels[i].empty()) b.pixels[i].assign(b.memory[i], b.memory[i] + size);
+            else if (b.pixels[i].empty()) b.pixels[i].assign(size, 0);
+            b.memory[i] = b.pixels[i].data();
+        }
+    }
 }
 
 void closeBuffers() { buffers().open = false; }
 bool buffersOpen() { return buffers().open; }
 
 void swapBuffers() {
-    if (buffers().pixels[0].empty()) openBuffers();
+    if (!buffers().memory[0]) openBuffers();
     buffers().front ^= 1;
 }
 
 int frontIndex() { return buffers().front; }
 
 Pixel* buffer(int index) {
-    if (buffers().pixels[0].empty()) openBuffers();
-    return buffers().pixels[index & 1].data();
+    if (!buffers().memory[0]) openBuffers();
+    return buffers().memory[index & 1];
 }
 
 void releaseSprites() { sprites().clear(); }

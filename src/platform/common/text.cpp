@@ -1,27 +1,15 @@
-// Drawing state, fonts (fontconfig + FreeType), text and lines.
+// Drawing state, character sets and face names shared by the font backends, and lines.
 #include "platform/text.h"
 
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_SYNTHESIS_H
-#include FT_TRUETYPE_TABLES_H
-
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstdlib>
-#include <map>
-#include <memory>
-#include <unordered_map>
 
+#include "platform/common/drawing.h"
 #include "platform/common/images.h"
-#include "platform/common/internal.h"
 
 namespace korvane {
 namespace {
-
-// ---- Character sets ------------------------------------------------------------------
 
 constexpr char32_t Cp1252High[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
@@ -59,20 +47,15 @@ constexpr ByteGlyph WingdingsGlyphs[] = {
     {0xED, 0x2B0B}, {0xEE, 0x2B0A}, {0xEF, 0x21E6}, {0xF0, 0x21E8}, {0xF1, 0x21E7}, {0xF2, 0x21E9}, {0xF3, 0x2B04},
     {0xF4, 0x21F3}, {0xFB, 0x2717}, {0xFC, 0x2713}, {0xFD, 0x2612}, {0xFE, 0x2611}};
 
+}  // namespace
+
+namespace detail {
+
 std::string lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
-
-enum class SymbolSet { None, Symbol, Wingdings };
-
-// Splits "Palatino Linotype Fett Kursiv" into the family and its style words.
-struct FaceName {
-    std::string family;
-    bool bold = false;
-    bool italic = false;
-};
 
 FaceName parseFace(std::string_view face) {
     FaceName f;
@@ -104,44 +87,7 @@ SymbolSet symbolSetOf(std::string_view face) {
     return SymbolSet::None;
 }
 
-// ---- Fonts ---------------------------------------------------------------------------
-
-struct Glyph {
-    std::vector<std::uint8_t> coverage;
-    int width = 0, height = 0, left = 0, top = 0, advance = 0;
-};
-
-struct FaceFile {
-    std::string file;
-    int index = 0;
-    std::string family, style;
-    bool synthBold = false, synthItalic = false;
-};
-
-struct Font {
-    FontInfo info;
-    SymbolSet symbols = SymbolSet::None;
-    int requestSize = 0;
-    FT_Face primary = nullptr;
-    FT_Face fallback = nullptr;
-    bool primaryBold = false, primaryItalic = false;
-    bool fallbackBold = false, fallbackItalic = false;
-    std::unordered_map<char32_t, Glyph> glyphs;
-};
-
-struct Fonts {
-    FT_Library library = nullptr;
-    std::vector<std::unique_ptr<Font>> all;  // handle = index + 1
-    std::map<std::pair<std::string, int>, FontHandle> byName;
-};
-
-Fonts& fonts() {
-    static Fonts f;
-    return f;
-}
-
-// Families tried for a face, best first.
-std::vector<std::string> candidates(const std::string& family, bool& bold) {
+std::vector<std::string> fontCandidates(const std::string& family, bool& bold) {
     const std::string f = lower(family);
     if (f == "arial") return {"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans"};
     if (f == "arial black") {
@@ -157,165 +103,6 @@ std::vector<std::string> candidates(const std::string& family, bool& bold) {
     if (f == "times new roman") return {"Liberation Serif", "Nimbus Roman", "DejaVu Serif"};
     if (f == "courier new") return {"Liberation Mono", "Nimbus Mono PS", "DejaVu Sans Mono"};
     return {family, "DejaVu Sans"};
-}
-
-bool findFace(const std::string& family, bool bold, bool italic, bool exactFamily, FaceFile& out) {
-    static const bool ready = [] {
-        if (!FcInit()) return false;
-        std::atexit(FcFini);  // fontconfig keeps its configuration until told to let go
-        return true;
-    }();
-    if (!ready) return false;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match) return false;
-    bool ok = false;
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        bool familyMatches = !exactFamily;
-        FcChar8* name = nullptr;
-        std::string firstName;
-        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-            if (i == 0) firstName = reinterpret_cast<const char*>(name);
-            if (lower(reinterpret_cast<const char*>(name)) == lower(family)) familyMatches = true;
-        }
-        if (familyMatches) {
-            ok = true;
-            out.file = reinterpret_cast<const char*>(file);
-            out.family = firstName;
-            FcChar8* style = nullptr;
-            out.style = FcPatternGetString(match, FC_STYLE, 0, &style) == FcResultMatch
-                            ? reinterpret_cast<const char*>(style)
-                            : "";
-            int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-            FcPatternGetInteger(match, FC_INDEX, 0, &index);
-            FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-            FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-            out.index = index;
-            out.synthBold = bold && weight < FC_WEIGHT_DEMIBOLD;
-            out.synthItalic = italic && slant == FC_SLANT_ROMAN;
-        }
-    }
-    FcPatternDestroy(match);
-    return ok;
-}
-
-bool lookUp(const std::string& family, bool& bold, bool italic, FaceFile& out) {
-    const auto list = candidates(family, bold);
-    for (const auto& name : list)
-        if (findFace(name, bold, italic, true, out)) return true;
-    return findFace(list.front(), bold, italic, false, out);
-}
-
-FT_Face openFace(const FaceFile& f, int pixels) {
-    Fonts& all = fonts();
-    if (!all.library && FT_Init_FreeType(&all.library) != 0) return nullptr;
-    FT_Face face = nullptr;
-    if (FT_New_Face(all.library, f.file.c_str(), f.index, &face) != 0) return nullptr;
-    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
-    return face;
-}
-
-// Cell metrics as a Windows text cell has them: the font's win ascent and descent.
-void cellMetrics(FT_Face face, int pixels, int& ascent, int& descent) {
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    if (os2 && os2->version != 0xFFFF && os2->usWinAscent > 0 && face->units_per_EM > 0) {
-        const long em = face->units_per_EM;
-        ascent = static_cast<int>((static_cast<long>(os2->usWinAscent) * pixels + em - 1) / em);
-        descent = static_cast<int>((static_cast<long>(os2->usWinDescent) * pixels + em - 1) / em);
-        return;
-    }
-    ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
-    descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
-}
-
-Font* fontOf(FontHandle h) {
-    Fonts& all = fonts();
-    if (h <= 0 || h > static_cast<int>(all.all.size())) return nullptr;
-    return all.all[static_cast<std::size_t>(h - 1)].get();
-}
-
-const Glyph& glyphOf(Font& font, char32_t c) {
-    auto it = font.glyphs.find(c);
-    if (it != font.glyphs.end()) return it->second;
-    Glyph g;
-    FT_Face face = font.primary;
-    bool bold = font.primaryBold, italic = font.primaryItalic;
-    FT_UInt index = face ? FT_Get_Char_Index(face, c) : 0;
-    if (index == 0 && font.fallback) {
-        const FT_UInt other = FT_Get_Char_Index(font.fallback, c);
-        if (other != 0) face = font.fallback, index = other, bold = font.fallbackBold, italic = font.fallbackItalic;
-    }
-    if (face) {
-        FT_Matrix shear{0x10000, italic ? 0x0366A : 0, 0, 0x10000};
-        FT_Set_Transform(face, italic ? &shear : nullptr, nullptr);
-        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
-            FT_GlyphSlot slot = face->glyph;
-            if (bold) FT_GlyphSlot_Embolden(slot);
-            if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
-                const FT_Bitmap& bm = slot->bitmap;
-                g.width = static_cast<int>(bm.width);
-                g.height = static_cast<int>(bm.rows);
-                g.left = slot->bitmap_left;
-                g.top = slot->bitmap_top;
-                g.coverage.assign(static_cast<std::size_t>(g.width) * g.height, 0);
-                for (int y = 0; y < g.height; ++y) {
-                    const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
-                    for (int x = 0; x < g.width; ++x) {
-                        unsigned char v;
-                        if (bm.pixel_mode == FT_PIXEL_MODE_MONO) v = ((row[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0;
-                        else v = row[x];
-                        g.coverage[static_cast<std::size_t>(y) * g.width + x] = v;
-                    }
-                }
-            }
-            g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-        }
-        FT_Set_Transform(face, nullptr, nullptr);
-    }
-    return font.glyphs.emplace(c, std::move(g)).first->second;
-}
-
-// ---- Drawing state -------------------------------------------------------------------
-
-struct DrawState {
-    int mode = DrawOpaque;
-    RgbColour front = 0xFFFFFF;
-    RgbColour back = 0;
-    FontHandle font = 0;
-    bool drawing = false;
-    detail::TextObserver observer = nullptr;
-};
-
-DrawState& state() {
-    static DrawState s;
-    return s;
-}
-
-Pixel* backPixels() { return detail::buffer(1 - detail::frontIndex()); }
-
-void fillRect(int x, int y, int w, int h, Pixel p) {
-    const int x0 = std::max(0, x), y0 = std::max(0, y);
-    const int x1 = std::min(ScreenWidth, x + w), y1 = std::min(ScreenHeight, y + h);
-    Pixel* buf = backPixels();
-    for (int row = y0; row < y1; ++row)
-        std::fill(buf + static_cast<std::size_t>(row) * ScreenWidth + x0,
-                  buf + static_cast<std::size_t>(row) * ScreenWidth + x1, p);
-}
-
-Font* currentFont() {
-    DrawState& s = state();
-    if (!s.font) s.font = loadFont(0, "Arial", 12);
-    return fontOf(s.font);
 }
 
 char32_t glyphIn(SymbolSet set, unsigned char byte) {
@@ -334,18 +121,41 @@ char32_t glyphIn(SymbolSet set, unsigned char byte) {
     return unicodeFromWindows1252(byte);
 }
 
-template <class Visit>
-void layOut(Font& font, std::string_view text, Visit visit) {
-    int pen = 0;
-    for (unsigned char byte : text) {
-        if (byte == 0) continue;  // a zero byte in a text buffer stands for no character
-        const Glyph& g = glyphOf(font, glyphIn(font.symbols, byte));
-        visit(pen, g);
-        pen += g.advance;
-    }
+int pixelsForPoints(int size) { return std::max(1, (std::abs(size) * 96 + 36) / 72); }
+
+DrawingState& drawState() {
+    static DrawingState s;
+    return s;
 }
 
-}  // namespace
+Pixel* backPixels() { return buffer(1 - frontIndex()); }
+
+void fillRect(int x, int y, int w, int h, Pixel p) {
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(ScreenWidth, x + w), y1 = std::min(ScreenHeight, y + h);
+    Pixel* buf = backPixels();
+    for (int row = y0; row < y1; ++row)
+        std::fill(buf + static_cast<std::size_t>(row) * ScreenWidth + x0,
+                  buf + static_cast<std::size_t>(row) * ScreenWidth + x1, p);
+}
+
+void notifyText(int x, int y, std::string_view text, std::string_view face, int size) {
+    const DrawingState& s = drawState();
+    if (s.observer) s.observer({1 - frontIndex(), x, y, text, face, size, s.front, s.back, s.mode});
+}
+
+void setTextObserver(TextObserver observer) { drawState().observer = observer; }
+
+void resetDrawingState() {
+    DrawingState& s = drawState();
+    const TextObserver keep = s.observer;
+    s = DrawingState{};
+    s.observer = keep;
+}
+
+}  // namespace detail
+
+using namespace detail;
 
 // ---- Public: conversions ---------------------------------------------------------------
 
@@ -374,115 +184,19 @@ std::string utf8FromWindows1252(std::string_view text) {
 
 char32_t glyphForByte(std::string_view face, unsigned char byte) { return glyphIn(symbolSetOf(face), byte); }
 
-FontInfo fontInfo(FontHandle font) {
-    const Font* f = fontOf(font);
-    return f ? f->info : FontInfo{};
-}
+// ---- Public: drawing state and lines ----------------------------------------------------
 
-// ---- Public: fonts and text ------------------------------------------------------------
+void startDrawing() { drawState().drawing = true; }
+void stopDrawing() { drawState().drawing = false; }
+void setDrawingMode(int mode) { drawState().mode = mode; }
+void setFrontColour(RgbColour colour) { drawState().front = colour; }
+void setBackColour(RgbColour colour) { drawState().back = colour; }
+void setDrawingFont(FontHandle font) { drawState().font = font; }
 
-// One cached font per face and size serves every slot number.
-FontHandle loadFont(int, std::string_view face, int size) {
-    Fonts& all = fonts();
-    const auto key = std::make_pair(std::string(face), size);
-    if (auto it = all.byName.find(key); it != all.byName.end()) return it->second;
-    FaceName name = parseFace(face);
-    const int pixels = std::max(1, (std::abs(size) * 96 + 36) / 72);
-    bool bold = name.bold;
-    FaceFile primary;
-    if (!lookUp(name.family, bold, name.italic, primary)) return 0;
-    auto font = std::make_unique<Font>();
-    font->primary = openFace(primary, pixels);
-    if (!font->primary) return 0;
-    font->primaryBold = primary.synthBold;
-    font->primaryItalic = primary.synthItalic;
-    bool fallbackBold = bold;
-    FaceFile fallback;
-    if (lookUp("DejaVu Sans", fallbackBold, name.italic, fallback) && fallback.file != primary.file) {
-        font->fallback = openFace(fallback, pixels);
-        font->fallbackBold = fallback.synthBold;
-        font->fallbackItalic = fallback.synthItalic;
-    }
-    FontInfo& info = font->info;
-    info.face = std::string(face);
-    info.family = primary.family;
-    info.style = primary.style;
-    info.file = primary.file;
-    info.pixelSize = pixels;
-    info.bold = bold;
-    info.italic = name.italic;
-    font->symbols = symbolSetOf(face);
-    info.symbolFace = font->symbols != SymbolSet::None;
-    cellMetrics(font->primary, pixels, info.ascent, info.descent);
-    font->requestSize = size;
-    all.all.push_back(std::move(font));
-    const FontHandle handle = static_cast<FontHandle>(all.all.size());
-    all.byName[key] = handle;
-    return handle;
-}
-
-void setDrawingFont(FontHandle font) { state().font = font; }
-
-void startDrawing() { state().drawing = true; }
-void stopDrawing() { state().drawing = false; }
-void setDrawingMode(int mode) { state().mode = mode; }
-void setFrontColour(RgbColour colour) { state().front = colour; }
-void setBackColour(RgbColour colour) { state().back = colour; }
-
-int textWidth(std::string_view text) {
-    Font* font = currentFont();
-    if (!font) return 0;
-    int width = 0;
-    layOut(*font, text, [&](int pen, const Glyph& g) { width = pen + g.advance; });
-    return width;
-}
-
-int textHeight() {
-    Font* font = currentFont();
-    return font ? font->info.ascent + font->info.descent : 0;
-}
-
-void drawText(int x, int y, std::string_view text) {
-    DrawState& s = state();
-    Font* font = currentFont();
-    if (s.observer) {
-        s.observer({1 - detail::frontIndex(), x, y, text, font ? std::string_view(font->info.face) : std::string_view(),
-                    font ? font->requestSize : 0, s.front, s.back, s.mode});
-    }
-    if (!font) return;
-    const int baseline = y + font->info.ascent;
-    if (s.mode == DrawOpaque) fillRect(x, y, textWidth(text), font->info.ascent + font->info.descent, toPixel(s.back));
-    unsigned fr, fg, fb;
-    detail::unpackPixel(toPixel(s.front), fr, fg, fb);
-    Pixel* buf = backPixels();
-    layOut(*font, text, [&](int pen, const Glyph& g) {
-        const int gx = x + pen + g.left, gy = baseline - g.top;
-        for (int row = 0; row < g.height; ++row) {
-            const int py = gy + row;
-            if (py < 0 || py >= ScreenHeight) continue;
-            for (int col = 0; col < g.width; ++col) {
-                const int px = gx + col;
-                if (px < 0 || px >= ScreenWidth) continue;
-                const unsigned a = g.coverage[static_cast<std::size_t>(row) * g.width + col];
-                if (!a) continue;
-                Pixel& d = buf[static_cast<std::size_t>(py) * ScreenWidth + px];
-                if (a == 255) {
-                    d = toPixel(s.front);
-                    continue;
-                }
-                unsigned dr, dg, db;
-                detail::unpackPixel(d, dr, dg, db);
-                auto mix = [a](unsigned from, unsigned to) { return (from * (255 - a) + to * a + 127) / 255; };
-                d = detail::packPixel(mix(dr, fr), mix(dg, fg), mix(db, fb));
-            }
-        }
-    });
-}
-
-void fillRectangle(int x, int y, int width, int height) { fillRect(x, y, width, height, toPixel(state().back)); }
+void fillRectangle(int x, int y, int width, int height) { fillRect(x, y, width, height, toPixel(drawState().back)); }
 
 void drawLine(int x, int y, int width, int height) {
-    const Pixel p = toPixel(state().front);
+    const Pixel p = toPixel(drawState().front);
     Pixel* buf = backPixels();
     int x0 = x, y0 = y;
     const int x1 = x + width, y1 = y + height;
@@ -498,31 +212,5 @@ void drawLine(int x, int y, int width, int height) {
         if (e2 <= dx) err += dx, y0 += sy;
     }
 }
-
-namespace detail {
-
-void setTextObserver(TextObserver observer) { state().observer = observer; }
-
-void resetDrawingState() {
-    DrawState& s = state();
-    const TextObserver keep = s.observer;
-    s = DrawState{};
-    s.observer = keep;
-}
-
-void releaseFonts() {
-    Fonts& all = fonts();
-    for (auto& f : all.all) {
-        if (f->primary) FT_Done_Face(f->primary);
-        if (f->fallback) FT_Done_Face(f->fallback);
-    }
-    all.all.clear();
-    all.byName.clear();
-    if (all.library) FT_Done_FreeType(all.library);
-    all.library = nullptr;
-    state().font = 0;
-}
-
-}  // namespace detail
 
 }  // namespace korvane
