@@ -3,7 +3,9 @@
 // SetUp/FEN and the engine's comment, a game left by a new game or a test position, a
 // take-back, and no file at all when no game was played. A game that does not fit is not
 // written at all and told each time, on a full filesystem and with writes that fail half-way.
+#if !defined(_WIN32)
 #include <sys/mount.h>
+#endif
 #include <sys/stat.h>
 
 #include <ctime>
@@ -301,6 +303,7 @@ TEST_F(PgnGames, AWriteFailingHalfWayLeavesTheFileAsItWasAndIsToldEachTime) {
     EXPECT_NE(buffers[0], buffers[1]);
 }
 
+#if !defined(_WIN32)  // a small filesystem of its own needs Linux's mount
 // A tmpfs of 64 KB filled but for 60 bytes at the end of the file: the game does not fit and
 // nothing of it is written; once there is room again the next game is appended whole.
 TEST_F(PgnGames, OnAFullFilesystemNothingOfTheGameIsWritten) {
@@ -338,6 +341,7 @@ TEST_F(PgnGames, OnAFullFilesystemNothingOfTheGameIsWritten) {
     EXPECT_EQ(stderr_, "korvane: " + told + "\n");
     EXPECT_EQ(notices(), std::vector<std::string>(2, told));
 }
+#endif
 
 TEST(PgnFile, WhatCannotBeWrittenIsToldWithoutCreatingAnything) {
     const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "korvane-pgn-file";
