@@ -19,7 +19,7 @@ struct StrengthPoint {
 };
 
 constexpr StrengthPoint StrengthTable[] = {
-    {800, 400, 30}, {1100, 1500, 10}, {1350, 10000, 0}, {1500, 28000, 0}, {1700, 100000, 0},
+    {800, 300, 36}, {1100, 1500, 10}, {1350, 10000, 0}, {1500, 28000, 0}, {1700, 100000, 0},
 };
 constexpr int StrengthPoints = int(std::size(StrengthTable));
 static_assert(StrengthTable[0].elo == MinElo && StrengthTable[StrengthPoints - 1].elo == MaxElo);
