@@ -1,7 +1,8 @@
 // The strength limit of korvane-uci, for players who want an opponent they can beat: the
 // engine searches a bounded number of nodes and overlooks some of its moves at the root, as a
 // weaker player does. The Elo figures are those of matches against Stockfish's own limited
-// levels at 10 s + 0.1 s; the bound is in nodes, so a longer time control does not raise them.
+// levels at 10 s + 0.1 s (below its weakest level, against that level without a knight); the
+// bound is in nodes, so a longer time control does not raise them.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +33,6 @@ int eloForSkill(int skill);
 
 class StrengthSetting {
 public:
-    // The "option" lines of the limit, for the answer to "uci".
-    static std::string optionLines();
-
     // A "setoption" of one of the limit's options (`lowerName` in lower case): true when it
     // is one; a value it cannot take is refused through `complain`.
     bool setOption(const std::string& lowerName, const std::string& value,

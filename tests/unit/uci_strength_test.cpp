@@ -115,13 +115,17 @@ TEST(UciStrength, ALimitedSearchKeepsToItsNodesAndPlaysLegally) {
     }
 }
 
-TEST(Strength, EloSettingsGiveLimitsInOrder) {
+TEST(Strength, EloSettingsGiveLimitsInOrderWithoutJumps) {
+    // Every step of one Elo searches more nodes and overlooks no more moves, by small steps: a
+    // setting between two calibrated ones plays between them.
     StrengthLimit previous = strengthForElo(MinElo);
     EXPECT_GT(previous.missPercent, 0);
-    for (int elo = MinElo + 25; elo <= MaxElo; elo += 25) {
+    for (int elo = MinElo + 1; elo <= MaxElo; ++elo) {
         const StrengthLimit limit = strengthForElo(elo);
         EXPECT_GT(limit.nodes, previous.nodes) << elo;
+        EXPECT_LE(double(limit.nodes), previous.nodes * 1.02 + 1) << elo;
         EXPECT_LE(limit.missPercent, previous.missPercent) << elo;
+        EXPECT_GE(limit.missPercent, previous.missPercent - 1) << elo;
         previous = limit;
     }
     EXPECT_EQ(strengthForElo(MaxElo).missPercent, 0);
