@@ -30,7 +30,7 @@ struct Channel {
     explicit Channel(std::uint32_t m) : mask(m) {
         if (!m) return;
         while (!((m >> shift) & 1)) ++shift;
-        while (bits < 32 && ((m >> (shift + bits)) & 1)) ++bits;
+        while (shift + bits < 32 && ((m >> (shift + bits)) & 1)) ++bits;
     }
     unsigned get(std::uint32_t v) const {
         if (!bits) return 0;
