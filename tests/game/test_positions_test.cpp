@@ -142,7 +142,7 @@ protected:
         EXPECT_EQ(game.TimeMode, TimePerMove);
         EXPECT_EQ(presentation.BoardFlipped, 0);
         EXPECT_EQ(game.CustomStart, StandardStart);
-        const TextRecord hallo = textsAt(10, 705).at(0);
+        const TextRecord hallo = drawnTwice(10, 705);
         EXPECT_EQ(hallo.text, "Hallo!");
         EXPECT_EQ(hallo.mode, DrawTransparent);
         EXPECT_EQ(hallo.front, NoticeColour);
