@@ -10,6 +10,9 @@ name=$2
 runs=$3
 work=${4:-$build/work/$name}
 options=$(awk -v t="$name" '$1 == t { for (i = 3; i <= NF; i++) printf "%s ", $i }' "$here/targets.txt")
+# A small quarantine and short allocation stacks: the engine's large structures are made
+# afresh for every input, and the full defaults spent more time there than in the targets.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:malloc_context_size=4}
 rm -rf "$work"
 mkdir -p "$work/new"
 cd "$work"

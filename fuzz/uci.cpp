@@ -39,8 +39,13 @@ std::string bounded(const std::string& line) {
     for (std::string w; in >> w;) words.push_back(w);
     if (words.empty()) return line;
     if (words[0] == "bench" || words[0] == "quit") return "";
-    if (words[0] == "go" && words.size() > 1 && words[1] == "perft")
-        return words.size() == 3 && words[2].size() == 1 && words[2][0] > '2' ? "go perft 2" : line;
+    if (words[0] == "go" && words.size() == 3 && words[1] == "perft") {
+        // Depths the engine takes beyond 2 are cut to 2; the others it refuses itself.
+        const std::string& d = words[2];
+        const bool plain = d.find_first_not_of("+0123456789") == std::string::npos;
+        const bool refused = d.find_first_of("123456789") == std::string::npos;
+        return plain && !refused && d != "1" && d != "+1" ? "go perft 2" : line;
+    }
     if (words[0] == "go") return line + " nodes 1000";
     // A table of gigabytes is the user's choice, not a fault.
     if (words[0] == "setoption" && lowered(line).find("hash") != std::string::npos) {
