@@ -1,17 +1,9 @@
-// A picture file as the program loads its pictures: decoded, or refused with nothing made;
-// a decoded picture has as many pixels as its size says, within the bounds of a picture.
-#include <vector>
-
-#include "platform/common/images.h"
-#include "support.h"
-
-using namespace korvane;
+// JPEG pictures (see picture.h), through the system's libjpeg: it is not instrumented, so
+// the coverage that guides the mutations is the program's side of the decoding only.
+#include "picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::vector<uint8_t> bytes(data, data + size);
-    Sprite s;
-    if (!detail::decodeJpeg(bytes, s)) return 0;
-    fuzz::check(s.width > 0 && s.height > 0 && s.width <= 4096 && s.height <= 4096, "picture size");
-    fuzz::check(s.pixels.size() == size_t(s.width) * size_t(s.height), "pixels for the size");
-    return 0;
+    // The loader takes a JPEG by its marker FF D8 FF; libjpeg itself takes some others.
+    const bool marked = size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+    return korvane::fuzz::checkPicture(korvane::detail::decodeJpeg, data, size, marked);
 }
