@@ -94,7 +94,18 @@ std::string loadFen(std::string_view fen, int* gamePly, int* halfmoveClock) {
     if (castling != "-") {
         if (castling.find_first_not_of("KQkq") != std::string::npos) return "bad castling field";
     }
-    auto allows = [&](char right) { return castling.find(right) != std::string::npos; };
+    // A right counts only with its king and rook unmoved on their start squares: a right the
+    // pieces cannot use would keep them "unmoved" for the evaluation, and the FEN written
+    // back (which names only usable rights) would load into another position.
+    auto allows = [&](char right) {
+        if (castling.find(right) == std::string::npos) return false;
+        switch (right) {
+            case 'K': return board[95] == 0x56 && board[98] == 0x14;
+            case 'Q': return board[95] == 0x56 && board[91] == 0x54;
+            case 'k': return board[25] == 0x86 && board[28] == 0xC4;
+            default: return board[25] == 0x86 && board[21] == 0x84;
+        }
+    };
     // A king or rook on its start square has "moved" when no remaining right needs it.
     auto denyIfUnused = [&](Square s, PieceCode startByte, bool needed) {
         if (board[s] == startByte && !needed) board[s] |= MovedFlag;

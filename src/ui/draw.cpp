@@ -141,10 +141,8 @@ void showStatusMessage(std::string text, uint32_t colour) {
     drawTextTwice(100, 750, std::move(text), standardText(colour));
 }
 
-void showFileMissing() {
-    drawTexts({{10, 705, "Hallo!"}}, {1, 0x800000, 0xBFBFBF, "Arial Fett", 12});
-    flipBuffers();
-}
+// In both buffers, so that it stays readable until something is drawn over it.
+void showFileMissing() { drawTextTwice(10, 705, "Hallo!", {1, 0x800000, 0xBFBFBF, "Arial Fett", 12}); }
 
 std::string decimal(uint64_t value) { return std::to_string(value); }
 

@@ -183,13 +183,13 @@ void showWindow(Score alpha, Score beta) {
         const unsigned d = bound >= 0x8000 ? unsigned(bound - 0x8000) : unsigned(0x8000 - bound);
         return std::pair{decimal(d) + "         ", bound >= 0x8000 ? BlackColour : RedColour};
     };
-    const auto [a, aColour] = field(alpha);
-    const auto [b, bColour] = field(beta);
+    // Pairs, not structured bindings: clang 14 (the fuzz build) cannot capture those.
+    const auto a = field(alpha), b = field(beta);
     drawPassTwice([&](int) {
-        applyStyle({0, aColour, GreyColour, "Symbol", 14});
-        replaceText(800, 635, "a = " + a);
-        applyStyle({0, bColour, GreyColour, "Symbol", 14});
-        replaceText(900, 635, "b = " + b);
+        applyStyle({0, a.second, GreyColour, "Symbol", 14});
+        replaceText(800, 635, "a = " + a.first);
+        applyStyle({0, b.second, GreyColour, "Symbol", 14});
+        replaceText(900, 635, "b = " + b.first);
     });
 }
 

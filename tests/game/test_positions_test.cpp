@@ -2,11 +2,13 @@
 // to "tests", a file that is missing or no position, and a seeded random run of the parser.
 #include "game/test_positions.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
 
+#include "engine/perft.h"
 #include "menu_fixture.h"
 
 namespace korvane::testing {
@@ -142,7 +144,7 @@ protected:
         EXPECT_EQ(game.TimeMode, TimePerMove);
         EXPECT_EQ(presentation.BoardFlipped, 0);
         EXPECT_EQ(game.CustomStart, StandardStart);
-        const TextRecord hallo = textsAt(10, 705).at(0);
+        const TextRecord hallo = drawnTwice(10, 705);
         EXPECT_EQ(hallo.text, "Hallo!");
         EXPECT_EQ(hallo.mode, DrawTransparent);
         EXPECT_EQ(hallo.front, NoticeColour);
@@ -189,6 +191,19 @@ TEST_F(LoadTestPositionTest, BlackToMoveIsSeenFromBlacksSide) {
     EXPECT_EQ(game.HumanTurn, EngineToPlay);
     // EngineColour + BoardFlipped is 0 (8-bit): Black at the bottom.
     EXPECT_EQ(uint8_t(game.EngineColour + presentation.BoardFlipped), 0);
+}
+
+// The castling and en-passant fields are not read: a king and rook on their start squares may
+// castle though the field says "-", and the field's en-passant square gives no capture.
+TEST_F(LoadTestPositionTest, CastlingAndEnPassantFieldsAreNotRead) {
+    writeTest("fields", "4k3/8/8/3pP3/8/8/8/R3K3 w - d6 id \"fields\";\n");
+    ASSERT_TRUE(load("fields"));
+    recomputePositionState();  // as the game's start from the board does
+    std::vector<std::string> moves;
+    for (const auto& [m, count] : perftDivide(1)) moves.push_back(moveToUci(m, Colour::White));
+    EXPECT_NE(std::find(moves.begin(), moves.end(), "e1c1"), moves.end());
+    EXPECT_EQ(std::find(moves.begin(), moves.end(), "e5d6"), moves.end());
+    EXPECT_NE(std::find(moves.begin(), moves.end(), "e5e6"), moves.end());
 }
 
 TEST_F(LoadTestPositionTest, TypingIsEditedOnTheWay) {

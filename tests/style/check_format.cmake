@@ -1,4 +1,4 @@
-# Fails when a C++ file under src/, tests/, bench/ or tools/ differs from its clang-format
+# Fails when a C++ file under src/, tests/, bench/, tools/ or fuzz/ differs from its clang-format
 # layout, naming the files. The layer check's fixture keeps its deliberately wrong includes
 # as written.
 execute_process(COMMAND ${CLANG_FORMAT} --version OUTPUT_VARIABLE version)
@@ -7,7 +7,7 @@ if(NOT version MATCHES "version 14\\.")
   return()
 endif()
 file(GLOB_RECURSE files ${ROOT}/src/*.cpp ${ROOT}/src/*.h ${ROOT}/tests/*.cpp ${ROOT}/tests/*.h
-     ${ROOT}/bench/*.cpp ${ROOT}/bench/*.h ${ROOT}/tools/*.cpp ${ROOT}/tools/*.h)
+     ${ROOT}/bench/*.cpp ${ROOT}/bench/*.h ${ROOT}/tools/*.cpp ${ROOT}/tools/*.h ${ROOT}/fuzz/*.cpp ${ROOT}/fuzz/*.h)
 list(FILTER files EXCLUDE REGEX "/tests/layers/fixture/")
 execute_process(COMMAND ${CLANG_FORMAT} --dry-run --Werror ${files} RESULT_VARIABLE rc ERROR_VARIABLE errors
                 WORKING_DIRECTORY ${ROOT})

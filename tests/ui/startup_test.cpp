@@ -79,12 +79,13 @@ TEST_F(StartUpTest, FirstScreenWithoutAnyFileShowsTheTextsOnGrey) {
         EXPECT_EQ(r.front, BlackColour);
     }
 
-    // No "zufzahl.txt": the notice, once, on one buffer, and the built-in numbers.
-    const std::vector<TextRecord> notice = textsAt(10, 705);
-    ASSERT_EQ(notice.size(), 1u);
-    EXPECT_EQ(notice[0].text, "Hallo!");
-    EXPECT_EQ(notice[0].front, 0x800000u);
-    EXPECT_EQ(notice[0].mode, DrawTransparent);
+    // No "zufzahl.txt": the notice in both buffers (one alone would blink), and the built-in
+    // numbers.
+    ASSERT_EQ(textsAt(10, 705).size(), 2u);
+    const TextRecord notice = drawnTwice(10, 705);
+    EXPECT_EQ(notice.text, "Hallo!");
+    EXPECT_EQ(notice.front, 0x800000u);
+    EXPECT_EQ(notice.mode, DrawTransparent);
     EXPECT_EQ(core.RandomTable[0], 81u);
 
     // Grey where the board picture would be and beside it, in both buffers.

@@ -107,6 +107,30 @@ TEST(Fen, RoundTripsAndConventionFlags) {
     EXPECT_EQ(core.Board[95] & MovedFlag, MovedFlag);  // no right needs the king
 }
 
+// A right whose king or rook is not on its start square cannot be used: it is dropped, so
+// that the pieces carry the same flags as when the FEN had left it out.
+TEST(Fen, ARightWithoutItsKingAndRookIsDropped) {
+    struct Case {
+        const char* given;
+        const char* written;
+    } cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQRNKB w KQkq - 0 1",
+         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQRNKB w kq - 0 1"},
+        {"r3k2r/8/8/8/8/8/8/R3K2N w KQkq - 0 1", "r3k2r/8/8/8/8/8/8/R3K2N w Qkq - 0 1"},
+        {"r3k1r1/8/8/8/8/8/8/4K3 b KQkq - 0 1", "r3k1r1/8/8/8/8/8/8/4K3 b q - 0 1"},
+    };
+    for (const Case& c : cases) {
+        testing::setUpPosition(c.given);
+        const Core given = core;
+        EXPECT_EQ(toFen(), c.written);
+        testing::setUpPosition(c.written);
+        EXPECT_EQ(std::memcmp(given.Board, core.Board, sizeof core.Board), 0) << c.given;
+    }
+    // The king on e1 without its rook on h1 counts as moved, as with no right at all.
+    testing::setUpPosition("4k3/8/8/8/8/8/8/4K2N w K - 0 1");
+    EXPECT_EQ(core.Board[95], 0x56 | MovedFlag);
+}
+
 TEST(Fen, GamePlyFromMoveNumberAndSide) {
     int ply = -1, clock = -1;
     testing::setUpPosition();
