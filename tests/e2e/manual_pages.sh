@@ -43,7 +43,7 @@ printf 'uci\nquit\n' | "$uci" | sed -n 's/^option name \(.*\) type .*/\1/p' >"$w
 [ -s "$work/announced" ] || fail "korvane-uci announces no option"
 entries korvane-uci.6 "UCI OPTIONS" >"$work/page"
 same "UCI options" "$work/announced" "$work/page" "uci" korvane-uci.6
-awk '/^## korvane-uci/ { t = 1 } t && /^Options:/ { o = 1; next } o && /^\| `/ { print } o && /^Besides/ { exit }' \
+awk '/^## korvane-uci/ { t = 1 } t && /^Options[: ]/ { o = 1; next } o && /^\| `/ { print } o && /^Besides/ { exit }' \
   "$source/README.md" | sed 's/^| `\([^`]*\)`.*/\1/' >"$work/readme"
 same "UCI options" "$work/announced" "$work/readme" "uci" README.md
 
