@@ -19,5 +19,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 start=$SECONDS
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
-ctest --preset windows -j "$jobs"
+# A test that fails under Wine runs once more: a fresh prefix's first run has once lost a
+# process at its start, with no output from the program (never seen on the second run).
+ctest --preset windows -j "$jobs" --repeat until-pass:2
 echo "The Windows part took $((SECONDS - start)) s"
