@@ -89,13 +89,6 @@ void setOption(const std::vector<UciOption>& options, std::istringstream& args,
 }
 
 std::vector<UciOption> UciEngine::optionTable() {
-    auto strength = [this](const char* lowerName) {
-        return [this, lowerName](int64_t v) {
-            const std::string text =
-                std::string(lowerName) == "uci_limitstrength" ? (v ? "true" : "false") : std::to_string(v);
-            strength_.setOption(lowerName, text, [this](const std::string& t) { say("info string " + t); });
-        };
-    };
     return {
         {"Hash", OptionType::Spin, DefaultHashMiB, 1, MaxHashMiB,
          [this](int64_t mib) {
@@ -112,9 +105,9 @@ std::vector<UciOption> UciEngine::optionTable() {
         // The GUI's permission to send "go ponder"; nothing to set here.
         {"Ponder", OptionType::Check, 0, 0, 0, [](int64_t) {}},
         {"Move Overhead", OptionType::Spin, DefaultMoveOverhead, 0, 5000, [this](int64_t ms) { moveOverhead_ = ms; }},
-        {"UCI_LimitStrength", OptionType::Check, 0, 0, 0, strength("uci_limitstrength")},
-        {"UCI_Elo", OptionType::Spin, DefaultElo, MinElo, MaxElo, strength("uci_elo")},
-        {"Skill Level", OptionType::Spin, FullSkill, 0, FullSkill, strength("skill level")},
+        {"UCI_LimitStrength", OptionType::Check, 0, 0, 0, [this](int64_t on) { strength_.setLimitStrength(on); }},
+        {"UCI_Elo", OptionType::Spin, DefaultElo, MinElo, MaxElo, [this](int64_t elo) { strength_.setElo(int(elo)); }},
+        {"Skill Level", OptionType::Spin, FullSkill, 0, FullSkill, [this](int64_t n) { strength_.setSkill(int(n)); }},
         // Analysis and play are searched alike; GUIs send it when it is offered.
         {"UCI_AnalyseMode", OptionType::Check, 0, 0, 0, [](int64_t) {}},
     };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <iterator>
 
 namespace korvane {
@@ -58,30 +57,6 @@ StrengthLimit strengthForElo(int elo) {
 }
 
 int eloForSkill(int skill) { return MinElo + std::clamp(skill, 0, FullSkill) * (MaxElo - MinElo) / FullSkill; }
-
-bool StrengthSetting::setOption(const std::string& lowerName, const std::string& value,
-                                const std::function<void(const std::string&)>& complain) {
-    auto number = [&value](int low, int high, int& into) {
-        char* end = nullptr;
-        const long n = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || n < low || n > high) return false;
-        into = int(n);
-        return true;
-    };
-    if (lowerName == "uci_limitstrength") {
-        if (value != "true" && value != "false") complain("UCI_LimitStrength needs true or false");
-        else limitStrength_ = value == "true";
-    } else if (lowerName == "uci_elo") {
-        if (!number(MinElo, MaxElo, elo_))
-            complain("UCI_Elo needs a number from " + std::to_string(MinElo) + " to " + std::to_string(MaxElo));
-    } else if (lowerName == "skill level") {
-        if (!number(0, FullSkill, skill_))
-            complain("Skill Level needs a number from 0 to " + std::to_string(FullSkill));
-    } else {
-        return false;
-    }
-    return true;
-}
 
 std::vector<Move> StrengthSetting::movesSeen(const std::vector<Move>& legal, bool inCheck) {
     const int miss = limited() && !inCheck ? strengthForElo(elo()).missPercent : 0;

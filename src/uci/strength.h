@@ -6,9 +6,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "engine/core.h"
@@ -33,10 +31,10 @@ int eloForSkill(int skill);
 
 class StrengthSetting {
 public:
-    // A "setoption" of one of the limit's options (`lowerName` in lower case): true when it
-    // is one; a value it cannot take is refused through `complain`.
-    bool setOption(const std::string& lowerName, const std::string& value,
-                   const std::function<void(const std::string&)>& complain);
+    // The three options, with values the option table has already taken within their bounds.
+    void setLimitStrength(bool on) { limitStrength_ = on; }
+    void setElo(int elo) { elo_ = elo; }
+    void setSkill(int skill) { skill_ = skill; }
 
     // Whether the engine plays below its strength, and at which Elo: UCI_LimitStrength with
     // UCI_Elo first, else a Skill Level below FullSkill.

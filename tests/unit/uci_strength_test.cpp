@@ -139,11 +139,9 @@ TEST(Strength, OverlookedMovesLeaveAPartOfTheLegalOnes) {
     std::vector<Move> legal;
     for (Move m = 1; m <= 30; ++m) legal.push_back(m);
     StrengthSetting strength;
-    const auto complain = [](const std::string& text) { ADD_FAILURE() << text; };
     EXPECT_TRUE(strength.movesSeen(legal, false).empty());  // no limit: every move is seen
-    ASSERT_TRUE(strength.setOption("uci_limitstrength", "true", complain));
-    ASSERT_TRUE(strength.setOption("uci_elo", "800", complain));
-    EXPECT_FALSE(strength.setOption("hash", "16", complain));
+    strength.setLimitStrength(true);
+    strength.setElo(800);
     size_t seen = 0;
     constexpr int Trials = 400;
     for (int i = 0; i < Trials; ++i) {
@@ -159,7 +157,7 @@ TEST(Strength, OverlookedMovesLeaveAPartOfTheLegalOnes) {
     // A lone legal move is always seen.
     EXPECT_TRUE(strength.movesSeen({legal[0]}, false).empty());
     // A strength without misses sees everything.
-    ASSERT_TRUE(strength.setOption("uci_elo", "1700", complain));
+    strength.setElo(1700);
     EXPECT_TRUE(strength.movesSeen(legal, false).empty());
 }
 
