@@ -94,28 +94,33 @@ std::string loadFen(std::string_view fen, int* gamePly, int* halfmoveClock) {
     if (castling != "-") {
         if (castling.find_first_not_of("KQkq") != std::string::npos) return "bad castling field";
     }
+    // The start squares and unmoved bytes (colour, dark-square mark, type) of the pieces that
+    // castle.
+    struct Start {
+        Square square;
+        PieceCode byte;
+    };
+    constexpr Start WhiteKing{95, 0x56}, WhiteRookH{98, 0x14}, WhiteRookA{91, 0x54};
+    constexpr Start BlackKing{25, 0x86}, BlackRookH{28, 0xC4}, BlackRookA{21, 0x84};
+    auto onStart = [&](Start p) { return board[p.square] == p.byte; };
     // A right counts only with its king and rook unmoved on their start squares: a right the
     // pieces cannot use would keep them "unmoved" for the evaluation, and the FEN written
     // back (which names only usable rights) would load into another position.
-    auto allows = [&](char right) {
-        if (castling.find(right) == std::string::npos) return false;
-        switch (right) {
-            case 'K': return board[95] == 0x56 && board[98] == 0x14;
-            case 'Q': return board[95] == 0x56 && board[91] == 0x54;
-            case 'k': return board[25] == 0x86 && board[28] == 0xC4;
-            default: return board[25] == 0x86 && board[21] == 0x84;
-        }
+    auto allows = [&](char right, Start king, Start rook) {
+        return castling.find(right) != std::string::npos && onStart(king) && onStart(rook);
     };
+    const bool K = allows('K', WhiteKing, WhiteRookH), Q = allows('Q', WhiteKing, WhiteRookA);
+    const bool k = allows('k', BlackKing, BlackRookH), q = allows('q', BlackKing, BlackRookA);
     // A king or rook on its start square has "moved" when no remaining right needs it.
-    auto denyIfUnused = [&](Square s, PieceCode startByte, bool needed) {
-        if (board[s] == startByte && !needed) board[s] |= MovedFlag;
+    auto denyIfUnused = [&](Start p, bool needed) {
+        if (onStart(p) && !needed) board[p.square] |= MovedFlag;
     };
-    denyIfUnused(95, 0x56, allows('K') || allows('Q'));
-    denyIfUnused(98, 0x14, allows('K'));
-    denyIfUnused(91, 0x54, allows('Q'));
-    denyIfUnused(25, 0x86, allows('k') || allows('q'));
-    denyIfUnused(28, 0xC4, allows('k'));
-    denyIfUnused(21, 0x84, allows('q'));
+    denyIfUnused(WhiteKing, K || Q);
+    denyIfUnused(WhiteRookH, K);
+    denyIfUnused(WhiteRookA, Q);
+    denyIfUnused(BlackKing, k || q);
+    denyIfUnused(BlackRookH, k);
+    denyIfUnused(BlackRookA, q);
 
     Square lastFrom = 0, lastTo = 0;
     const std::string ep = fields.size() > 3 ? fields[3] : "-";
