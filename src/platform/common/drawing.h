@@ -2,8 +2,11 @@
 // face names, the symbol faces' glyphs, and the state the drawing calls set.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/common/internal.h"
@@ -31,6 +34,37 @@ std::vector<std::string> fontCandidates(const std::string& family, bool& bold);
 
 // The em height in pixels of a size in points at 96 dots per inch.
 int pixelsForPoints(int size);
+
+// The fonts a backend has made, one per face name and size; a handle is the index + 1.
+template <class Font>
+class FontRegistry {
+public:
+    Font* of(FontHandle h) const {
+        if (h <= 0 || h > static_cast<int>(all_.size())) return nullptr;
+        return all_[static_cast<std::size_t>(h - 1)].get();
+    }
+    // The font made for this face and size, 0 when none is.
+    FontHandle find(std::string_view face, int size) const {
+        const auto it = byName_.find({std::string(face), size});
+        return it == byName_.end() ? 0 : it->second;
+    }
+    FontHandle add(std::string_view face, int size, std::unique_ptr<Font> font) {
+        all_.push_back(std::move(font));
+        const auto h = static_cast<FontHandle>(all_.size());
+        byName_[{std::string(face), size}] = h;
+        return h;
+    }
+    template <class Release>
+    void clear(Release release) {
+        for (auto& f : all_) release(*f);
+        all_.clear();
+        byName_.clear();
+    }
+
+private:
+    std::vector<std::unique_ptr<Font>> all_;
+    std::map<std::pair<std::string, int>, FontHandle> byName_;
+};
 
 struct DrawingState {
     int mode = DrawOpaque;

@@ -43,10 +43,8 @@ struct Font {
     std::unordered_map<char32_t, Glyph> glyphs;
 };
 
-struct Fonts {
+struct Fonts : FontRegistry<Font> {
     FT_Library library = nullptr;
-    std::vector<std::unique_ptr<Font>> all;  // handle = index + 1
-    std::map<std::pair<std::string, int>, FontHandle> byName;
 };
 
 Fonts& fonts() {
@@ -133,11 +131,7 @@ void cellMetrics(FT_Face face, int pixels, int& ascent, int& descent) {
     descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
 }
 
-Font* fontOf(FontHandle h) {
-    Fonts& all = fonts();
-    if (h <= 0 || h > static_cast<int>(all.all.size())) return nullptr;
-    return all.all[static_cast<std::size_t>(h - 1)].get();
-}
+Font* fontOf(FontHandle h) { return fonts().of(h); }
 
 const Glyph& glyphOf(Font& font, char32_t c) {
     auto it = font.glyphs.find(c);
@@ -206,9 +200,7 @@ FontInfo fontInfo(FontHandle font) {
 
 // One cached font per face and size serves every slot number.
 FontHandle loadFont(int, std::string_view face, int size) {
-    Fonts& all = fonts();
-    const auto key = std::make_pair(std::string(face), size);
-    if (auto it = all.byName.find(key); it != all.byName.end()) return it->second;
+    if (const FontHandle known = fonts().find(face, size)) return known;
     FaceName name = parseFace(face);
     const int pixels = pixelsForPoints(size);
     bool bold = name.bold;
@@ -238,10 +230,7 @@ FontHandle loadFont(int, std::string_view face, int size) {
     info.symbolFace = font->symbols != SymbolSet::None;
     cellMetrics(font->primary, pixels, info.ascent, info.descent);
     font->requestSize = size;
-    all.all.push_back(std::move(font));
-    const FontHandle handle = static_cast<FontHandle>(all.all.size());
-    all.byName[key] = handle;
-    return handle;
+    return fonts().add(face, size, std::move(font));
 }
 
 int textWidth(std::string_view text) {
@@ -295,12 +284,10 @@ namespace detail {
 
 void releaseFonts() {
     Fonts& all = fonts();
-    for (auto& f : all.all) {
-        if (f->primary) FT_Done_Face(f->primary);
-        if (f->fallback) FT_Done_Face(f->fallback);
-    }
-    all.all.clear();
-    all.byName.clear();
+    all.clear([](Font& f) {
+        if (f.primary) FT_Done_Face(f.primary);
+        if (f.fallback) FT_Done_Face(f.fallback);
+    });
     if (all.library) FT_Done_FreeType(all.library);
     all.library = nullptr;
     drawState().font = 0;

@@ -74,21 +74,12 @@ struct Font {
     std::map<wchar_t, int> advances;
 };
 
-struct Fonts {
-    std::vector<std::unique_ptr<Font>> all;  // handle = index + 1
-    std::map<std::pair<std::string, int>, FontHandle> byName;
-};
-
-Fonts& fonts() {
-    static Fonts f;
+FontRegistry<Font>& fonts() {
+    static FontRegistry<Font> f;
     return f;
 }
 
-Font* fontOf(FontHandle h) {
-    Fonts& all = fonts();
-    if (h <= 0 || h > static_cast<int>(all.all.size())) return nullptr;
-    return all.all[static_cast<std::size_t>(h - 1)].get();
-}
+Font* fontOf(FontHandle h) { return fonts().of(h); }
 
 // A measuring context for when the buffers could not be made.
 HDC anyDc() {
@@ -191,11 +182,9 @@ namespace detail {
 HDC bufferDc(int index) { return makeDibs() ? dibs().dc[index & 1] : nullptr; }
 
 void releaseFonts() {
-    Fonts& all = fonts();
-    for (auto& f : all.all)
-        if (f->handle) DeleteObject(f->handle);
-    all.all.clear();
-    all.byName.clear();
+    fonts().clear([](Font& f) {
+        if (f.handle) DeleteObject(f.handle);
+    });
     drawState().font = 0;
 }
 
@@ -208,9 +197,7 @@ FontInfo fontInfo(FontHandle font) {
 
 // One cached font per face and size serves every slot number.
 FontHandle loadFont(int, std::string_view face, int size) {
-    Fonts& all = fonts();
-    const auto key = std::make_pair(std::string(face), size);
-    if (auto it = all.byName.find(key); it != all.byName.end()) return it->second;
+    if (const FontHandle known = fonts().find(face, size)) return known;
     const FaceName name = parseFace(face);
     const int pixels = pixelsForPoints(size);
     auto font = std::make_unique<Font>();
@@ -262,10 +249,7 @@ FontHandle loadFont(int, std::string_view face, int size) {
             tm.tmWeight >= FW_SEMIBOLD ? (tm.tmItalic ? "Bold Italic" : "Bold") : (tm.tmItalic ? "Italic" : "Regular");
     }
     SelectObject(dc, old);
-    all.all.push_back(std::move(font));
-    const FontHandle h = static_cast<FontHandle>(all.all.size());
-    all.byName[key] = h;
-    return h;
+    return fonts().add(face, size, std::move(font));
 }
 
 int textWidth(std::string_view text) {
