@@ -39,18 +39,9 @@ done
 
 # A drag with no time between its events: press on e2, at once over e4, release.
 xdotool mousemove 300 500 mousedown 1 mousemove 300 400 mouseup 1
-e4=$((4 * 8 + 4)); e2=$((6 * 8 + 4))
+e4=$((4 * 8 + 4)) e2=$((6 * 8 + 4))
 played=""
-deadline=$((SECONDS + 20))
-while [ $SECONDS -lt $deadline ]; do
-  sleep 0.2
-  shot "$work/after.png" || continue
-  mapfile -t after < <(square_means "$work/after.png")
-  [ "${#after[@]}" -eq 64 ] || continue
-  if [ "$(distance "${after[e4]}" "${before[e4]}")" -ge 12 ] && [ "$(distance "${after[e2]}" "${before[e2]}")" -ge 12 ]; then
-    played=1; break
-  fi
-done
+squares_changed 20 "$e2" "$e4" && played=1
 cp "$work/after.png" "${E2E_SHOT_DIR:-$work}/quick-drag.png" 2>/dev/null
 [ -n "$played" ] || fail "the quick drag e2-e4 was not played: e2 ${after[e2]:-?}, e4 ${after[e4]:-?}"
 

@@ -26,19 +26,6 @@ cp "$work/before.png" "$shots/wine-start.png" 2>/dev/null
 # The board and pieces as the Linux build draws them (start_screen.sh checks its picture the same way).
 start_position_drawn "$work/before.png" || fail "the board differs from the Linux picture of the start position"
 
-# Waits up to $1 seconds for the squares $2 and $3 (indexes, a8 = 0) to differ from the first
-# screen; the screenshot is $work/after.png and its squares `after`.
-squares_changed() {
-  local deadline=$((SECONDS + $1))
-  while [ $SECONDS -lt $deadline ]; do
-    sleep 0.2
-    shot "$work/after.png" || continue
-    mapfile -t after < <(square_means "$work/after.png")
-    [ "${#after[@]}" -eq 64 ] || continue
-    [ "$(distance "${after[$2]}" "${before[$2]}")" -ge 12 ] && [ "$(distance "${after[$3]}" "${before[$3]}")" -ge 12 ] && return 0
-  done
-  return 1
-}
 white_on() {  # square: lighter than the black pieces of row 1 on the first screen
   set -- ${after[$1]} ${before[12]}
   [ $(($1 + $2 + $3)) -gt $(($4 + $5 + $6)) ]

@@ -41,19 +41,7 @@ done
 sleep 0.3
 xdotool mouseup 1
 e4=$((4 * 8 + 4)) e2=$((6 * 8 + 4))
-played=""
-deadline=$((SECONDS + 20))
-while [ $SECONDS -lt $deadline ]; do
-  sleep 0.2
-  shot "$work/after.png" || continue
-  mapfile -t after < <(square_means "$work/after.png")
-  [ "${#after[@]}" -eq 64 ] || continue
-  if [ "$(distance "${after[e4]}" "${before[e4]}")" -ge 12 ] && [ "$(distance "${after[e2]}" "${before[e2]}")" -ge 12 ]; then
-    played=1
-    break
-  fi
-done
-[ -n "$played" ] || fail "the scaled drag e2-e4 was not played: e2 ${after[e2]:-?}, e4 ${after[e4]:-?}"
+squares_changed 20 "$e2" "$e4" || fail "the scaled drag e2-e4 was not played: e2 ${after[e2]:-?}, e4 ${after[e4]:-?}"
 escape_ends_korvane
 
 # --window: smaller than the screen, the picture's shape kept.

@@ -167,6 +167,20 @@ wait_for_answer() {
   return 1
 }
 
+# Waits up to $1 seconds for the squares $2 and $3 (indexes, a8 = 0) to differ from the first
+# screen; the screenshot is $work/after.png and its squares `after`.
+squares_changed() {
+  local deadline=$((SECONDS + $1))
+  while [ $SECONDS -lt $deadline ]; do
+    sleep 0.2
+    shot "$work/after.png" || continue
+    mapfile -t after < <(square_means "$work/after.png")
+    [ "${#after[@]}" -eq 64 ] || continue
+    [ "$(distance "${after[$2]}" "${before[$2]}")" -ge 12 ] && [ "$(distance "${after[$3]}" "${before[$3]}")" -ge 12 ] && return 0
+  done
+  return 1
+}
+
 # Waits up to 30 s for the menu strip (the header area, 1000 x 95 at (10, 0)) to differ from
 # the screenshot $1; the last screenshot is left in $2. Fails when it never opens.
 wait_for_menu() {
