@@ -61,10 +61,10 @@ bool writePieceLetter() {
         return false;
     }
     // Tested by square values only, whichever colour moves.
-    const bool kingStart = from == 95 || from == 25;
+    const bool kingStart = from == E1 || from == E8;
     const char* castling = nullptr;
-    if (kingStart && (to == 97 || to == 27)) castling = "  0-0  ";
-    else if (kingStart && (to == 93 || to == 23)) castling = " 0-0-0 ";
+    if (kingStart && (to == G1 || to == G8)) castling = "  0-0  ";
+    else if (kingStart && (to == C1 || to == C8)) castling = " 0-0-0 ";
     if (!castling) {
         line(0)[5 + o] = 'K';
         return false;
@@ -79,7 +79,7 @@ void writeMoveTextToPanel() {
     const int column = core.SideToMove == WhiteToMove ? 6 : 25;
     std::memcpy(line(0) + column, presentation.MoveText, 6);
     if (game.EnPassantDone) {
-        game.EnPassantDone = 0;
+        game.EnPassantDone = NoEnPassant;
         writeBytes(line(0) + column + 6, "e.p.", 4);
     }
     drawPanelLine(0, false);
