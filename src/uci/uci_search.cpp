@@ -244,7 +244,7 @@ namespace {
 
 // A search and driver state as at the start, with the null-move option kept.
 void freshSearchState() {
-    const uint8_t nullMoveOff = search.NullMoveFlags & 0x80;
+    const uint8_t nullMoveOff = search.NullMoveFlags & NullMoveOff;
     search = SearchState{};
     search.NullMoveFlags = nullMoveOff;
     driver = DriverState{};
