@@ -105,7 +105,7 @@ TEST_F(SetupEditorTest, APieceIsDroppedOnlyOnceThePointerIsAboveY580) {
     const auto stillCarried = [] {
         EXPECT_EQ(control.CursorSprite, KingWhiteSprite);
         EXPECT_EQ(control.HeldPiece, 0x16);
-        EXPECT_EQ(core.Board[96], StartBoard[96]);
+        EXPECT_EQ(core.Board[F1], StartBoard[F1]);
     };
     EXPECT_FALSE(editOn({{at(380, 680, Left)},
                          {at(380, 680), stillCarried},
@@ -115,8 +115,8 @@ TEST_F(SetupEditorTest, APieceIsDroppedOnlyOnceThePointerIsAboveY580) {
     // Crossing y 580 upwards dropped it on the bottom rank square under the pointer: f1 in
     // White's view.
     EXPECT_EQ(control.CursorSprite, MenuCursorSprite);
-    EXPECT_EQ(core.Board[96], 0x16 | (EmptyBoard[96] & DarkSquareFlag));
-    EXPECT_EQ(presentation.DisplayBoard[96], 0x16);
+    EXPECT_EQ(core.Board[F1], 0x16 | (EmptyBoard[F1] & DarkSquareFlag));
+    EXPECT_EQ(presentation.DisplayBoard[F1], 0x16);
     EXPECT_EQ(editor.EditBackground.width, 64);
     EXPECT_EQ(editor.EditBackground.height, 55);
 
@@ -175,21 +175,21 @@ TEST_F(SetupEditorTest, APieceCarriedAcrossThePaletteLeavesNoTrail) {
 TEST_F(SetupEditorTest, RightButtonTakesBlackAndBetweenTheCellsNothing) {
     EXPECT_FALSE(editOn({{at(100, 680, Right)}, {at(100, 680)}, {at(100, 200)}}));
     EXPECT_EQ(control.CursorSprite, MenuCursorSprite);
-    EXPECT_EQ(core.Board[32], StartBoard[32]);
+    EXPECT_EQ(core.Board[B7], StartBoard[B7]);
 
     // A black pawn on b7 in White's view; a black queen on g2, the same place in Black's.
     EXPECT_FALSE(editOn({{at(60, 690, Right)}, {at(100, 200)}}));
-    EXPECT_EQ(core.Board[32], 0x81 | (EmptyBoard[32] & DarkSquareFlag));
+    EXPECT_EQ(core.Board[B7], 0x81 | (EmptyBoard[B7] & DarkSquareFlag));
     game.EngineColour = EnginePlaysWhite;
     EXPECT_FALSE(editOn({{at(320, 690, Right)}, {at(100, 200)}}));
-    EXPECT_EQ(core.Board[87], 0x85 | (EmptyBoard[87] & DarkSquareFlag));
+    EXPECT_EQ(core.Board[G2], 0x85 | (EmptyBoard[G2] & DarkSquareFlag));
 }
 
 TEST_F(SetupEditorTest, ClearAndFinish) {
     core.SideToMove = BlackToMove;
     game.GamePly = 9;
     EXPECT_FALSE(editOn({{at(450, 680, Right)}, {at(450, 680)}}));
-    EXPECT_EQ(core.Board[95], StartBoard[95]) << "the right button does not clear";
+    EXPECT_EQ(core.Board[E1], StartBoard[E1]) << "the right button does not clear";
 
     // Cleared; a white pawn taken and dropped on a5 (column 0, row 3); finished.
     EXPECT_TRUE(editOn({{at(450, 680, Left)},
@@ -252,8 +252,8 @@ TEST(EditorPositions, MissingKingsAndPawnsOnTheirLastRankStayOnTheBoard) {
         core.SideToMove = c.side;
         recomputePositionState();
         if (std::string(c.name).starts_with("no kings")) {
-            EXPECT_EQ(core.WhiteKingSquare, 95);
-            EXPECT_EQ(core.BlackKingSquare, 25);
+            EXPECT_EQ(core.WhiteKingSquare, E1);
+            EXPECT_EQ(core.BlackKingSquare, E8);
         }
         buildRootList();
         for (int i = 0; i < driver.RootMoveCount; ++i) {

@@ -56,9 +56,9 @@ TEST(TestPositionParser, PlacementCases) {
     // 9 is no digit of the notation: a white king, as any other unknown letter.
     const ParsedPosition nine = parse("9/8/8/8/8/8/8/8 b - -");
     ASSERT_TRUE(nine.ok);
-    EXPECT_EQ(nine.Board[21], 0x16 | (EmptyBoard[21] & DarkSquareFlag));
+    EXPECT_EQ(nine.Board[A8], 0x16 | (EmptyBoard[A8] & DarkSquareFlag));
     const ParsedPosition letter = parse("8/8/8/8/8/8/8/x7 b - -");
-    EXPECT_EQ(letter.Board[91], 0x16 | (EmptyBoard[91] & DarkSquareFlag));
+    EXPECT_EQ(letter.Board[A1], 0x16 | (EmptyBoard[A1] & DarkSquareFlag));
 
     // A rank of more than eight squares runs onto the border and beyond: those are ignored.
     const ParsedPosition wide = parse("qqqqqqqqqqqq/8/8/8/8/8/8/8/8/8/8/8/8/8/KKKKKKKKKKKKKKKKKKKKKK w - -");
@@ -239,13 +239,13 @@ TEST_F(LoadTestPositionTest, ThroughTheMenu) {
     queueTyping("wac001");
     headless::queueKeys({28});
     EXPECT_EQ(runMenuOn({{340, 20, headless::LeftButton}}), MenuTestPosition);
-    EXPECT_EQ(core.Board[28], 0x86 | (EmptyBoard[28] & DarkSquareFlag));
+    EXPECT_EQ(core.Board[H8], 0x86 | (EmptyBoard[H8] & DarkSquareFlag));
 
     headless::queueKeys({});
     queueTyping("nothere");
     headless::queueKeys({28});
     EXPECT_EQ(runMenuOn({{340, 20, headless::LeftButton}}), MenuReturn);
-    EXPECT_EQ(core.Board[28], 0x86 | (EmptyBoard[28] & DarkSquareFlag));
+    EXPECT_EQ(core.Board[H8], 0x86 | (EmptyBoard[H8] & DarkSquareFlag));
 }
 
 }  // namespace

@@ -56,9 +56,9 @@ TEST(AttackMap, StartPosition) {
 TEST(AttackMap, RaysStopAtTheFirstPieceAndMarkIt) {
     testing::setUpPosition("4k3/8/8/8/8/8/3P4/2B1K3 w - - 0 1");
     rebuildAttackMap();
-    EXPECT_EQ(core.AttackMap[84] & 0x02, 0x02);  // d2, the blocking pawn, is marked
-    EXPECT_EQ(core.AttackMap[75] & 0x02, 0);     // e3 behind it is not
-    EXPECT_EQ(core.AttackMap[82] & 0x02, 0x02);  // b2 on the open diagonal
+    EXPECT_EQ(core.AttackMap[D2] & WhiteMinorAttack, WhiteMinorAttack);  // d2, the blocking pawn, is marked
+    EXPECT_EQ(core.AttackMap[E3] & WhiteMinorAttack, 0);                 // e3 behind it is not
+    EXPECT_EQ(core.AttackMap[B2] & WhiteMinorAttack, WhiteMinorAttack);  // b2 on the open diagonal
 }
 
 }  // namespace

@@ -204,7 +204,7 @@ protected:
     // A record line whose board differs from the current Board on one square, or equals it.
     static void storeLine(int line, int differingSquare) {
         uint8_t* bytes = &game.GameRecord[line * RecordLineSize + RecordBoardOffset];
-        std::memcpy(bytes, &core.Board[21], 78);
+        std::memcpy(bytes, &core.Board[A8], PlayingSpan);
         if (differingSquare) bytes[differingSquare - 21] ^= 0x07;
     }
     static void storeEqualLine(int line) { storeLine(line, 0); }

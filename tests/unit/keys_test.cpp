@@ -87,7 +87,7 @@ TEST_F(RandomFile, AnythingButARegularFileFallsBackToTheGenerator) {
 TEST(PositionKey, SinglePieceUsesItsPair) {
     testing::setUpPosition("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     const KeyPair kings = core.PositionKey;
-    core.Board[21] = WhiteFlag | Pawn;  // a lone white pawn on a8, as the key sees it
+    core.Board[A8] = WhiteFlag | Pawn;  // a lone white pawn on a8, as the key sees it
     computePositionKey();
     EXPECT_EQ(core.PositionKey.low ^ kings.low, core.RandomTable[673]);
     EXPECT_EQ(core.PositionKey.high ^ kings.high, core.RandomTable[681]);

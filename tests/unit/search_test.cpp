@@ -353,7 +353,7 @@ TEST_F(SearchTest, CutOffStoresTheTableAndTheCaptureKiller) {
     search.CaptureKillers[1][0] = 0x1111;
     search.QuietKillers[1][0] = 0x2222;
     searchHere(1, ScoreMinusInfinity, 0x8000);
-    EXPECT_EQ(search.CaptureKillers[1][0], makeMoveWord(82, 84));  // b2xd2
+    EXPECT_EQ(search.CaptureKillers[1][0], makeMoveWord(B2, D2));  // b2xd2
     EXPECT_EQ(search.CaptureKillers[1][1], 0x1111);
     EXPECT_EQ(search.QuietKillers[1][0], 0x2222);
     TableHit hit{};
