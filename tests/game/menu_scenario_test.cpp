@@ -200,7 +200,7 @@ TEST_F(MenuScenario, SideToMoveBlackLetsTheEngineMoveFirst) {
     EXPECT_EQ(game.EngineColour, EnginePlaysBlack);
     EXPECT_EQ(core.SideToMove, WhiteToMove);
     int blackMoved = 0;
-    for (int s = 21; s <= 38; ++s) blackMoved += (core.Board[s] & 0x87) != (StartBoard[s] & 0x87);
+    for (int s = A8; s <= H7; ++s) blackMoved += (core.Board[s] & 0x87) != (StartBoard[s] & 0x87);
     EXPECT_GT(blackMoved, 0);
 }
 

@@ -35,8 +35,8 @@ TEST_F(Scenario, DragE2E4AndTheEngineAnswersWithinItsTenSeconds) {
     EXPECT_TRUE(keyMatchesScratch());
     // Record lines 1 and 2 hold both half-moves, with the panel as it stood.
     EXPECT_EQ(game.MoveRecordOffset, 3 * RecordLineSize);
-    EXPECT_EQ(recordLine(1)[0], 85);
-    EXPECT_EQ(recordLine(1)[1], 65);
+    EXPECT_EQ(recordLine(1)[0], E2);
+    EXPECT_EQ(recordLine(1)[1], E4);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(recordLine(2) + RecordPanelOffset), PanelLineSize), line);
 }
 
@@ -50,7 +50,7 @@ TEST_F(Scenario, AnIllegalDragBeepsAndChangesNothing) {
     // The search running on the human's turn has moves made on the Board; unwound, it is the
     // game position unchanged.
     unwindSearch();
-    for (int sq = 21; sq <= 98; ++sq) EXPECT_EQ(core.Board[sq], StartBoard[sq]) << "square " << sq;
+    for (int sq = A8; sq <= H1; ++sq) EXPECT_EQ(core.Board[sq], StartBoard[sq]) << "square " << sq;
     EXPECT_TRUE(keyMatchesScratch());
     EXPECT_EQ(game.GamePly, 0);
     EXPECT_EQ(pieceOn(presentation.DisplayBoard, "e2"), WhiteFlag | Pawn) << "the pawn is drawn back on e2";
@@ -240,7 +240,7 @@ TEST_F(Scenario, ANewGameStartsFromTheStartPositionWithAClearedTable) {
     EXPECT_EQ(panelLine(1), blanks(38));
     EXPECT_EQ(std::string(game.HumanClockText, 8), "00:00:00");
     unwindSearch();
-    for (int sq = 21; sq <= 98; ++sq) EXPECT_EQ(core.Board[sq], StartBoard[sq]) << "square " << sq;
+    for (int sq = A8; sq <= H1; ++sq) EXPECT_EQ(core.Board[sq], StartBoard[sq]) << "square " << sq;
     EXPECT_TRUE(keyMatchesScratch());
     EXPECT_EQ(presentation.DisplayBoard[F3], 0) << "the knight is drawn back on g1";
 }

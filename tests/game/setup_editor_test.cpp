@@ -199,7 +199,7 @@ TEST_F(SetupEditorTest, ClearAndFinish) {
                         {at(60, 300)},
                         {at(500, 690, Left)}}));
     for (int s = 0; s < 120; ++s) {
-        const uint8_t expected = s == 51 ? uint8_t(0x11 | (EmptyBoard[s] & DarkSquareFlag)) : EmptyBoard[s];
+        const uint8_t expected = s == A5 ? uint8_t(0x11 | (EmptyBoard[s] & DarkSquareFlag)) : EmptyBoard[s];
         EXPECT_EQ(core.Board[s], expected) << s;
     }
     EXPECT_EQ(game.CustomStart, CustomPosition);
@@ -239,10 +239,10 @@ TEST(EditorPositions, MissingKingsAndPawnsOnTheirLastRankStayOnTheBoard) {
         uint8_t side;
     };
     const Case cases[] = {
-        {"no kings, White to move", {{64, 0x15}, {33, 0x85}}, WhiteToMove},
-        {"no kings, Black to move", {{64, 0x15}, {33, 0x85}}, BlackToMove},
-        {"black pawn on a1", {{91, 0x81}, {25, 0x86}, {98, 0x16}}, BlackToMove},
-        {"white pawn on h8", {{28, 0x11}, {21, 0x86}, {95, 0x16}}, WhiteToMove},
+        {"no kings, White to move", {{D4, 0x15}, {C7, 0x85}}, WhiteToMove},
+        {"no kings, Black to move", {{D4, 0x15}, {C7, 0x85}}, BlackToMove},
+        {"black pawn on a1", {{A1, 0x81}, {E8, 0x86}, {H1, 0x16}}, BlackToMove},
+        {"white pawn on h8", {{H8, 0x11}, {A8, 0x86}, {E1, 0x16}}, WhiteToMove},
     };
     for (const Case& c : cases) {
         core = Core{};
@@ -282,7 +282,7 @@ TEST(EditorPositions, TheEngineSearchesRandomPlacementsWithoutFault) {
     generateRandomTable();
     std::mt19937 random(5150);
     constexpr uint8_t Palette[12] = {0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86};
-    const auto anySquare = [&] { return Square(21 + 10 * (random() % 8) + random() % 8); };
+    const auto anySquare = [&] { return Square(A8 + 10 * (random() % 8) + random() % 8); };
     const auto place = [&](Square s, uint8_t piece) {
         core.Board[s] = uint8_t((core.Board[s] & DarkSquareFlag) | piece);
     };
@@ -306,7 +306,7 @@ TEST(EditorPositions, TheEngineSearchesRandomPlacementsWithoutFault) {
         }
         if (kind == 3) {
             for (int i = 0; i < 6; ++i)
-                place(Square((random() % 2 ? 21 : 91) + random() % 8), random() % 2 ? 0x11 : 0x81);
+                place(Square((random() % 2 ? A8 : A1) + random() % 8), random() % 2 ? 0x11 : 0x81);
             place(anySquare(), 0x16), place(anySquare(), 0x86);
         }
         core.SideToMove = random() % 2 ? BlackToMove : WhiteToMove;

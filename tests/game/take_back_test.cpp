@@ -54,7 +54,7 @@ TEST_F(TakeBack, AfterE2E4TheStartPositionWithWhiteToMove) {
         EXPECT_EQ(core.SideToMove, WhiteToMove);
         EXPECT_EQ(game.HumanTurn, HumanToPlay);
         EXPECT_EQ(game.MoveRecordOffset, RecordLineSize);
-        for (int sq = 21; sq <= 98; ++sq) EXPECT_EQ(core.Board[sq], StartBoard[sq]) << "square " << sq;
+        for (int sq = A8; sq <= H1; ++sq) EXPECT_EQ(core.Board[sq], StartBoard[sq]) << "square " << sq;
         EXPECT_TRUE(keyMatchesScratch());
         EXPECT_EQ(std::string(game.HumanClockText, 8), "00:00:00");
         EXPECT_EQ(std::string(game.EngineClockText, 8), "00:00:00");

@@ -37,7 +37,7 @@ TEST(TestPositionParser, StartPositionSideToMoveAndId) {
     const ParsedPosition w = parse(StartPlacement + " w - - id \"abc\";\n");
     ASSERT_TRUE(w.ok);
     EXPECT_TRUE(w.whiteToMove);
-    for (int s = 21; s <= 98; ++s) EXPECT_EQ(w.Board[s], StartBoard[s] & ~MovedFlag) << s;
+    for (int s = A8; s <= H1; ++s) EXPECT_EQ(w.Board[s], StartBoard[s] & ~MovedFlag) << s;
     EXPECT_EQ(w.finalSquare, 99);
     EXPECT_EQ(idOf(w), "abc");
 
@@ -64,7 +64,7 @@ TEST(TestPositionParser, PlacementCases) {
     const ParsedPosition wide = parse("qqqqqqqqqqqq/8/8/8/8/8/8/8/8/8/8/8/8/8/KKKKKKKKKKKKKKKKKKKKKK w - -");
     ASSERT_TRUE(wide.ok);
     EXPECT_TRUE(onlyBoardBytes(wide));
-    for (int s = 21; s <= 28; ++s) EXPECT_EQ(wide.Board[s] & 0x87, 0x85) << s;
+    for (int s = A8; s <= H8; ++s) EXPECT_EQ(wide.Board[s] & 0x87, 0x85) << s;
 }
 
 TEST(TestPositionParser, TheFirstLineOnlyAndNothingPastTheData) {
@@ -158,7 +158,7 @@ TEST_F(LoadTestPositionTest, StartPositionWithWhiteToMove) {
     ASSERT_TRUE(load("abc"));
     EXPECT_EQ(drawnTwice(350, 80).text, "Bitte Namen der Teststellung eingeben [RETURN]:");
     EXPECT_EQ(textsAt(680, 80).back().text, "abc");
-    for (int s = 21; s <= 98; ++s) EXPECT_EQ(core.Board[s], StartBoard[s] & ~MovedFlag) << s;
+    for (int s = A8; s <= H1; ++s) EXPECT_EQ(core.Board[s], StartBoard[s] & ~MovedFlag) << s;
     EXPECT_EQ(core.SideToMove, WhiteToMove);
     EXPECT_EQ(game.EngineColour, EnginePlaysWhite);
     EXPECT_EQ(game.HumanTurn, EngineToPlay);

@@ -186,7 +186,7 @@ TEST_F(DrawTest, NodeEntryRejectsIllegalPositionsAndRecordsCheck) {
 
     load("4k3/8/8/8/8/8/8/4rK2 w - - 0 1");  // White in check from the rook on e1
     EXPECT_EQ(nodeEntry(), ScoreEqual);
-    EXPECT_EQ(core.AttackWord, Rook * 256 + 95);
+    EXPECT_EQ(core.AttackWord, Rook * 256 + E1);
     EXPECT_EQ(search.NodeCount, 3u);
 }
 

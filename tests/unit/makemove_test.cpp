@@ -207,7 +207,7 @@ TEST(MakeUnmake, EnPassantCaptureAndTakeBack) {
     const Restorable before = Restorable::take();
     const uint16_t blackPieces = core.BlackPieceCount[0], blackMaterial = core.BlackMaterial[0];
     ASSERT_TRUE(pick("e5d6"));
-    EXPECT_EQ(core.EnPassantFlag, 44);
+    EXPECT_EQ(core.EnPassantFlag, D6);
     EXPECT_EQ(core.Board[D5] & PieceTypeMask, 0);
     EXPECT_EQ(core.BlackPieceCount[1], blackPieces - 1);
     EXPECT_EQ(core.BlackMaterial[1], blackMaterial - 100);

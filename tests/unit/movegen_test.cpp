@@ -57,7 +57,7 @@ TEST(Generation, EnPassantOnlyRightAfterTheDoubleStep) {
     search.Depth[0] = 1;
     generateCaptures<Colour::Black>();
     while (pickMove<Colour::Black>()) {
-        if (core.LastMoveFrom == 34 && core.LastMoveTo == 54) break;
+        if (core.LastMoveFrom == D7 && core.LastMoveTo == D5) break;
         unmakeMove<Colour::Black>();
     }
     ASSERT_EQ(core.Ply, 1);
@@ -142,7 +142,7 @@ TEST(Ordering, TableMoveKillersAndPvMoveComeFirst) {
     uint8_t* entry = currentTableEntry();
     entry[0] = uint8_t(core.PositionKey.high), entry[1] = uint8_t(core.PositionKey.high >> 8);
     entry[2] = uint8_t(core.PositionKey.high >> 16), entry[3] = uint8_t(core.PositionKey.high >> 24);
-    entry[7] = 65;  // e4
+    entry[7] = E4;
     search.QuietKillers[0][0] = makeMoveWord(B2, B3);
     search.QuietKillers[0][1] = makeMoveWord(B1, A3);
     search.PvTable[0][0] = makeMoveWord(F2, F4);

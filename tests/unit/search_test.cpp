@@ -361,7 +361,7 @@ TEST_F(SearchTest, CutOffStoresTheTableAndTheCaptureKiller) {
     EXPECT_EQ(hit.bound, BoundLower);
     EXPECT_EQ(hit.depth, 1);
     EXPECT_EQ(hit.score, search.NodeScore[1]);
-    EXPECT_EQ(tableMoveDestination(), 84);
+    EXPECT_EQ(tableMoveDestination(), D2);
     backToRoot();
 }
 
