@@ -25,6 +25,10 @@ constexpr Move OpeningMoves[4] = {makeMoveWord(E2, E4), makeMoveWord(D2, D4), ma
                                   makeMoveWord(C2, C4)};
 constexpr int OpeningBounds[3] = {88, 152, 216};
 
+// The aspiration window's half width: one point per 1024 of material on the board, plus half
+// the plies left below the depth limit (the lower side a quarter of those narrower).
+constexpr int WindowMaterialShift = 10;
+
 constexpr Score MateShownScore = 0xF500;
 constexpr Score LowestChildAlpha = 0x0B00;
 
@@ -222,7 +226,7 @@ ThinkResult iterativeDeepening() {
         } else {
             const Score a = search.Alpha[0];
             const uint16_t h = uint16_t((MaxSearchDepth - depth) >> 1);
-            const uint16_t d = uint16_t(((core.WhiteMaterial[0] + core.BlackMaterial[0]) >> 10) + h);
+            const uint16_t d = uint16_t(((core.WhiteMaterial[0] + core.BlackMaterial[0]) >> WindowMaterialShift) + h);
             search.Beta[0] = Score(a + d);
             search.Alpha[0] = Score(a - d + (h >> 1));
             driver.AspirationWidth = uint16_t(search.Beta[0] - search.Alpha[0]);

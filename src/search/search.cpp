@@ -24,10 +24,11 @@ constexpr uint8_t CheckSixteenths = 16, RecaptureSixteenths = 8, PawnPushSixteen
 constexpr int LastCheckExtensionPly = 19;
 constexpr uint16_t SixteenthsPerPly = 16;
 constexpr uint16_t PendingSixteenths = 0x00FF;  // the low byte: sixteenths not yet a ply
-// A check by an unguarded checker is extended only near the king: four mailbox rows.
+// A check by an unguarded checker is extended only near the king: at most 40 apart on the
+// mailbox (about four ranks).
 constexpr int NearCheckerDistance = 40;
 
-// Quiescence stops below this depth at the root, one ply later for every 8 plies deeper.
+// Quiescence ends below this remaining depth near the root; the floor rises by one every 8 plies.
 constexpr int QuiescenceFloorAtRoot = -6;
 constexpr int PliesPerDeeperFloor = 8;
 
