@@ -200,7 +200,7 @@ TEST_F(MenuScenario, SideToMoveBlackLetsTheEngineMoveFirst) {
     EXPECT_EQ(game.EngineColour, EnginePlaysBlack);
     EXPECT_EQ(core.SideToMove, WhiteToMove);
     int blackMoved = 0;
-    for (int s = A8; s <= H7; ++s) blackMoved += (core.Board[s] & 0x87) != (StartBoard[s] & 0x87);
+    for (int s = A8; s <= H7; ++s) blackMoved += (core.Board[s] & ColourAndType) != (StartBoard[s] & ColourAndType);
     EXPECT_GT(blackMoved, 0);
 }
 
@@ -436,7 +436,7 @@ TEST_F(MenuScenario, AColourChangeAfterADrawLeavesTheHaltedEngineIdleUntilTheHum
     EXPECT_TRUE(halted) << pollsAfterChange << " polls";
     EXPECT_TRUE(listShown) << "the root list of Black's moves on the board";
     EXPECT_NE(humanClock, clockAtChange) << "play has started again: the human's clock runs";
-    EXPECT_EQ(core.Board[C6] & 0x87, BlackFlag | Knight) << "Sb8-c6 was played";
+    EXPECT_EQ(core.Board[C6] & ColourAndType, BlackFlag | Knight) << "Sb8-c6 was played";
     EXPECT_EQ(game.GamePly, 11) << "and the engine answered";
 }
 

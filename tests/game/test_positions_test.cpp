@@ -64,7 +64,7 @@ TEST(TestPositionParser, PlacementCases) {
     const ParsedPosition wide = parse("qqqqqqqqqqqq/8/8/8/8/8/8/8/8/8/8/8/8/8/KKKKKKKKKKKKKKKKKKKKKK w - -");
     ASSERT_TRUE(wide.ok);
     EXPECT_TRUE(onlyBoardBytes(wide));
-    for (int s = A8; s <= H8; ++s) EXPECT_EQ(wide.Board[s] & 0x87, 0x85) << s;
+    for (int s = A8; s <= H8; ++s) EXPECT_EQ(wide.Board[s] & ColourAndType, BlackFlag | Queen) << s;
 }
 
 TEST(TestPositionParser, TheFirstLineOnlyAndNothingPastTheData) {
