@@ -16,9 +16,9 @@ namespace korvane {
 // driver's unwind.
 //
 // The caller's part, per search: the null-move count in NullMoveFlags 0 (bit 7, the option,
-// kept), NullMoveSlot NullMoveNotAsked, NodeCount 0, RootMoveBonus set for each root move;
-// the ply-0 move record (MoveFrom, MoveTo, MovedPiece, CapturedPiece [0]) holds the last game
-// move or 0, for the recapture rule. Per root move: ExtensionCount[0] = 0 before the pick, then at
+// kept), NullMoveSlot 0, NodeCount 0, RootMoveBonus set for each root move; the ply-0 move
+// record (MoveFrom, MoveTo, MovedPiece, CapturedPiece [0]) holds the last game move or 0,
+// for the recapture rule. Per root move: ExtensionCount[0] = 0 before the pick, then at
 // ply 1 Alpha[1] = negate(Beta[0]), Beta[1] = negate(Alpha[0]), Depth[1] = Depth[0] - 1,
 // PvTable[0][0] = 0; after the unmake NodeScore[1] negated is the move's score and
 // updatePv() at ply 0 takes its line. CheckInfo[1] is written by the node itself.
