@@ -9,6 +9,7 @@
 
 #include "../support/game_clock.h"
 #include "../support/mating_game.h"
+#include "../support/test_support.h"
 #include "engine/game_state.h"
 #include "engine/movegen.h"
 #include "engine/perft.h"
@@ -16,7 +17,6 @@
 #include "search/driver.h"
 #include "search/search.h"
 #include "search/ttable.h"
-#include "test_support.h"
 #include "uci/replay.h"
 
 namespace korvane {
