@@ -78,7 +78,7 @@ void perSecondStep() {
     else countDownEngineTime();
     tickClocks();
     drawStatistics();
-    search.NodesThisSecond = 0;
+    search.startNewSecond();
     if (checkTimeLimit()) continueWith({moveNowStep});
 }
 

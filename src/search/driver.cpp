@@ -338,7 +338,7 @@ void showScore(Score score) {
         game.EngineIdle = uint8_t(((ScorePlusInfinity - rootScore) & 0xFF) / 2);
     }
     if (game.InfoOff != InfoShown) return;
-    if (game.HumanTurn != EngineToPlay) search.EngineViewScore = negate(score);
+    if (game.HumanTurn != EngineToPlay) search.keepEngineViewScore(negate(score));
     searchHost().showScore(score);
 }
 

@@ -246,7 +246,7 @@ namespace {
 void freshSearchState() {
     const uint8_t nullMoveOff = search.NullMoveFlags & 0x80;
     search = SearchState{};
-    search.NullMoveFlags = nullMoveOff;
+    search.setNullMoveOff(nullMoveOff != 0);
     driver = DriverState{};
 }
 
@@ -254,7 +254,7 @@ void freshSearchState() {
 
 void UciEngine::forgetPreviousSearch() {
     freshSearchState();
-    search.EngineViewScore = ScoreEqual;
+    search.keepEngineViewScore(ScoreEqual);
     driver.RootState = RootSearching;
     lastStart_.clear();
     lastMoves_.clear();
@@ -453,7 +453,7 @@ void UciEngine::runSearch() {
         case ThinkEnd::Stalemate: say("info depth 0 score cp 0"); break;
     }
     const std::string best = played ? moveToUci(played, mover) : "0000";
-    if (host_->reported()) search.EngineViewScore = host_->lastScore();
+    if (host_->reported()) search.keepEngineViewScore(host_->lastScore());
     lastStart_ = start_;
     lastMoves_ = moves_;
     lastBest_ = best;
