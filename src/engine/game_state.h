@@ -95,6 +95,21 @@ struct GameState {
     uint16_t GameTimeTotal;    // game in N minutes: seconds in all,
     uint16_t EngineTimeLeft;   // seconds left on the engine's clock,
     uint16_t MovesToGo;        // and the moves they are spread over
+
+    void beginStandardGame() {  // from the start position: GamePly 0, White's move
+        GamePly = 0;
+        HumanTurn = EngineColour;
+    }
+    void haltEngine() { EngineIdle = EngineHalted; }
+    void letEngineSearch() { EngineIdle = EngineMaySearch; }
+    void announceMate(uint8_t moves) { EngineIdle = moves; }
+    void clearEnPassantDone() { EnPassantDone = 0; }
+    void setTimePerMove(uint32_t limit) {
+        TimeMode = TimePerMove;
+        MoveTimeHard = MoveTimeSoft = limit;
+    }
+    void forgetExpectedReply() { PvStableMove = PvStableSeconds = 0; }
+    void resetClockTexts();  // both clocks read "00:00:00"
 };
 
 extern GameState game;

@@ -41,7 +41,7 @@ constexpr const char* RepetitionAfterHumanText = "Remis 3x            ";
 // the position before.
 Step endGame(const std::string& message = "", uint32_t colour = 0, bool figuresOfFinalPosition = false) {
     control.GameOver = true;
-    game.EngineIdle = EngineHalted;
+    game.haltEngine();
     if (!figuresOfFinalPosition) clearSearchFigures();
     showGameEndStatus(message, colour);
     pgnGameEnded();
@@ -164,7 +164,7 @@ Step startFromBoard() {
     computePositionKey();
     game.MenuAction = 0;
     game.ReversibleMoveCount = 0;
-    game.EngineIdle = EngineMaySearch;
+    game.letEngineSearch();
     control.GameOver = false;
     search.forgetLinesAndKillers();
     std::memset(driver.SavedPv, 0, sizeof driver.SavedPv);
@@ -258,7 +258,7 @@ bool takeBack() {
         r = takeBackHalfMove();
         passTurn();
     }
-    game.EngineIdle = EngineMaySearch;
+    game.letEngineSearch();
     leaveGameEnd();
     game.JustTookBack = TookBack;
     drawPanelFromRecord(r);

@@ -192,7 +192,7 @@ Step humanMoveStep() {
     const Square from = core.LastMoveFrom, to = core.LastMoveTo;
     startMoveText(from, to);
     showStatusMessage("                    ");
-    game.EngineIdle = EngineMaySearch;
+    game.letEngineSearch();
 
     const bool castling = writePieceLetter();
     // The squares as they stand before the move, for the one key update after it.
@@ -204,7 +204,7 @@ Step humanMoveStep() {
 
     setMoveTextMarks(taken, promotes ? PieceLetter[Pawn + control.PromotionChoice] : ' ');
     if (!castling) writeMoveTextToPanel();
-    game.EnPassantDone = 0;
+    game.clearEnPassantDone();
     setMoveTextMarks(taken, ' ');
     return {completeMove};
 }

@@ -153,10 +153,10 @@ private:
 void prepareEngineTurn() {
     game.HumanTurn = EngineToPlay;
     game.EngineColour = core.SideToMove;
-    game.EngineIdle = EngineMaySearch;
+    game.letEngineSearch();
     game.InfoOff = InfoShown;
     game.SoundOff = SoundMuted;
-    game.PvStableMove = game.PvStableSeconds = 0;
+    game.forgetExpectedReply();
 }
 
 }  // namespace
@@ -218,7 +218,7 @@ ThinkResult searchSeveralLines() {
                 if (end == RootEnd::Searched && !first && v > alpha)
                     end = searchRootMoveAt(i, depth, alpha, ScorePlusInfinity, false, v);
                 if (end == RootEnd::ClaimDraw) {
-                    game.EngineIdle = EngineHalted;
+                    game.haltEngine();
                     return {ThinkEnd::RepetitionDraw, core.MoveListArea[i]};
                 }
                 if (!first && v <= alpha) continue;
@@ -340,12 +340,9 @@ void UciEngine::startSearch(const GoLimits& givenLimits) {
 
     // Pondering is searched without a clock until "ponderhit" starts it.
     const bool timedNow = clock && !limits.infinite && !limits.ponder;
-    game.TimeMode = timedNow ? TimePerMove : TimeAnalysis;
-    if (timedNow) {
-        // The host keeps the soft limit, which it raises while the search is unsettled.
-        game.MoveTimeSoft = times.hard;
-        game.MoveTimeHard = times.hard;
-    }
+    // The host keeps the soft limit, which it raises while the search is unsettled.
+    if (timedNow) game.setTimePerMove(times.hard);
+    else game.TimeMode = TimeAnalysis;
     // The opening move by chance only in a game played on the clock from the start.
     game.CustomStart = start_ == "startpos" && timedNow && !limits.depth && !limits.nodes && !movesChosen
                            ? StandardStart

@@ -24,8 +24,7 @@ void writeMark(const char* mark) {
     const int k = whiteMovedLast ? 0 : 1;
     const int column = whiteMovedLast ? 13 : 32;
     writeBytes(line(k) + column, mark, 6);
-    const int n = latestRecordLine();
-    if (n >= 0 && n < RecordLines) writeBytes(recordLine(n) + RecordPanelOffset + column, mark, 6);
+    writeRecordMark(latestRecordLine(), column, mark);
     drawPanelLine(k, true);
 }
 
@@ -79,7 +78,7 @@ void writeMoveTextToPanel() {
     const int column = core.SideToMove == WhiteToMove ? 6 : 25;
     std::memcpy(line(0) + column, presentation.MoveText, 6);
     if (game.EnPassantDone) {
-        game.EnPassantDone = 0;
+        game.clearEnPassantDone();
         writeBytes(line(0) + column + 6, "e.p.", 4);
     }
     drawPanelLine(0, false);
@@ -125,12 +124,12 @@ void markMate() {
         if (game.HumanTurn != EngineToPlay) search.keepEngineViewScore(negate(0xF530));
         drawScore(0xF530);
     }
-    game.EngineIdle = EngineHalted;
+    game.haltEngine();
 }
 
 void markStalemate() {
     writeMark("Patt \0");
-    game.EngineIdle = EngineHalted;
+    game.haltEngine();
 }
 
 }  // namespace korvane
