@@ -45,7 +45,9 @@ inline void expectHeaderLine(int mode) {
     EXPECT_EQ(header.size, 9);
     EXPECT_EQ(header.front, BlackColour);
     EXPECT_EQ(header.mode, mode);
-    if (mode == DrawOpaque) EXPECT_EQ(header.back, GreyColour);
+    if (mode == DrawOpaque) {
+        EXPECT_EQ(header.back, GreyColour);
+    }
 }
 
 }  // namespace korvane::testing
