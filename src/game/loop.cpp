@@ -41,7 +41,7 @@ constexpr const char* RepetitionAfterHumanText = "Remis 3x            ";
 // the position before.
 Step endGame(const std::string& message = "", uint32_t colour = 0, bool figuresOfFinalPosition = false) {
     control.GameOver = true;
-    game.EngineIdle = EngineHalted;
+    game.haltEngine();
     if (!figuresOfFinalPosition) clearSearchFigures();
     showGameEndStatus(message, colour);
     pgnGameEnded();
@@ -52,7 +52,7 @@ Step endGame(const std::string& message = "", uint32_t colour = 0, bool figuresO
 // search's fields of the status line, whatever their widths.
 void clearStatusMessage(const char* blanks) {
     drawTextTwice(100, 750, blanks, standardText(BlackColour), true);
-    presentation.AnnouncedMate = 0;
+    forgetMateAnnouncement();
 }
 
 // Play starts again after a game's end: its message goes.
@@ -94,7 +94,7 @@ Step afterThinking(const ThinkResult& result) {
 Step endFullRecord() {
     recomputePositionState();
     if (const std::optional<ThinkEnd> end = prepareRoot()) return afterThinking({*end});
-    std::memset(presentation.ScoreText, ' ', sizeof presentation.ScoreText);
+    blankScoreText();
     return endGame(RecordFullText);
 }
 
@@ -112,8 +112,8 @@ bool drawnByRepetition() {
 void drawPanelFromRecord(int r) {
     int i = r;
     for (int k = 0; k < PanelLines; ++k) {
-        std::memcpy(presentation.MovePanel[k], recordLine(i) + RecordPanelOffset, PanelLineSize);
-        if (k + 1 < PanelLines) std::memset(presentation.MovePanel[k + 1], ' ', PanelLineSize);
+        setPanelLine(k, recordLine(i) + RecordPanelOffset);
+        if (k + 1 < PanelLines) setPanelLine(k + 1, nullptr);
         drawPanelLine(k, true);
         if (k == 9) break;
         if (i < 2) {
@@ -164,20 +164,18 @@ Step startFromBoard() {
     computePositionKey();
     game.MenuAction = 0;
     game.ReversibleMoveCount = 0;
-    game.EngineIdle = EngineMaySearch;
+    game.letEngineSearch();
     control.GameOver = false;
-    std::memset(search.PvTable, 0, sizeof search.PvTable);
-    std::memset(search.CaptureKillers, 0, sizeof search.CaptureKillers);
-    std::memset(search.QuietKillers, 0, sizeof search.QuietKillers);
+    search.forgetLinesAndKillers();
     std::memset(driver.SavedPv, 0, sizeof driver.SavedPv);
     std::memset(driver.SavedCaptureKillers, 0, sizeof driver.SavedCaptureKillers);
     std::memset(driver.SavedQuietKillers, 0, sizeof driver.SavedQuietKillers);
     clearLastMoveAndClocks();
     core.LastMoveFrom = core.LastMoveTo = 0;
-    std::memset(presentation.ScoreText, ' ', sizeof presentation.ScoreText);
+    blankScoreText();
     driver.RootState = RootSearching;
     recomputePositionState();
-    for (auto& line : presentation.MovePanel) std::memset(line, ' ', PanelLineSize);
+    for (int k = 0; k < PanelLines; ++k) setPanelLine(k, nullptr);
     scrollMovePanel();
     drawTextsTwice({{600, 170, "00:00:00"}, {600, 580, "00:00:00"}}, standardText(DarkBlueColour));
     flipBuffers();
@@ -187,7 +185,7 @@ Step startFromBoard() {
     drawBoard();
     clearTable();
     startRecord(presentation.MovePanel[0]);
-    presentation.MovePanel[0][2] = '1';
+    writeFirstMoveNumber();
     return {beginNotationLine};
 }
 
@@ -260,7 +258,7 @@ bool takeBack() {
         r = takeBackHalfMove();
         passTurn();
     }
-    game.EngineIdle = EngineMaySearch;
+    game.letEngineSearch();
     leaveGameEnd();
     game.JustTookBack = TookBack;
     drawPanelFromRecord(r);

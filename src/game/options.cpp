@@ -38,7 +38,7 @@ void drawOptionText(int x, int y, const char* text) { drawTextTwice(x, y, text, 
 
 bool setNullMove(bool on) {
     if (search.NullMoveFlags & NullMovesOnPath) return false;
-    search.NullMoveFlags = on ? 0 : NullMoveOff;
+    search.setNullMoveOff(!on);
     drawOptionText(OptionX, NullMoveOptionY, on ? "Nullmove: Ein " : "Nullmove: Aus");
     return true;
 }

@@ -28,14 +28,17 @@ struct PaletteCell {
     int whiteSprite, blackSprite;
 };
 
+// clang-format off
 constexpr PaletteCell Cells[] = {
-    {370, 415, 0x16, 0x86, KingWhiteSprite, KingBlackSprite},
-    {305, 350, 0x15, 0x85, QueenWhiteSprite, QueenBlackSprite},
-    {240, 285, 0x14, 0x84, RookWhiteSprite, RookBlackSprite},
-    {175, 220, 0x13, 0x83, BishopWhiteSprite, BishopBlackSprite},
-    {110, 155, 0x12, 0x82, KnightWhiteSprite, KnightBlackSprite},
-    {-1000, 90, 0x11, 0x81, PawnWhiteSprite, PawnBlackSprite},
+    // after  before piece of the left button, of the right, and their pictures
+    {370,   415, WhiteFlag | King,   BlackFlag | King,   KingWhiteSprite,   KingBlackSprite},
+    {305,   350, WhiteFlag | Queen,  BlackFlag | Queen,  QueenWhiteSprite,  QueenBlackSprite},
+    {240,   285, WhiteFlag | Rook,   BlackFlag | Rook,   RookWhiteSprite,   RookBlackSprite},
+    {175,   220, WhiteFlag | Bishop, BlackFlag | Bishop, BishopWhiteSprite, BishopBlackSprite},
+    {110,   155, WhiteFlag | Knight, BlackFlag | Knight, KnightWhiteSprite, KnightBlackSprite},
+    {-1000, 90,  WhiteFlag | Pawn,   BlackFlag | Pawn,   PawnWhiteSprite,   PawnBlackSprite},
 };
+// clang-format on
 
 void drawEditorPictures() {
     displayTransparentSprite(SetUpBackSprite, SetUpStripX, SetUpStripY);
@@ -45,7 +48,7 @@ void drawEditorPictures() {
 
 void clearBoard() {
     std::memcpy(core.Board, EmptyBoard.data(), 120);
-    for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = EmptyBoard[s] & ~DarkSquareFlag;
+    for (int s = 0; s < 120; ++s) setDisplaySquare(Square(s), EmptyBoard[s] & ~DarkSquareFlag);
     drawBoardTwice();
 }
 
@@ -55,8 +58,7 @@ void moveEditorPointer() {
     e.EditY = std::clamp(mouseY(), 135, 695);
     // The editor shows its pointer's position in the window fields (a = x, b = y): they print
     // the root window as scores around equal, and the search is stopped while the editor runs.
-    search.Alpha[0] = Score(e.EditX + 0x8000);
-    search.Beta[0] = Score(e.EditY + 0x8000);
+    search.setRootWindow(Score(e.EditX + 0x8000), Score(e.EditY + 0x8000));
     showWindow(search.Alpha[0], search.Beta[0]);
     flipBuffers();
     displayTransparentSprite(e.EditBackground, e.EditOldX, e.EditOldY);
@@ -75,7 +77,7 @@ void dropPiece() {
     EditorState& e = editor;
     const Square s = squareAtPointer(e.EditX, e.EditY);
     const uint8_t piece = control.HeldPiece;
-    presentation.DisplayBoard[s] = piece;
+    setDisplaySquare(s, piece);
     core.Board[s] = uint8_t((core.Board[s] & DarkSquareFlag) | piece);
     flipBuffers();
     drawBoard();

@@ -21,13 +21,32 @@ struct PictureFile {
     const char* file;
 };
 
+// clang-format off
 constexpr PictureFile Pictures[] = {
-    {1, "Board.jpg"},        {3, "KingW.bmp"},    {4, "KingS.bmp"},   {5, "QueenW.bmp"},     {6, "QueenS.bmp"},
-    {7, "RookW.bmp"},        {8, "RookS.bmp"},    {9, "BishopW.bmp"}, {10, "BishopS.bmp"},   {11, "KnightW.bmp"},
-    {12, "KnightS.bmp"},     {13, "PawnW.bmp"},   {14, "PawnS.bmp"},  {15, "Cursor.bmp"},    {16, "Umwandlungw.bmp"},
-    {17, "Umwandlungs.bmp"}, {18, "CursorM.bmp"}, {19, "Menue.bmp"},  {20, "Menueback.bmp"}, {21, "Stellein.bmp"},
+    // picture number, file in the working directory
+    {1,  "Board.jpg"},
+    {3,  "KingW.bmp"},
+    {4,  "KingS.bmp"},
+    {5,  "QueenW.bmp"},
+    {6,  "QueenS.bmp"},
+    {7,  "RookW.bmp"},
+    {8,  "RookS.bmp"},
+    {9,  "BishopW.bmp"},
+    {10, "BishopS.bmp"},
+    {11, "KnightW.bmp"},
+    {12, "KnightS.bmp"},
+    {13, "PawnW.bmp"},
+    {14, "PawnS.bmp"},
+    {15, "Cursor.bmp"},
+    {16, "Umwandlungw.bmp"},
+    {17, "Umwandlungs.bmp"},
+    {18, "CursorM.bmp"},
+    {19, "Menue.bmp"},
+    {20, "Menueback.bmp"},
+    {21, "Stellein.bmp"},
     {22, "Stback.bmp"},
 };
+// clang-format on
 
 std::string hashText;
 
@@ -58,8 +77,7 @@ void drawFirstScreenTexts() {
 
 void setUpStartPosition() {
     core.SideToMove = WhiteToMove;
-    game.GamePly = 0;
-    game.HumanTurn = game.EngineColour;
+    game.beginStandardGame();
     std::memcpy(core.Board, StartBoard.data(), 120);
     for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = StartBoard[s] & ~DarkSquareFlag;
 }
@@ -77,8 +95,7 @@ void startUp() {
     presentation.HashMegabytes = uint16_t(table.TTHalfSize >> 19);
     hashText = std::to_string(presentation.HashMegabytes) + " MB f\xFCr Hashtabellen";
 
-    std::memcpy(game.HumanClockText, "00:00:00", 8);
-    std::memcpy(game.EngineClockText, "00:00:00", 8);
+    game.resetClockTexts();
 
     setUpStartPosition();
 
@@ -101,9 +118,7 @@ void startUp() {
 
     drawFirstScreenTexts();
 
-    game.TimeMode = TimePerMove;
-    game.MoveTimeHard = 10;
-    game.MoveTimeSoft = 10;
+    game.setTimePerMove(10);
 
     std::memset(presentation.MovePanel[0], ' ', PanelLineSize);
 

@@ -240,7 +240,7 @@ inline std::vector<MouseState> dragMove(Square from, Square to) {
 inline void playIntoGame(Square from, Square to) {
     updateKeyForGameMove(from, to, core.Board[from]);
     playGameMove(from, to, 0);
-    game.EnPassantDone = 0;
+    game.EnPassantDone = NoEnPassant;
     game.GamePly = uint16_t(game.GamePly + 1);
     recordHalfMove(from, to, presentation.MovePanel[0]);
     core.SideToMove ^= BlackToMove;

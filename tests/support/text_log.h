@@ -1,5 +1,5 @@
 // The headless text log as the presentation and game tests read it: the texts drawn at one
-// place, and the check that a lasting text went into both buffers.
+// place, the check that a lasting text went into both buffers, and the header line.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "ui/presentation.h"
 
 namespace korvane::testing {
 
@@ -31,6 +32,22 @@ inline headless::TextRecord drawnTwice(int x, int y) {
     EXPECT_EQ(a.front, b.front);
     EXPECT_EQ(a.face, b.face);
     return b;
+}
+
+// The header line at the top, drawn into both buffers: over the first screen's picture
+// (transparent), or on grey where it covers what stood there (opaque).
+inline void expectHeaderLine(int mode) {
+    const headless::TextRecord header = drawnTwice(40, 8);
+    EXPECT_EQ(header.text,
+              "Beenden mit ESC          Zum Men\xFC: Rechte Maustaste               "
+              "KORVANE - ein Schachprogramm von Brandolm");
+    EXPECT_EQ(header.face, "Arial");
+    EXPECT_EQ(header.size, 9);
+    EXPECT_EQ(header.front, BlackColour);
+    EXPECT_EQ(header.mode, mode);
+    if (mode == DrawOpaque) {
+        EXPECT_EQ(header.back, GreyColour);
+    }
 }
 
 }  // namespace korvane::testing

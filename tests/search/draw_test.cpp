@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "../support/test_support.h"
 #include "engine/fen.h"
 #include "engine/game_state.h"
 #include "engine/keys.h"
-#include "test_support.h"
 
 namespace korvane {
 namespace {
@@ -49,7 +49,7 @@ TEST_F(DrawTest, MaterialThatCannotWin) {
     };
     for (const Case& c : cases) {
         load(c.fen);
-        search.KbnFlag = 0xFF;
+        search.KbnFlag = NoKbnEnding;
         EXPECT_EQ(drawTests() == 0, c.draw) << c.fen;
         EXPECT_EQ(search.KbnFlag, c.kbnFlag) << c.fen;
     }

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_support.h"
 #include "engine/game_state.h"
 #include "engine/movegen.h"
 #include "engine/perft.h"
 #include "search/evaluate.h"
 #include "search/host.h"
 #include "search/ttable.h"
-#include "test_support.h"
 
 namespace korvane {
 namespace {
@@ -376,7 +376,7 @@ struct NullWatchingHost : SearchHost {
     void poll() override {
         ++polls;
         blackPolls += core.SideToMove != WhiteToMove;
-        const int count = search.NullMoveFlags & 0x7F;
+        const int count = search.NullMoveFlags & ~NullMoveOff;
         maxNullCount = std::max(maxNullCount, count);
         flagsSeen |= search.NullMoveFlags;
         if (count == 2 && stopAtTwo) throw count;

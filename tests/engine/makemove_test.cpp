@@ -2,10 +2,10 @@
 #include <random>
 #include <vector>
 
+#include "../support/perft_cases.h"
+#include "../support/test_support.h"
 #include "engine/movegen.h"
 #include "engine/perft.h"
-#include "perft_cases.h"
-#include "test_support.h"
 
 namespace korvane {
 namespace {
@@ -228,11 +228,11 @@ std::vector<std::string> generatedCaptures(Colour mover) {
 TEST(MakeUnmake, NullMoveTouchesOnlyTheScratchCell) {
     testing::setUpPosition("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
     const Restorable before = Restorable::take();
-    core.NullMoveSlot = 0xFF;
+    core.NullMoveSlot = NullMoveAsked;
     search.Depth[0] = 1;
     generateCaptures<Colour::White>();
     EXPECT_EQ(core.MoveListArea[0], NullMove);
-    EXPECT_EQ(core.NullMoveSlot, 0);
+    EXPECT_EQ(core.NullMoveSlot, NullMoveNotAsked);
     EXPECT_EQ(generatedCaptures(Colour::White), std::vector<std::string>{"e5d6"});
     ASSERT_TRUE(pickMove<Colour::White>());
     EXPECT_EQ(core.Ply, 1);
@@ -242,7 +242,7 @@ TEST(MakeUnmake, NullMoveTouchesOnlyTheScratchCell) {
     EXPECT_EQ(0, std::memcmp(core.Board, before.board, 120));
     // Black passes too (the search allows two null moves on a line): White to move again on
     // the same board, but d7-d5 is no longer the last move, so e5xd6 is gone.
-    core.NullMoveSlot = 0xFF;
+    core.NullMoveSlot = NullMoveAsked;
     search.Depth[1] = 1;
     generateCaptures<Colour::Black>();
     ASSERT_EQ(core.MoveListArea[core.ListBase], NullMove);
