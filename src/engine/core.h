@@ -169,7 +169,7 @@ extern Core core;
 constexpr uint8_t fileOf(Square s) { return uint8_t(s % 10); }
 constexpr uint8_t rankOf(Square s) { return uint8_t(10 - s / 10); }
 constexpr Square squareAt(int file, int rank) { return Square((10 - rank) * 10 + file); }
-constexpr bool isPlayingSquare(int s) { return s >= 21 && s <= 98 && s % 10 >= 1 && s % 10 <= 8; }
+constexpr bool isPlayingSquare(int s) { return s >= A8 && s <= H1 && s % 10 >= 1 && s % 10 <= 8; }
 // DarkSquareFlag on dark squares (a1, c1, ..., b8), 0 on light ones.
 constexpr uint8_t squareColour(Square s) { return (fileOf(s) + rankOf(s)) % 2 == 0 ? DarkSquareFlag : 0; }
 // The square on the same file, rank r going to rank 9 - r.
