@@ -9,6 +9,7 @@
 #include "engine/keys.h"
 #include "game/frame.h"
 #include "game/game_control.h"
+#include "game/menu.h"
 #include "game/move_entry.h"
 #include "game/pgn_log.h"
 #include "platform/platform.h"
@@ -162,7 +163,7 @@ Step startFromBoard() {
     pgnGameStarting();
     clearStatusMessage("                ");
     computePositionKey();
-    game.MenuAction = 0;
+    game.MenuAction = MenuReturn;
     game.ReversibleMoveCount = 0;
     game.EngineIdle = EngineMaySearch;
     control.GameOver = false;

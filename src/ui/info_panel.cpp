@@ -142,13 +142,13 @@ void drawScore(Score score) {
 
     uint32_t colour = BlackColour;
     char sign = '+';
-    if (score == 0x8000) sign = ' ';
-    else if (score < 0x8000) {
+    if (score == ScoreEqual) sign = ' ';
+    else if (score < ScoreEqual) {
         sign = '-';
         colour = RedColour;
         score = Score(0x10000 - score);
     }
-    const unsigned v = unsigned(score - 0x8000);
+    const unsigned v = unsigned(score - ScoreEqual);
     uint8_t* t = presentation.ScoreText;
     t[0] = uint8_t(sign);
     t[1] = uint8_t('0' + v / 10000 % 10);
@@ -180,8 +180,8 @@ void formatDigits(uint32_t value, int count) {
 void showWindow(Score alpha, Score beta) {
     if (game.InfoOff) return;
     auto field = [](Score bound) {
-        const unsigned d = bound >= 0x8000 ? unsigned(bound - 0x8000) : unsigned(0x8000 - bound);
-        return std::pair{decimal(d) + "         ", bound >= 0x8000 ? BlackColour : RedColour};
+        const unsigned d = bound >= ScoreEqual ? unsigned(bound - ScoreEqual) : unsigned(ScoreEqual - bound);
+        return std::pair{decimal(d) + "         ", bound >= ScoreEqual ? BlackColour : RedColour};
     };
     // Pairs, not structured bindings: clang 14 (the fuzz build) cannot capture those.
     const auto a = field(alpha), b = field(beta);

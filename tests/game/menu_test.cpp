@@ -48,9 +48,9 @@ TEST_F(MenuTest, HitTableBoundsAreInclusiveAndTheGapsHitNothing) {
 }
 
 TEST_F(MenuTest, OpeningShowsTheStripAndItsPointerAndAClickWithoutMovingHitsNothing) {
-    game.MenuAction = 0x52;
+    game.MenuAction = CastlingTextWritten;
     EXPECT_EQ(runMenuOn({at(200, 40, Left), at(200, 40, Left)}), -1);
-    EXPECT_EQ(game.MenuAction, 0);
+    EXPECT_EQ(game.MenuAction, MenuReturn);
     EXPECT_EQ(spriteBuffers(MenuSprite, MenuStripX, MenuStripY), 3);
     // The visible buffer shows the menu pointer; what it covers in the hidden one is kept for
     // its first move.
@@ -123,7 +123,7 @@ TEST_F(MenuTest, ClosingRedrawsTheHeaderLineInBothBuffers) {
 
 TEST_F(MenuTest, MoveNowOnlyOnTheEnginesTurnOfAGameThatGoesOn) {
     EXPECT_EQ(runMenuOn({at(50, 50, Left)}), -1);  // the human's turn
-    EXPECT_EQ(game.MenuAction, 0);
+    EXPECT_EQ(game.MenuAction, MenuReturn);
 
     game.HumanTurn = EngineToPlay;
     game.EngineIdle = EngineHalted;  // the game has ended

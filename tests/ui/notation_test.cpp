@@ -115,12 +115,12 @@ TEST_F(NotationTest, CaptureEnPassantAndPromotionTexts) {
 TEST_F(NotationTest, CastlingTextsReplaceLetterAndMoveText) {
     startGame("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
     play(95, 97);
-    EXPECT_EQ(game.MenuAction, 0x52);
+    EXPECT_EQ(game.MenuAction, CastlingTextWritten);
     EXPECT_EQ(panelLine(0).substr(5, 7), "  0-0  ");
     EXPECT_EQ(pieceOn(core.Board, "f1"), WhiteFlag | Rook);
     game.MenuAction = 0;
     play(25, 23);
-    EXPECT_EQ(game.MenuAction, 0x52);
+    EXPECT_EQ(game.MenuAction, CastlingTextWritten);
     EXPECT_EQ(panelLine(1).substr(24, 7), " 0-0-0 ");
     EXPECT_EQ(panelLine(1), "  1.   0-0  " + blanks(8) + "... " + " 0-0-0 " + blanks(7));
     EXPECT_EQ(pieceOn(core.Board, "d8"), BlackFlag | Rook);
