@@ -19,6 +19,7 @@
 #include "ui/board_view.h"
 #include "ui/draw.h"
 #include "ui/info_panel.h"
+#include "ui/layout.h"
 #include "ui/notation.h"
 #include "ui/presentation.h"
 #include "ui/startup.h"
@@ -49,10 +50,10 @@ Step endGame(const std::string& message = "", uint32_t colour = 0, bool figuresO
     return {idleLoop};
 }
 
-// Blanks (100, 750) to the screen edge: the status message, a mate announcement and the
+// Blanks the StatusField to the screen edge: the status message, a mate announcement and the
 // search's fields of the status line, whatever their widths.
 void clearStatusMessage(const char* blanks) {
-    drawTextTwice(100, 750, blanks, standardText(BlackColour), true);
+    drawFieldTwice(StatusField, blanks, BlackColour, true);
     presentation.AnnouncedMate = 0;
 }
 
@@ -180,7 +181,7 @@ Step startFromBoard() {
     recomputePositionState();
     for (auto& line : presentation.MovePanel) std::memset(line, ' ', PanelLineSize);
     scrollMovePanel();
-    drawTextsTwice({{600, 170, "00:00:00"}, {600, 580, "00:00:00"}}, standardText(DarkBlueColour));
+    drawFieldsTwice({{&TopClockField, "00:00:00"}, {&BottomClockField, "00:00:00"}}, DarkBlueColour);
     flipBuffers();
     drawBoard();
     placePointer();

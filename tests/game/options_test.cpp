@@ -3,6 +3,7 @@
 #include "game/options.h"
 
 #include "menu_fixture.h"
+#include "ui/draw.h"
 
 namespace korvane::testing {
 namespace {
@@ -63,7 +64,7 @@ TEST_F(OptionsTest, NullMoveIsRefusedInsideANullMoveSubtree) {
 // The label replaces the value part of the first screen's "Bedenkzeit: 10s / Zug": nothing of
 // "10s" may stay standing between the colon and the label.
 TEST_F(OptionsTest, ATimeControlLabelLeavesNothingOfTheOldValueBesideIt) {
-    drawOptionText(OptionX, TimeControlY, "Bedenkzeit: 10s / Zug");
+    drawTextTwice(OptionX, TimeControlY, "Bedenkzeit: 10s / Zug", fieldStyle(TimeControlField, BlackColour));
     startDrawing();
     setDrawingFont(loadFont(1, "Arial Fett", 10));
     const int colonEnd = OptionX + textWidth("Bedenkzeit:"), cellEnd = TimeControlY + textHeight();
