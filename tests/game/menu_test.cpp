@@ -160,7 +160,7 @@ TEST_F(MenuTest, SettingItemsStayOpenAndHoldingTheButtonRepeatsThemHarmlessly) {
     EXPECT_EQ(game.MoveTimeHard, 4u);
     EXPECT_EQ(game.InfoOff, InfoHidden);
     EXPECT_EQ(search.NullMoveFlags, 0x80);
-    const std::vector<TextRecord> sound = textsAt(OptionX, SoundOptionY);
+    const std::vector<TextRecord> sound = textsAt(SoundOptionField);
     ASSERT_EQ(sound.size(), 6u);
     for (const TextRecord& r : sound) EXPECT_EQ(r.text, "Sound: Ein ");
 }
@@ -175,7 +175,7 @@ TEST_F(MenuTest, TimeControlItems) {
     EXPECT_EQ(runMenuOn({at(560, 55, Left), at(50, 20, Left)}), MenuReturn);
     EXPECT_EQ(game.MoveTimeHard, 51u);
     EXPECT_EQ(game.MoveTimeSoft, 26u);
-    EXPECT_EQ(drawnTwice(880, 580).text, "60Min.Partie  ");
+    EXPECT_EQ(drawnTwice(TimeControlField).text, "60Min.Partie  ");
     EXPECT_EQ(runMenuOn({at(560, 20, Left), at(50, 20, Left)}), MenuReturn);
     EXPECT_EQ(game.TimeMode, TimeAnalysis);
 }
@@ -196,7 +196,7 @@ TEST_F(MenuTest, NewGameFlipAndExit) {
 
     EXPECT_EQ(runMenuOn({at(150, 20, Left)}), MenuReturn);
     EXPECT_EQ(presentation.BoardFlipped, BoardTurned);
-    EXPECT_EQ(textsAt(600, 615).back().text, "KORVANE");
+    EXPECT_EQ(textsAt(BottomLabelField).back().text, "KORVANE");
 
     headless::queueMouse(at(50, 70, Left));
     try {

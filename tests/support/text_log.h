@@ -1,5 +1,5 @@
 // The headless text log as the presentation and game tests read it: the texts drawn at one
-// place, and the check that a lasting text went into both buffers.
+// place or in one value field, and the check that a lasting text went into both buffers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "ui/layout.h"
 
 namespace korvane::testing {
 
@@ -32,5 +33,11 @@ inline headless::TextRecord drawnTwice(int x, int y) {
     EXPECT_EQ(a.face, b.face);
     return b;
 }
+
+// The same for a value field, read by its name.
+inline std::vector<headless::TextRecord> textsAt(const TextField& field) { return textsAt(field.x, field.y); }
+inline headless::TextRecord drawnTwice(const TextField& field) { return drawnTwice(field.x, field.y); }
+inline const headless::TextRecord* lastTextAt(const TextField& field) { return headless::lastTextAt(field.x, field.y); }
+inline bool drawnIn(const headless::TextRecord& r, const TextField& field) { return r.x == field.x && r.y == field.y; }
 
 }  // namespace korvane::testing

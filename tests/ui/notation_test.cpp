@@ -153,7 +153,7 @@ TEST_F(NotationTest, BlackMateMarksLineOneAndTheRecordWithAZeroByte) {
     EXPECT_EQ(drawn.text.substr(0, 37), line.substr(0, 37)) << "the zero byte drops out of the drawn line";
     EXPECT_EQ(drawn.text.find('\0'), std::string::npos);
     EXPECT_EQ(game.EngineIdle, EngineHalted);
-    EXPECT_EQ(drawnTwice(10, 750).text, "+300.00      ");
+    EXPECT_EQ(drawnTwice(ScoreField).text, "+300.00      ");
 }
 
 TEST_F(NotationTest, StalemateWhenWhiteMovedLastHaltsWithoutAScore) {
@@ -163,7 +163,7 @@ TEST_F(NotationTest, StalemateWhenWhiteMovedLastHaltsWithoutAScore) {
     EXPECT_EQ(panelLine(0).substr(13, 6), std::string("Patt \0", 6));
     EXPECT_EQ(bytesAt(game.GameRecord + RecordLineSize + 93, 6), std::string("Patt \0", 6));
     EXPECT_EQ(game.EngineIdle, EngineHalted);
-    EXPECT_TRUE(textsAt(10, 750).empty());
+    EXPECT_TRUE(textsAt(ScoreField).empty());
 }
 
 TEST_F(NotationTest, GameFromBlackToMoveStartsAtPlyOneAndMarksRecordLineOne) {
