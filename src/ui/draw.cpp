@@ -112,7 +112,8 @@ void drawFieldsTwice(std::vector<FieldText> drawn, uint32_t front, bool fill) {
         for (FieldText& t : drawn) {
             const TextField& f = *t.field;
             // One font for the fields of a pass that share it.
-            if (!styled || styled->face != f.face || styled->size != f.size) applyStyle(fieldStyle(f, front));
+            if (!styled || std::string_view(styled->face) != f.face || styled->size != f.size)
+                applyStyle(fieldStyle(f, front));
             styled = &f;
             if (fill && round == 0) t.text = blankFilled(t.text, f.face, f.size);
             replaceText(f, t.text);

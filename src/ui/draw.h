@@ -63,6 +63,7 @@ inline void drawFieldTwice(const TextField& field, std::string text, uint32_t fr
     drawFieldsTwice({FieldText{&field, std::move(text)}}, front, fill);
 }
 
+// Texts at places that are no value field, drawn as they are.
 // One drawing pass onto the back buffer: bracket, mode, colours, font, the texts.
 void drawTexts(const std::vector<PlacedText>& texts, const TextStyle& style);
 
