@@ -13,7 +13,17 @@ void addSecond(char* clock) {
         int index;
         char last;
     };
-    constexpr Digit Digits[] = {{7, '9'}, {6, '5'}, {4, '9'}, {3, '5'}, {1, '9'}, {0, '9'}};
+    // clang-format off
+    constexpr Digit Digits[] = {
+        // index in "HH:MM:SS", highest digit
+        {7, '9'},
+        {6, '5'},
+        {4, '9'},
+        {3, '5'},
+        {1, '9'},
+        {0, '9'},
+    };
+    // clang-format on
     for (const Digit& d : Digits) {
         if (clock[d.index] < d.last) {
             ++clock[d.index];

@@ -39,19 +39,32 @@ constexpr int Row2Top = 33, Row2Bottom = 42;
 constexpr int Row3Top = 49, Row3Bottom = 58;
 constexpr int Row4Top = 65, Row4Bottom = 74;
 
+// clang-format off
 constexpr MenuCell Cells[] = {
-    {Open, 100, Row1Top, Row1Bottom, MenuItem::Close},      {Open, 39, Row2Top, Row2Bottom, MenuItem::EngineWhite},
-    {40, 100, Row2Top, Row2Bottom, MenuItem::EngineBlack},  {Open, 100, Row3Top, Row3Bottom, MenuItem::MoveNow},
-    {Open, 100, Row4Top, Row4Bottom, MenuItem::Exit},       {123, 187, Row1Top, Row1Bottom, MenuItem::FlipBoard},
-    {123, 187, Row2Top, Row2Bottom, MenuItem::SetUp},       {208, 272, Row1Top, Row1Bottom, MenuItem::NewGame},
-    {208, 272, Row3Top, Row3Bottom, MenuItem::TakeBack},    {208, 221, Row4Top, Row4Bottom, MenuItem::WhiteToMove},
-    {236, 245, Row4Top, Row4Bottom, MenuItem::BlackToMove}, {299, 387, Row1Top, Row1Bottom, MenuItem::TestPosition},
-    {463, 470, Row1Top, Row1Bottom, MenuItem::NullMoveOn},  {487, 496, Row1Top, Row1Bottom, MenuItem::NullMoveOff},
-    {434, 441, Row2Top, Row2Bottom, MenuItem::InfoOn},      {458, 466, Row2Top, Row2Bottom, MenuItem::InfoOff},
-    {452, 459, Row3Top, Row3Bottom, MenuItem::SoundOn},     {476, 484, Row3Top, Row3Bottom, MenuItem::SoundOff},
-    {530, 596, Row1Top, Row1Bottom, MenuItem::Analysis},    {530, 596, Row2Top, Row2Bottom, MenuItem::Blitz},
-    {530, 596, Row3Top, Row3Bottom, MenuItem::LongGame},
+    // left  right  top      bottom      item
+    {Open, 100, Row1Top, Row1Bottom, MenuItem::Close},
+    {Open, 39,  Row2Top, Row2Bottom, MenuItem::EngineWhite},
+    {40,   100, Row2Top, Row2Bottom, MenuItem::EngineBlack},
+    {Open, 100, Row3Top, Row3Bottom, MenuItem::MoveNow},
+    {Open, 100, Row4Top, Row4Bottom, MenuItem::Exit},
+    {123,  187, Row1Top, Row1Bottom, MenuItem::FlipBoard},
+    {123,  187, Row2Top, Row2Bottom, MenuItem::SetUp},
+    {208,  272, Row1Top, Row1Bottom, MenuItem::NewGame},
+    {208,  272, Row3Top, Row3Bottom, MenuItem::TakeBack},
+    {208,  221, Row4Top, Row4Bottom, MenuItem::WhiteToMove},
+    {236,  245, Row4Top, Row4Bottom, MenuItem::BlackToMove},
+    {299,  387, Row1Top, Row1Bottom, MenuItem::TestPosition},
+    {463,  470, Row1Top, Row1Bottom, MenuItem::NullMoveOn},
+    {487,  496, Row1Top, Row1Bottom, MenuItem::NullMoveOff},
+    {434,  441, Row2Top, Row2Bottom, MenuItem::InfoOn},
+    {458,  466, Row2Top, Row2Bottom, MenuItem::InfoOff},
+    {452,  459, Row3Top, Row3Bottom, MenuItem::SoundOn},
+    {476,  484, Row3Top, Row3Bottom, MenuItem::SoundOff},
+    {530,  596, Row1Top, Row1Bottom, MenuItem::Analysis},
+    {530,  596, Row2Top, Row2Bottom, MenuItem::Blitz},
+    {530,  596, Row3Top, Row3Bottom, MenuItem::LongGame},
 };
+// clang-format on
 
 enum class Close { Stay, Normal, Short };
 

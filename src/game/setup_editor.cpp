@@ -28,14 +28,17 @@ struct PaletteCell {
     int whiteSprite, blackSprite;
 };
 
+// clang-format off
 constexpr PaletteCell Cells[] = {
-    {370, 415, 0x16, 0x86, KingWhiteSprite, KingBlackSprite},
-    {305, 350, 0x15, 0x85, QueenWhiteSprite, QueenBlackSprite},
-    {240, 285, 0x14, 0x84, RookWhiteSprite, RookBlackSprite},
-    {175, 220, 0x13, 0x83, BishopWhiteSprite, BishopBlackSprite},
-    {110, 155, 0x12, 0x82, KnightWhiteSprite, KnightBlackSprite},
-    {-1000, 90, 0x11, 0x81, PawnWhiteSprite, PawnBlackSprite},
+    // after  before piece of the left button, of the right, and their pictures
+    {370,   415, WhiteFlag | King,   BlackFlag | King,   KingWhiteSprite,   KingBlackSprite},
+    {305,   350, WhiteFlag | Queen,  BlackFlag | Queen,  QueenWhiteSprite,  QueenBlackSprite},
+    {240,   285, WhiteFlag | Rook,   BlackFlag | Rook,   RookWhiteSprite,   RookBlackSprite},
+    {175,   220, WhiteFlag | Bishop, BlackFlag | Bishop, BishopWhiteSprite, BishopBlackSprite},
+    {110,   155, WhiteFlag | Knight, BlackFlag | Knight, KnightWhiteSprite, KnightBlackSprite},
+    {-1000, 90,  WhiteFlag | Pawn,   BlackFlag | Pawn,   PawnWhiteSprite,   PawnBlackSprite},
 };
+// clang-format on
 
 void drawEditorPictures() {
     displayTransparentSprite(SetUpBackSprite, SetUpStripX, SetUpStripY);

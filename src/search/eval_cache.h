@@ -75,4 +75,43 @@ inline PawnEntry& pawnCacheEntry(uint64_t white, uint64_t black) {
     return PawnCache[hash >> (64 - PawnCacheBits)];
 }
 
+// The entry of p's pawn structure; compute(p) fills its slot when the slot holds another one.
+template <class Compute>
+const PawnEntry& cachedPawnEntry(const PieceSets& p, Compute compute) {
+    const uint64_t white = p.bits[pieceBucket(false, Pawn)], black = p.bits[pieceBucket(true, Pawn)];
+    PawnEntry& e = pawnCacheEntry(white, black);
+    if (e.pawns[0] == white && e.pawns[1] == black) {
+#ifdef KORVANE_CHECK_INCREMENTAL
+        if (!(compute(p) == e)) incrementalMismatch("pawn cache");
+#endif
+        return e;
+    }
+    e = compute(p);
+    return e;
+}
+
+// The positional sum of the position at the current ply, from the evaluation cache where it
+// may answer. withPawnCache() computes it with the pawn structure's entry, fresh() without
+// any cache: for the positions no cache may answer, and for the checks of both caches.
+template <class WithPawnCache, class Fresh>
+int cachedPositionalSum(WithPawnCache withPawnCache, Fresh fresh) {
+    const PieceSets& p = core.Pieces[core.Ply];
+    if (!evaluationIsCacheable(p)) [[unlikely]]
+        return fresh();
+    const uint32_t extras = evaluationExtras();
+    EvaluationCacheEntry& e = evaluationCacheEntry(p.key);
+    if (e.key == p.key && e.extras == extras) {
+#ifdef KORVANE_CHECK_INCREMENTAL
+        if (fresh() != e.positional) incrementalMismatch("evaluation cache");
+#endif
+        return e.positional;
+    }
+    const int v = withPawnCache();
+#ifdef KORVANE_CHECK_INCREMENTAL
+    if (fresh() != v) incrementalMismatch("pawn cache");
+#endif
+    e = {p.key, extras, v};
+    return v;
+}
+
 }  // namespace korvane

@@ -12,6 +12,7 @@
 #include "engine/game_state.h"
 #include "engine/side.h"
 #include "search/draw.h"
+#include "search/eval_cache.h"
 #include "search/eval_tables.h"
 #include "search/search_state.h"
 
@@ -394,19 +395,6 @@ PawnEntry computePawnEntry(const PieceSets& p) {
     return e;
 }
 
-const PawnEntry& pawnEntry(const PieceSets& p) {
-    const uint64_t white = p.bits[bucket<Colour::White>(Pawn)], black = p.bits[bucket<Colour::Black>(Pawn)];
-    PawnEntry& e = pawnCacheEntry(white, black);
-    if (e.pawns[0] == white && e.pawns[1] == black) {
-#ifdef KORVANE_CHECK_INCREMENTAL
-        if (!(computePawnEntry(p) == e)) incrementalMismatch("pawn cache");
-#endif
-        return e;
-    }
-    e = computePawnEntry(p);
-    return e;
-}
-
 // Files 1..8 (bits 1..8) that hold a square of the set.
 inline unsigned filesOf(uint64_t squares) {
     squares |= squares >> 32;
@@ -675,7 +663,7 @@ template <bool UseCache>
     x.pawnEnding = pawnEnding;
     x.sideToMove = core.SideToMove;
     const PieceSets& p = core.Pieces[core.Ply];
-    if constexpr (UseCache) x.pawns = &pawnEntry(p);
+    if constexpr (UseCache) x.pawns = &cachedPawnEntry(p, computePawnEntry);
     if (!endgame) {
         x.v += kingMiddlegame<Colour::White>(p) + kingMiddlegame<Colour::Black>(p);
     } else {
@@ -694,23 +682,8 @@ int cachedPositional(bool endgame, bool pawnEnding) {
     if constexpr (!UseCache) {
         return positional<false>(endgame, pawnEnding);
     } else {
-        const PieceSets& p = core.Pieces[core.Ply];
-        if (!evaluationIsCacheable(p)) [[unlikely]]
-            return positional<false>(endgame, pawnEnding);
-        const uint32_t extras = evaluationExtras();
-        EvaluationCacheEntry& e = evaluationCacheEntry(p.key);
-        if (e.key == p.key && e.extras == extras) {
-#ifdef KORVANE_CHECK_INCREMENTAL
-            if (positional<false>(endgame, pawnEnding) != e.positional) incrementalMismatch("evaluation cache");
-#endif
-            return e.positional;
-        }
-        const int v = positional<true>(endgame, pawnEnding);
-#ifdef KORVANE_CHECK_INCREMENTAL
-        if (positional<false>(endgame, pawnEnding) != v) incrementalMismatch("pawn cache");
-#endif
-        e = {p.key, extras, v};
-        return v;
+        return cachedPositionalSum([&] { return positional<true>(endgame, pawnEnding); },
+                                   [&] { return positional<false>(endgame, pawnEnding); });
     }
 }
 

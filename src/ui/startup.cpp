@@ -21,13 +21,32 @@ struct PictureFile {
     const char* file;
 };
 
+// clang-format off
 constexpr PictureFile Pictures[] = {
-    {1, "Board.jpg"},        {3, "KingW.bmp"},    {4, "KingS.bmp"},   {5, "QueenW.bmp"},     {6, "QueenS.bmp"},
-    {7, "RookW.bmp"},        {8, "RookS.bmp"},    {9, "BishopW.bmp"}, {10, "BishopS.bmp"},   {11, "KnightW.bmp"},
-    {12, "KnightS.bmp"},     {13, "PawnW.bmp"},   {14, "PawnS.bmp"},  {15, "Cursor.bmp"},    {16, "Umwandlungw.bmp"},
-    {17, "Umwandlungs.bmp"}, {18, "CursorM.bmp"}, {19, "Menue.bmp"},  {20, "Menueback.bmp"}, {21, "Stellein.bmp"},
+    // picture number, file in the working directory
+    {1,  "Board.jpg"},
+    {3,  "KingW.bmp"},
+    {4,  "KingS.bmp"},
+    {5,  "QueenW.bmp"},
+    {6,  "QueenS.bmp"},
+    {7,  "RookW.bmp"},
+    {8,  "RookS.bmp"},
+    {9,  "BishopW.bmp"},
+    {10, "BishopS.bmp"},
+    {11, "KnightW.bmp"},
+    {12, "KnightS.bmp"},
+    {13, "PawnW.bmp"},
+    {14, "PawnS.bmp"},
+    {15, "Cursor.bmp"},
+    {16, "Umwandlungw.bmp"},
+    {17, "Umwandlungs.bmp"},
+    {18, "CursorM.bmp"},
+    {19, "Menue.bmp"},
+    {20, "Menueback.bmp"},
+    {21, "Stellein.bmp"},
     {22, "Stback.bmp"},
 };
+// clang-format on
 
 std::string hashText;
 

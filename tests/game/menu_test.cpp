@@ -104,15 +104,7 @@ TEST_F(MenuTest, ClosingRedrawsTheHeaderLineInBothBuffers) {
     control.PointerOldX = 250;
     control.PointerOldY = 300;
     EXPECT_EQ(runMenuOn({at(50, 20, Left)}), MenuReturn);
-    const TextRecord header = drawnTwice(40, 8);
-    EXPECT_EQ(header.text,
-              "Beenden mit ESC          Zum Men\xFC: Rechte Maustaste               "
-              "KORVANE - ein Schachprogramm von Brandolm");
-    EXPECT_EQ(header.face, "Arial");
-    EXPECT_EQ(header.size, 9);
-    EXPECT_EQ(header.mode, DrawOpaque);
-    EXPECT_EQ(header.front, BlackColour);
-    EXPECT_EQ(header.back, GreyColour);
+    expectHeaderLine(DrawOpaque);
     // The normal way: the menu pointer's background restored, the board pointer put back.
     EXPECT_EQ(spritesDrawn(-1, 200, 40), 1);  // the pointer moved
     EXPECT_EQ(spritesDrawn(-1, 50, 20), 1);   // and was taken off at closing

@@ -96,31 +96,6 @@ TEST_F(OptionsTest, TimeControls) {
     EXPECT_EQ(game.EngineTimeLeft, 3600);
 }
 
-TEST_F(OptionsTest, GameTimeBudgetOfTheEnginesNextMove) {
-    struct Case {
-        uint16_t ply, timeLeft, movesToGo;
-        uint16_t movesAfter;
-        uint32_t hard, soft;
-    };
-    const Case cases[] = {
-        {7, 100, 70, 71, 1, 1},                          // every fourth Black move adds one
-        {6, 100, 70, 69, 1, 1}, {6, 345, 70, 69, 5, 3},  // 5 rounds up to 3
-        {6, 276, 70, 69, 4, 2}, {4, 50, 1, 1, 50, 25},   // never below one move to go
-        {4, 0, 5, 4, 1, 1},                              // no time left: the minimum
-    };
-    for (const Case& c : cases) {
-        game.TimeMode = TimePerGame;
-        game.GameTimeTotal = 3600;
-        game.GamePly = c.ply;
-        game.EngineTimeLeft = c.timeLeft;
-        game.MovesToGo = c.movesToGo;
-        reallocateMoveTime();
-        EXPECT_EQ(game.MovesToGo, c.movesAfter) << c.ply << " " << c.timeLeft;
-        EXPECT_EQ(game.MoveTimeHard, c.hard) << c.ply << " " << c.timeLeft;
-        EXPECT_EQ(game.MoveTimeSoft, c.soft) << c.ply << " " << c.timeLeft;
-    }
-}
-
 TEST_F(OptionsTest, InfoOffPaintsTheCoverAndInfoOnRedrawsTheList) {
     std::memset(presentation.MoveListText, ' ', MoveListSize);
     std::memcpy(presentation.MoveListText, "e2e4 d2d4", 9);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "platform/common/internal.h"
 #include "platform/keycodes.h"
 
 namespace korvane::testing {
@@ -167,6 +168,25 @@ TEST_F(Input, PlacingThePointerEndsUnreadMotionButKeepsTheButtons) {
     examineMouse();  // nothing new: held, no longer pressed
     EXPECT_EQ(mouseButton(1), 1);
     EXPECT_EQ(mousePressed(1), 0);
+}
+
+// What the SDL and Windows backends do with the same readings: a button held when readings
+// start is no press, a placing moves the reading there, a motion origin alone does not.
+TEST(MouseReadings, PressesAndMotionCountFromTheReadingOrPlacingBefore) {
+    detail::MouseReadings r;
+    r.startAt({10, 20, 1});
+    EXPECT_EQ(std::tuple(r.button(1), r.pressed(1), r.deltaX()), std::tuple(1, 0, 0));
+    r.take({15, 18, 1 | 2});
+    EXPECT_EQ(std::tuple(r.deltaX(), r.deltaY(), r.pressed(1), r.pressed(2)), std::tuple(5, -2, 0, 1));
+    r.placed(100, 100);
+    EXPECT_EQ(std::tuple(r.x(), r.y(), r.pressed(2)), std::tuple(100, 100, 1));  // still this reading's press
+    r.take({110, 100, 2});
+    EXPECT_EQ(std::tuple(r.deltaX(), r.button(1), r.pressed(2)), std::tuple(10, 0, 0));
+    r.motionFrom(0, 0);
+    EXPECT_EQ(r.x(), 110);
+    r.take({5, 7, 4});
+    EXPECT_EQ(std::tuple(r.deltaX(), r.deltaY(), r.pressed(3), r.button(2)), std::tuple(5, 7, 1, 0));
+    for (int n : {0, 4, -1}) EXPECT_EQ(r.button(n) + r.pressed(n), 0) << n;
 }
 
 TEST_F(Input, AFeederAnswersReadingsOnceTheQueueIsEmpty) {

@@ -1,5 +1,6 @@
 // The headless text log as the presentation and game tests read it: the texts drawn at one
-// place or in one value field, and the check that a lasting text went into both buffers.
+// place or in one value field, the check that a lasting text went into both buffers, and the
+// header line.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include "platform/headless.h"
 #include "ui/layout.h"
+#include "ui/presentation.h"
 
 namespace korvane::testing {
 
@@ -39,5 +41,21 @@ inline std::vector<headless::TextRecord> textsAt(const TextField& field) { retur
 inline headless::TextRecord drawnTwice(const TextField& field) { return drawnTwice(field.x, field.y); }
 inline const headless::TextRecord* lastTextAt(const TextField& field) { return headless::lastTextAt(field.x, field.y); }
 inline bool drawnIn(const headless::TextRecord& r, const TextField& field) { return r.x == field.x && r.y == field.y; }
+
+// The header line at the top, drawn into both buffers: over the first screen's picture
+// (transparent), or on grey where it covers what stood there (opaque).
+inline void expectHeaderLine(int mode) {
+    const headless::TextRecord header = drawnTwice(40, 8);
+    EXPECT_EQ(header.text,
+              "Beenden mit ESC          Zum Men\xFC: Rechte Maustaste               "
+              "KORVANE - ein Schachprogramm von Brandolm");
+    EXPECT_EQ(header.face, "Arial");
+    EXPECT_EQ(header.size, 9);
+    EXPECT_EQ(header.front, BlackColour);
+    EXPECT_EQ(header.mode, mode);
+    if (mode == DrawOpaque) {
+        EXPECT_EQ(header.back, GreyColour);
+    }
+}
 
 }  // namespace korvane::testing

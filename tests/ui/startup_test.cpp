@@ -55,14 +55,7 @@ TEST_F(StartUpTest, FirstScreenWithoutAnyFileShowsTheTextsOnGrey) {
     EXPECT_EQ(program.mode, DrawTransparent);
     EXPECT_EQ(drawnTwice(BottomLabelField).text, "GEGNER ");
 
-    const TextRecord header = drawnTwice(40, 8);
-    EXPECT_EQ(header.text,
-              "Beenden mit ESC          Zum Men\xFC: Rechte Maustaste               "
-              "KORVANE - ein Schachprogramm von Brandolm");
-    EXPECT_EQ(header.face, "Arial");
-    EXPECT_EQ(header.size, 9);
-    EXPECT_EQ(header.front, BlackColour);
-    EXPECT_EQ(header.mode, DrawTransparent);
+    expectHeaderLine(DrawTransparent);
 
     const std::pair<int, const char*> options[] = {
         {InfoOptionY, "Info: Ein"},

@@ -101,4 +101,33 @@ private:
     std::deque<Event> pending_;
 };
 
+// The readings the program sees (mouseX, mouseButton, mousePressed ...): the last reading,
+// the buttons of the one before it, and the motion since the reading or placement before.
+class MouseReadings {
+public:
+    // Readings start from here: nothing moved, no button newly pressed.
+    void startAt(const MouseSample& now);
+    void take(const MouseSample& next);
+    // The pointer was put at (x, y): the next motion counts from there.
+    void motionFrom(int x, int y);
+    // The same, and the last reading stands there too.
+    void placed(int x, int y);
+
+    const MouseSample& last() const { return reading_; }
+    int x() const { return reading_.x; }
+    int y() const { return reading_.y; }
+    int deltaX() const { return dx_; }
+    int deltaY() const { return dy_; }
+    // Button n (1 left, 2 right, 3 middle) held in the last reading; pressed: held in it and
+    // not in the one before. Other numbers read 0.
+    int button(int n) const;
+    int pressed(int n) const;
+
+private:
+    MouseSample reading_, before_;
+    int fromX_ = 0, fromY_ = 0, dx_ = 0, dy_ = 0;
+};
+// The readings of the backend the program links; mouseX, mouseButton ... read them.
+const MouseReadings& mouseReadings();
+
 }  // namespace korvane::detail

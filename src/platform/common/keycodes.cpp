@@ -5,72 +5,133 @@
 namespace korvane {
 namespace {
 
-// HID usage (index) to DirectInput code. Both number physical keys by their US position,
-// so the German z key is usage 0x1C (Y) and code 0x15 (DIK_Y) alike.
+// HID usage to DirectInput code. Both number physical keys by their US position, so the
+// German z key is usage 0x1C (Y) and code 0x15 (DIK_Y) alike; each row names the US key,
+// and the German key where it differs.
+struct UsageCode {
+    int usage;
+    unsigned char code;
+};
+
+// clang-format off
+constexpr UsageCode Keys[] = {
+    // usage, DirectInput code
+    {0x04, 0x1E},  // A
+    {0x05, 0x30},  // B
+    {0x06, 0x2E},  // C
+    {0x07, 0x20},  // D
+    {0x08, 0x12},  // E
+    {0x09, 0x21},  // F
+    {0x0A, 0x22},  // G
+    {0x0B, 0x23},  // H
+    {0x0C, 0x17},  // I
+    {0x0D, 0x24},  // J
+    {0x0E, 0x25},  // K
+    {0x0F, 0x26},  // L
+    {0x10, 0x32},  // M
+    {0x11, 0x31},  // N
+    {0x12, 0x18},  // O
+    {0x13, 0x19},  // P
+    {0x14, 0x10},  // Q
+    {0x15, 0x13},  // R
+    {0x16, 0x1F},  // S
+    {0x17, 0x14},  // T
+    {0x18, 0x16},  // U
+    {0x19, 0x2F},  // V
+    {0x1A, 0x11},  // W
+    {0x1B, 0x2D},  // X
+    {0x1C, 0x15},  // Y
+    {0x1D, 0x2C},  // Z
+    {0x1E, 0x02},  // 1
+    {0x1F, 0x03},  // 2
+    {0x20, 0x04},  // 3
+    {0x21, 0x05},  // 4
+    {0x22, 0x06},  // 5
+    {0x23, 0x07},  // 6
+    {0x24, 0x08},  // 7
+    {0x25, 0x09},  // 8
+    {0x26, 0x0A},  // 9
+    {0x27, 0x0B},  // 0
+    {0x28, 0x1C},  // Return
+    {0x29, 0x01},  // Escape
+    {0x2A, 0x0E},  // Backspace
+    {0x2B, 0x0F},  // Tab
+    {0x2C, 0x39},  // Space
+    {0x2D, 0x0C},  // - (German sharp s)
+    {0x2E, 0x0D},  // = (German acute)
+    {0x2F, 0x1A},  // [ (German u umlaut)
+    {0x30, 0x1B},  // ] (German plus)
+    {0x31, 0x2B},  // backslash
+    {0x32, 0x2B},  // the ISO key beside Return (German number sign), as some systems report it
+    {0x33, 0x27},  // ; (German o umlaut)
+    {0x34, 0x28},  // ' (German a umlaut)
+    {0x35, 0x29},  // ` (German circumflex)
+    {0x36, 0x33},  // ,
+    {0x37, 0x34},  // .
+    {0x38, 0x35},  // / (German minus)
+    {0x39, 0x3A},  // Caps Lock
+    {0x3A, 0x3B},  // F1
+    {0x3B, 0x3C},  // F2
+    {0x3C, 0x3D},  // F3
+    {0x3D, 0x3E},  // F4
+    {0x3E, 0x3F},  // F5
+    {0x3F, 0x40},  // F6
+    {0x40, 0x41},  // F7
+    {0x41, 0x42},  // F8
+    {0x42, 0x43},  // F9
+    {0x43, 0x44},  // F10
+    {0x44, 0x57},  // F11
+    {0x45, 0x58},  // F12
+    {0x46, 0xB7},  // Print Screen
+    {0x47, 0x46},  // Scroll Lock
+    {0x48, 0xC5},  // Pause
+    {0x49, 0xD2},  // Insert
+    {0x4A, 0xC7},  // Home
+    {0x4B, 0xC9},  // Page Up
+    {0x4C, 0xD3},  // Delete
+    {0x4D, 0xCF},  // End
+    {0x4E, 0xD1},  // Page Down
+    {0x4F, 0xCD},  // Right
+    {0x50, 0xCB},  // Left
+    {0x51, 0xD0},  // Down
+    {0x52, 0xC8},  // Up
+    {0x53, 0x45},  // Num Lock
+    {0x54, 0xB5},  // keypad /
+    {0x55, 0x37},  // keypad *
+    {0x56, 0x4A},  // keypad -
+    {0x57, 0x4E},  // keypad +
+    {0x58, 0x9C},  // keypad Enter
+    {0x59, 0x4F},  // keypad 1
+    {0x5A, 0x50},  // keypad 2
+    {0x5B, 0x51},  // keypad 3
+    {0x5C, 0x4B},  // keypad 4
+    {0x5D, 0x4C},  // keypad 5
+    {0x5E, 0x4D},  // keypad 6
+    {0x5F, 0x47},  // keypad 7
+    {0x60, 0x48},  // keypad 8
+    {0x61, 0x49},  // keypad 9
+    {0x62, 0x52},  // keypad 0
+    {0x63, 0x53},  // keypad decimal
+    {0x64, 0x56},  // the ISO key beside left Shift (German < > |)
+    {0x65, 0xDD},  // Application
+    {0x67, 0x8D},  // keypad =
+    {0x68, 0x64},  // F13
+    {0x69, 0x65},  // F14
+    {0x6A, 0x66},  // F15
+    {0xE0, 0x1D},  // left Ctrl
+    {0xE1, 0x2A},  // left Shift
+    {0xE2, 0x38},  // left Alt
+    {0xE3, 0xDB},  // left Windows
+    {0xE4, 0x9D},  // right Ctrl
+    {0xE5, 0x36},  // right Shift
+    {0xE6, 0xB8},  // right Alt (AltGr)
+    {0xE7, 0xDC},  // right Windows
+};
+// clang-format on
+
 constexpr std::array<unsigned char, 232> buildTable() {
     std::array<unsigned char, 232> t{};
-    constexpr unsigned char letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                           0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                           0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    for (int i = 0; i < 26; ++i) t[4 + i] = letters[i];
-    for (int i = 0; i < 10; ++i) t[30 + i] = static_cast<unsigned char>(0x02 + i);  // 1..9, 0
-    t[40] = 0x1C;                                                                   // Return
-    t[41] = 0x01;                                                                   // Escape
-    t[42] = 0x0E;                                                                   // Backspace
-    t[43] = 0x0F;                                                                   // Tab
-    t[44] = 0x39;                                                                   // Space
-    t[45] = 0x0C;                                                                   // - (German sharp s)
-    t[46] = 0x0D;                                                                   // = (German acute)
-    t[47] = 0x1A;                                                                   // [ (German u umlaut)
-    t[48] = 0x1B;                                                                   // ] (German plus)
-    t[49] = 0x2B;                                                                   // backslash
-    t[50] = 0x2B;  // the ISO key beside Return (German number sign) reports as this on some systems
-    t[51] = 0x27;  // ; (German o umlaut)
-    t[52] = 0x28;  // ' (German a umlaut)
-    t[53] = 0x29;  // ` (German circumflex)
-    t[54] = 0x33;  // ,
-    t[55] = 0x34;  // .
-    t[56] = 0x35;  // / (German minus)
-    t[57] = 0x3A;  // Caps Lock
-    for (int i = 0; i < 10; ++i) t[58 + i] = static_cast<unsigned char>(0x3B + i);  // F1..F10
-    t[68] = 0x57;                                                                   // F11
-    t[69] = 0x58;                                                                   // F12
-    t[70] = 0xB7;                                                                   // Print Screen
-    t[71] = 0x46;                                                                   // Scroll Lock
-    t[72] = 0xC5;                                                                   // Pause
-    t[73] = 0xD2;                                                                   // Insert
-    t[74] = 0xC7;                                                                   // Home
-    t[75] = 0xC9;                                                                   // Page Up
-    t[76] = 0xD3;                                                                   // Delete
-    t[77] = 0xCF;                                                                   // End
-    t[78] = 0xD1;                                                                   // Page Down
-    t[79] = 0xCD;                                                                   // Right
-    t[80] = 0xCB;                                                                   // Left
-    t[81] = 0xD0;                                                                   // Down
-    t[82] = 0xC8;                                                                   // Up
-    t[83] = 0x45;                                                                   // Num Lock
-    t[84] = 0xB5;                                                                   // keypad /
-    t[85] = 0x37;                                                                   // keypad *
-    t[86] = 0x4A;                                                                   // keypad -
-    t[87] = 0x4E;                                                                   // keypad +
-    t[88] = 0x9C;                                                                   // keypad Enter
-    constexpr unsigned char keypad[10] = {0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49, 0x52};
-    for (int i = 0; i < 10; ++i) t[89 + i] = keypad[i];  // keypad 1..9, 0
-    t[99] = 0x53;                                        // keypad decimal
-    t[100] = 0x56;                                       // the ISO key beside left Shift (German < > |)
-    t[101] = 0xDD;                                       // Application
-    t[103] = 0x8D;                                       // keypad =
-    t[104] = 0x64;                                       // F13
-    t[105] = 0x65;                                       // F14
-    t[106] = 0x66;                                       // F15
-    t[224] = 0x1D;                                       // left Ctrl
-    t[225] = 0x2A;                                       // left Shift
-    t[226] = 0x38;                                       // left Alt
-    t[227] = 0xDB;                                       // left Windows
-    t[228] = 0x9D;                                       // right Ctrl
-    t[229] = 0x36;                                       // right Shift
-    t[230] = 0xB8;                                       // right Alt (AltGr)
-    t[231] = 0xDC;                                       // right Windows
+    for (const UsageCode& k : Keys) t[static_cast<std::size_t>(k.usage)] = k.code;
     return t;
 }
 

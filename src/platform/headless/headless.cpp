@@ -18,12 +18,9 @@ struct Machine {
     headless::MouseFeeder mouseFeeder;
     headless::KeyboardFeeder keyboardFeeder;
     headless::MouseState pointer;  // where the pointer is now
-    headless::MouseState reading;  // the last reading
-    int buttonsBefore = 0;         // of the reading before it
+    detail::MouseReadings mouse;   // what the program has read
     detail::MouseEvents events;    // queued as events, read before the queued states
     bool quit = false;
-    int lastX = 0, lastY = 0;  // position the next delta counts from
-    int deltaX = 0, deltaY = 0;
     bool keys[256] = {};
     std::uint64_t mouseReadings = 0, keyboardReadings = 0;
     // clock
@@ -116,10 +113,8 @@ bool examineMouse() {
     Machine& s = m();
     ++s.mouseReadings;
     headless::MouseState next = s.pointer;
-    s.buttonsBefore = s.reading.buttons;
     if (!s.events.empty()) {
-        const detail::MouseSample r =
-            s.events.read({s.reading.x, s.reading.y, static_cast<unsigned>(s.reading.buttons)});
+        const detail::MouseSample r = s.events.read(s.mouse.last());
         next = {r.x, r.y, static_cast<int>(r.buttons)};
     } else if (!s.mouseQueue.empty()) {
         next = s.mouseQueue.front();
@@ -131,36 +126,18 @@ bool examineMouse() {
     next.x = std::clamp(next.x, 0, ScreenWidth - 1);
     next.y = std::clamp(next.y, 0, ScreenHeight - 1);
     s.pointer = next;
-    s.reading = next;
-    s.deltaX = next.x - s.lastX;
-    s.deltaY = next.y - s.lastY;
-    s.lastX = next.x;
-    s.lastY = next.y;
+    s.mouse.take({next.x, next.y, static_cast<unsigned>(next.buttons)});
     return true;
 }
 
-int mouseX() { return m().reading.x; }
-int mouseY() { return m().reading.y; }
-int mouseDeltaX() { return m().deltaX; }
-int mouseDeltaY() { return m().deltaY; }
-
-int mouseButton(int n) {
-    if (n < 1 || n > 3) return 0;
-    return (m().reading.buttons >> (n - 1)) & 1;
-}
-
-int mousePressed(int n) {
-    if (n < 1 || n > 3) return 0;
-    return ((m().reading.buttons & ~m().buttonsBefore) >> (n - 1)) & 1;
-}
+const detail::MouseReadings& detail::mouseReadings() { return m().mouse; }
 
 void setMousePosition(int x, int y) {
     Machine& s = m();
     s.pointer.x = std::clamp(x, 0, ScreenWidth - 1);
     s.pointer.y = std::clamp(y, 0, ScreenHeight - 1);
     s.events.placed(s.pointer.x, s.pointer.y);
-    s.lastX = s.pointer.x;
-    s.lastY = s.pointer.y;
+    s.mouse.motionFrom(s.pointer.x, s.pointer.y);
 }
 
 bool examineKeyboard() {

@@ -53,8 +53,7 @@ struct Sdl {
     std::vector<RawMouseEvent> raw;
     unsigned liveButtons = 0;
     detail::MouseEvents events;
-    detail::MouseSample reading, before;
-    int lastX = 0, lastY = 0, dx = 0, dy = 0;
+    detail::MouseReadings mouse;
     // keyboard
     bool keys[256] = {};
     bool keysPressedSinceReading[256] = {};
@@ -362,11 +361,9 @@ bool openScreen(int width, int height, int, std::string_view title) {
     for (int b : {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT})
         if (held & SDL_BUTTON(b)) s.liveButtons |= 1u << buttonBit(b);
     s.events.clear();
-    s.reading.buttons = s.liveButtons;
-    logicalFromWindow(wx, wy, s.reading.x, s.reading.y);
-    s.before = s.reading;
-    s.lastX = s.reading.x;
-    s.lastY = s.reading.y;
+    detail::MouseSample now{0, 0, s.liveButtons};
+    logicalFromWindow(wx, wy, now.x, now.y);
+    s.mouse.startAt(now);
     return true;
 }
 
@@ -426,29 +423,11 @@ bool examineMouse() {
     Sdl& s = sdl();
     presentIfDue();
     pump();
-    s.before = s.reading;
-    s.reading = s.events.read(s.reading);
-    s.dx = s.reading.x - s.lastX;
-    s.dy = s.reading.y - s.lastY;
-    s.lastX = s.reading.x;
-    s.lastY = s.reading.y;
+    s.mouse.take(s.events.read(s.mouse.last()));
     return s.video;
 }
 
-int mouseX() { return sdl().reading.x; }
-int mouseY() { return sdl().reading.y; }
-int mouseDeltaX() { return sdl().dx; }
-int mouseDeltaY() { return sdl().dy; }
-
-int mouseButton(int n) {
-    if (n < 1 || n > 3) return 0;
-    return (sdl().reading.buttons >> (n - 1)) & 1;
-}
-
-int mousePressed(int n) {
-    if (n < 1 || n > 3) return 0;
-    return ((sdl().reading.buttons & ~sdl().before.buttons) >> (n - 1)) & 1;
-}
+const detail::MouseReadings& detail::mouseReadings() { return sdl().mouse; }
 
 void setMousePosition(int x, int y) {
     Sdl& s = sdl();
@@ -464,10 +443,7 @@ void setMousePosition(int x, int y) {
         pump();
     }
     s.events.placed(x, y);
-    s.reading.x = x;
-    s.reading.y = y;
-    s.lastX = x;
-    s.lastY = y;
+    s.mouse.placed(x, y);
 }
 
 bool quitRequested() {

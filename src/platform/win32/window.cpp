@@ -38,8 +38,7 @@ struct Win {
     // mouse: events in screen pixels until read
     unsigned liveButtons = 0;
     detail::MouseEvents events;
-    detail::MouseSample reading, before;
-    int lastX = 0, lastY = 0, dx = 0, dy = 0;
+    detail::MouseReadings mouse;
     // keyboard
     bool held[256] = {};
     bool keys[256] = {};
@@ -400,11 +399,9 @@ bool openScreen(int width, int height, int, std::string_view title) {
     ScreenToClient(w.window, &p);
     w.liveButtons = 0;
     w.events.clear();
-    w.reading.buttons = 0;
-    logicalFromClient(p.x, p.y, w.reading.x, w.reading.y);
-    w.before = w.reading;
-    w.lastX = w.reading.x;
-    w.lastY = w.reading.y;
+    detail::MouseSample now;
+    logicalFromClient(p.x, p.y, now.x, now.y);
+    w.mouse.startAt(now);
     return true;
 }
 
@@ -457,29 +454,11 @@ bool examineMouse() {
     Win& w = win();
     presentIfDue();
     pump();
-    w.before = w.reading;
-    w.reading = w.events.read(w.reading);
-    w.dx = w.reading.x - w.lastX;
-    w.dy = w.reading.y - w.lastY;
-    w.lastX = w.reading.x;
-    w.lastY = w.reading.y;
+    w.mouse.take(w.events.read(w.mouse.last()));
     return w.ready;
 }
 
-int mouseX() { return win().reading.x; }
-int mouseY() { return win().reading.y; }
-int mouseDeltaX() { return win().dx; }
-int mouseDeltaY() { return win().dy; }
-
-int mouseButton(int n) {
-    if (n < 1 || n > 3) return 0;
-    return (win().reading.buttons >> (n - 1)) & 1;
-}
-
-int mousePressed(int n) {
-    if (n < 1 || n > 3) return 0;
-    return ((win().reading.buttons & ~win().before.buttons) >> (n - 1)) & 1;
-}
+const detail::MouseReadings& detail::mouseReadings() { return win().mouse; }
 
 void setMousePosition(int x, int y) {
     Win& w = win();
@@ -495,10 +474,7 @@ void setMousePosition(int x, int y) {
         pump();
     }
     w.events.placed(x, y);
-    w.reading.x = x;
-    w.reading.y = y;
-    w.lastX = x;
-    w.lastY = y;
+    w.mouse.placed(x, y);
 }
 
 bool quitRequested() {

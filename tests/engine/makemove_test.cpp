@@ -2,10 +2,10 @@
 #include <random>
 #include <vector>
 
+#include "../support/perft_cases.h"
+#include "../support/test_support.h"
 #include "engine/movegen.h"
 #include "engine/perft.h"
-#include "perft_cases.h"
-#include "test_support.h"
 
 namespace korvane {
 namespace {

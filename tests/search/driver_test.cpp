@@ -9,6 +9,7 @@
 
 #include "../support/game_clock.h"
 #include "../support/mating_game.h"
+#include "../support/test_support.h"
 #include "engine/game_state.h"
 #include "engine/movegen.h"
 #include "engine/perft.h"
@@ -16,7 +17,6 @@
 #include "search/driver.h"
 #include "search/search.h"
 #include "search/ttable.h"
-#include "test_support.h"
 #include "uci/replay.h"
 
 namespace korvane {
@@ -561,27 +561,41 @@ TEST_F(DriverTest, LostRootMovesAreDroppedUnlessOnlyOneIsLeft) {
 
 TEST(MoveBudget, GameInNMinutesSpreadsTheClockOverTheMovesToGo) {
     struct Case {
-        uint16_t timeLeft, movesToGo, gamePly;
+        uint16_t gameTime, timeLeft, movesToGo, gamePly;
         uint16_t expectedMovesToGo;
         uint32_t hard, soft;
-    } cases[] = {
-        {300, 71, 8, 70, 4, 2},                         // 5 minutes, 70 moves to go after the decrement
-        {100, 70, 7, 71, 1, 1},                         // every fourth move of Black adds two
-        {100, 70, 6, 69, 1, 1}, {50, 11, 2, 10, 5, 3},  // a soft limit of half the hard one, rounded up
-        {10, 1, 2, 1, 10, 5},                           // never fewer than one move to go
-        {0, 5, 2, 4, 1, 1},                             // at least one second
-        {65535, 5, 2, 4, 1, 1},                         // a clock run down below zero has no time left
     };
+    // clang-format off
+    const Case cases[] = {
+        // game, left, to go, ply, to go after, hard, soft
+        {300,  300,   71, 8, 70, 4,  2},   // 5 minutes, 70 moves to go after the decrement
+        {300,  100,   70, 7, 71, 1,  1},   // every fourth move of Black adds two before it
+        {3600, 100,   70, 7, 71, 1,  1},
+        {300,  100,   70, 6, 69, 1,  1},
+        {3600, 100,   70, 6, 69, 1,  1},
+        {300,  50,    11, 2, 10, 5,  3},   // a soft limit of half the hard one, rounded up
+        {3600, 345,   70, 6, 69, 5,  3},
+        {3600, 276,   70, 6, 69, 4,  2},   // an even hard limit halves exactly
+        {300,  10,    1,  2, 1,  10, 5},   // never fewer than one move to go
+        {3600, 50,    1,  4, 1,  50, 25},
+        {300,  0,     5,  2, 4,  1,  1},   // at least one second
+        {3600, 0,     5,  4, 4,  1,  1},
+        {300,  65535, 5,  2, 4,  1,  1},   // a clock run down below zero has no time left
+    };
+    // clang-format on
     for (const Case& c : cases) {
         game = GameState{};
-        game.GameTimeTotal = 300;
+        game.TimeMode = TimePerGame;
+        game.GameTimeTotal = c.gameTime;
         game.EngineTimeLeft = c.timeLeft;
         game.MovesToGo = c.movesToGo;
         game.GamePly = c.gamePly;
         reallocateMoveTime();
-        EXPECT_EQ(game.MovesToGo, c.expectedMovesToGo) << c.timeLeft << " " << c.movesToGo;
-        EXPECT_EQ(game.MoveTimeHard, c.hard) << c.timeLeft << " " << c.movesToGo;
-        EXPECT_EQ(game.MoveTimeSoft, c.soft) << c.timeLeft << " " << c.movesToGo;
+        const std::string what = std::to_string(c.timeLeft) + " of " + std::to_string(c.gameTime) + ", " +
+                                 std::to_string(c.movesToGo) + " to go, ply " + std::to_string(c.gamePly);
+        EXPECT_EQ(game.MovesToGo, c.expectedMovesToGo) << what;
+        EXPECT_EQ(game.MoveTimeHard, c.hard) << what;
+        EXPECT_EQ(game.MoveTimeSoft, c.soft) << what;
     }
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_support.h"
 #include "search/search_state.h"
-#include "test_support.h"
 #include "uci/replay.h"
 #include "uci/strength.h"
 #include "uci/uci.h"

@@ -1,8 +1,8 @@
 #include "engine/perft.h"
+#include "../support/perft_cases.h"
+#include "../support/test_support.h"
 #include "engine/movegen.h"
-#include "perft_cases.h"
 #include "search/search_state.h"
-#include "test_support.h"
 
 namespace korvane {
 namespace {

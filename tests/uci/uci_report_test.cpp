@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_support.h"
+#include "../support/uci_process.h"
 #include "engine/perft.h"
-#include "test_support.h"
 #include "uci/uci.h"
-#include "uci_process.h"
 
 namespace korvane {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "../support/mating_game.h"
+#include "../support/test_support.h"
 #include "search/ttable.h"
-#include "test_support.h"
 #include "uci/replay.h"
 #include "uci/uci.h"
 

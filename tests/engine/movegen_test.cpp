@@ -1,9 +1,9 @@
 #include <vector>
 
+#include "../support/test_support.h"
 #include "engine/movegen.h"
 #include "engine/perft.h"
 #include "search/ttable.h"
-#include "test_support.h"
 
 namespace korvane {
 namespace {

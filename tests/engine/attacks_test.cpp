@@ -1,5 +1,5 @@
 #include "engine/attacks.h"
-#include "test_support.h"
+#include "../support/test_support.h"
 
 namespace korvane {
 namespace {

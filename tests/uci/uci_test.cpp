@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
+#include "../support/test_support.h"
+#include "../support/uci_process.h"
 #include "search/ttable.h"
-#include "test_support.h"
 #include "uci/replay.h"
 #include "uci/time_manager.h"
 #include "uci/uci.h"
-#include "uci_process.h"
 
 namespace korvane {
 namespace {

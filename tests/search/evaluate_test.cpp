@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_support.h"
 #include "engine/attacks.h"
 #include "engine/core.h"
 #include "engine/fen.h"
@@ -17,7 +18,6 @@
 #include "search/eval_tables.h"
 #include "search/evaluate.h"
 #include "search/search_state.h"
-#include "test_support.h"
 
 namespace korvane {
 namespace {

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "../support/test_support.h"
 #include "engine/fen.h"
 #include "engine/game_state.h"
 #include "engine/keys.h"
-#include "test_support.h"
 
 namespace korvane {
 namespace {

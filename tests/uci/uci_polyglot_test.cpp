@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "../support/child_process.h"
+#include "../support/test_support.h"
 #include "engine/perft.h"
-#include "test_support.h"
 #include "uci/replay.h"
 #include "uci/uci.h"
 

@@ -2,8 +2,8 @@
 // repetition count and take-back of a line.
 #include "engine/game_record.h"
 
+#include "../support/test_support.h"
 #include "engine/game_move.h"
-#include "test_support.h"
 #include "uci/replay.h"
 
 namespace korvane::testing {

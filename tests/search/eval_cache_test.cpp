@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_support.h"
 #include "engine/game_state.h"
 #include "search/evaluate.h"
-#include "test_support.h"
 
 namespace korvane {
 namespace {

@@ -1,7 +1,7 @@
 // The position model: start position, derived state, square names, move encoding, FEN.
+#include "../support/test_support.h"
 #include "engine/attacks.h"
 #include "engine/perft.h"
-#include "test_support.h"
 
 namespace korvane {
 namespace {

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/test_support.h"
 #include "engine/game_record.h"
 #include "engine/game_state.h"
-#include "test_support.h"
 #include "uci/replay.h"
 
 namespace korvane::testing {

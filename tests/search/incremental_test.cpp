@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "../support/perft_cases.h"
+#include "../support/test_support.h"
 #include "engine/attacks.h"
 #include "engine/game_state.h"
-#include "perft_cases.h"
 #include "search/draw.h"
 #include "search/evaluate.h"
-#include "test_support.h"
 
 namespace korvane {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_support.h"
 #include "engine/game_state.h"
-#include "test_support.h"
 #include "uci/uci.h"
 
 namespace korvane {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_support.h"
 #include "engine/game_state.h"
 #include "engine/movegen.h"
 #include "engine/perft.h"
 #include "search/evaluate.h"
 #include "search/host.h"
 #include "search/ttable.h"
-#include "test_support.h"
 
 namespace korvane {
 namespace {
