@@ -38,7 +38,7 @@ bool playGameMove(Square from, Square to, PieceCode promotion) {
     core.PromotionPiece = promotion;
     game.GameMoveFrom = from;
     game.GameMoveTo = to;
-    game.EnPassantDone = 0;
+    game.clearEnPassantDone();
     executeGameMove();
     game.HumanTurn = humanTurn;
 
@@ -52,8 +52,7 @@ bool playGameMove(Square from, Square to, PieceCode promotion) {
 void clearLastMoveAndClocks() {
     core.MoveFrom[0] = core.MoveTo[0] = 0;
     core.MovedPiece[0] = core.CapturedPiece[0] = 0;
-    std::memcpy(game.HumanClockText, "00:00:00", 8);
-    std::memcpy(game.EngineClockText, "00:00:00", 8);
+    game.resetClockTexts();
 }
 
 uint8_t* recordLine(int n) { return game.GameRecord + RecordLineSize * n; }
@@ -73,6 +72,10 @@ bool recordHalfMove(Square from, Square to, const uint8_t* panelLine) {
 }
 
 int latestRecordLine() { return int(game.GamePly) - int(game.GameRecord[RecordMoveOffset]); }
+
+void writeRecordMark(int n, int column, const char* mark) {
+    if (n >= 0 && n < RecordLines) std::memcpy(recordLine(n) + RecordPanelOffset + column, mark, 6);
+}
 
 void discardOldestRecordLines(int lines) {
     const int stored = game.MoveRecordOffset / RecordLineSize;

@@ -43,6 +43,10 @@ bool recordHalfMove(Square from, Square to, const uint8_t* panelLine);
 // The line of the latest half-move: GamePly minus the start value kept in line 0.
 int latestRecordLine();
 
+// The six bytes of a check, mate or stalemate mark into the panel text of record line n, at
+// `column` of the panel line; nothing when n is outside the record.
+void writeRecordMark(int n, int column, const char* mark);
+
 // Drops the oldest `lines` lines after line 0's successors have piled up (korvane-uci keeps
 // a long game's latest lines: the older ones lie before the last capture or pawn move).
 void discardOldestRecordLines(int lines);

@@ -53,19 +53,55 @@ constexpr uint8_t TookBack = 0xFF;
 constexpr uint8_t CastlingTextWritten = 0x52;
 
 // The game control owns this state (in korvane-uci, the UCI front end that plays its part): it
-// starts and ends games, sets the options and the time control and passes the turn. Others
-// write a field only through one operation of their own, where the game itself happens there:
-// - the record, GamePly, ReversibleMoveCount, GameMoveFrom/To, EnPassantDone and the clock
-//   texts: the game record and the game-board move (engine), which both front ends use to
-//   play, record and take back a half-move; start-up sets the first position and clocks;
-// - EngineIdle: the driver halts the engine at a game's end or stores an announced mate's
-//   distance, and the notation's markMate / markStalemate halt the game they mark;
-// - MenuAction: writePieceLetter leaves 0x52 after a castling text;
-// - MoveTimeHard, MoveTimeSoft, MovesToGo: the driver's budget of a game in N minutes;
-// - ThinkSeconds, PvStableMove, PvStableSeconds: the driver resets them as a search starts,
-//   the frame step counts them;
-// - RepetitionCount: the driver's draw claim and the game control's test after the human's
-//   move.
+// starts and ends games, sets the options and the time control and passes the turn. The
+// engine keeps the state and the operations below so that every layer can call them; a unit
+// outside the game control writes a field only through one of them or through one operation
+// of its own where the game itself happens there. Every writer, by field:
+// - GameRecord, MoveRecordOffset: the game record (game_record.h): startRecord,
+//   recordHalfMove, discardOldestRecordLines, takeBackHalfMove; the marks of markCheck,
+//   markMate and markStalemate (notation) through writeRecordMark;
+// - GamePly: beginStandardGame (start-up's setUpStartPosition, also korvane's new game),
+//   takeBackHalfMove (one less), completeMove (one more), loadTestPosition (0 or 1), the
+//   menu's chooseSideToMove (the parity); korvane-uci's startGameRecord and
+//   playRecordedGameMove;
+// - HumanTurn: beginStandardGame, passTurn (with SideToMove), chooseEngineColour (toggled),
+//   loadTestPosition and korvane-uci's prepareEngineTurn (EngineToPlay); playGameMove sets
+//   EngineToPlay for the move it plays and puts the old value back;
+// - EngineColour: chooseEngineColour, loadTestPosition, prepareEngineTurn;
+// - ReversibleMoveCount: playGameMove and executeGameMove (the game-board move),
+//   startFromBoard (0), startGameRecord (the position's clock);
+// - GameMoveFrom/To: playGameMove, executeGameMove (the castling rook's squares), the
+//   driver's handOver (the engine's move);
+// - EnPassantDone: executeGameMove sets it after an en-passant capture; clearEnPassantDone,
+//   by playGameMove before the move, writeMoveTextToPanel (notation) once "e.p." is written,
+//   the human's move step and korvane-uci's playGameMove;
+// - RepetitionCount: rootRepetitionTest (the driver's draw claim), drawnByRepetition (the
+//   test after the human's move);
+// - EngineIdle: haltEngine, letEngineSearch, announceMate. Halted at a game's end by the
+//   driver (becomeIdle), markMate and markStalemate (notation), endGame and korvane-uci's
+//   repetition claim; searching again after startFromBoard, takeBack, the human's move step
+//   and prepareEngineTurn; announceMate by the driver's showScore;
+// - MenuAction: the menu's items, startFromBoard (0); writePieceLetter (notation) leaves 0x52
+//   after a castling text;
+// - InfoOff, SoundOff: setInfo, setSound (options), prepareEngineTurn;
+// - TimeMode, MoveTimeHard, MoveTimeSoft: setTimePerMove (start-up's 10 seconds a move,
+//   korvane-uci's timed search), chooseAnalysis and allocateGameTime (options), korvane-uci's
+//   untimed search and bench (analysis); the driver's reallocateMoveTime (the limits of a game
+//   in N minutes);
+// - GameTimeTotal: chooseGameTime; EngineTimeLeft: allocateGameTime, countDownEngineTime;
+//   MovesToGo: allocateGameTime, reallocateMoveTime;
+// - ThinkSeconds: the driver's startThinking resets it, the per-second step counts it;
+// - HumanClockText, EngineClockText: resetClockTexts (start-up, clearLastMoveAndClocks),
+//   takeBackHalfMove, tickClocks;
+// - CustomStart: the menu's new game, the set-up editor's finish, loadTestPosition,
+//   korvane-uci's search start and bench;
+// - JustTookBack: takeBack sets it, the driver's startThinking clears it; korvane-uci's
+//   carryOverPreviousSearch, search start and bench;
+// - PvStableMove, PvStableSeconds: the per-second step follows the expected reply;
+//   forgetExpectedReply, by that step, the driver (the reply used up) and prepareEngineTurn.
+// korvane-uci also copies the whole struct aside after a "position" and puts it back
+// (restoreGame) to continue or restore that game. Tests set state up directly; assigning a
+// fresh struct resets it.
 struct GameState {
     uint8_t GameRecord[RecordLines * RecordLineSize];
     uint16_t MoveRecordOffset;  // byte offset of the line the next half-move fills
@@ -97,6 +133,21 @@ struct GameState {
     uint16_t GameTimeTotal;    // game in N minutes: seconds in all,
     uint16_t EngineTimeLeft;   // seconds left on the engine's clock,
     uint16_t MovesToGo;        // and the moves they are spread over
+
+    void beginStandardGame() {  // from the start position: GamePly 0, White's move
+        GamePly = 0;
+        HumanTurn = EngineColour;
+    }
+    void haltEngine() { EngineIdle = EngineHalted; }
+    void letEngineSearch() { EngineIdle = EngineMaySearch; }
+    void announceMate(uint8_t moves) { EngineIdle = moves; }
+    void clearEnPassantDone() { EnPassantDone = 0; }
+    void setTimePerMove(uint32_t limit) {
+        TimeMode = TimePerMove;
+        MoveTimeHard = MoveTimeSoft = limit;
+    }
+    void forgetExpectedReply() { PvStableMove = PvStableSeconds = 0; }
+    void resetClockTexts();  // both clocks read "00:00:00"
 };
 
 extern GameState game;

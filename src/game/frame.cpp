@@ -42,15 +42,13 @@ void drawStatistics() {
 void followExpectedReply() {
     const Move v = search.PvTable[0][1];
     if (v == 0) {
-        game.PvStableMove = 0;
-        game.PvStableSeconds = 0;
+        game.forgetExpectedReply();
     } else if (game.PvStableMove == 0) {
         game.PvStableMove = v;
     } else if (v == game.PvStableMove) {
         ++game.PvStableSeconds;
     } else {
-        game.PvStableMove = 0;
-        game.PvStableSeconds = 0;
+        game.forgetExpectedReply();
     }
 }
 
@@ -78,7 +76,7 @@ void perSecondStep() {
     else countDownEngineTime();
     tickClocks();
     drawStatistics();
-    search.NodesThisSecond = 0;
+    search.startNewSecond();
     if (checkTimeLimit()) continueWith({moveNowStep});
 }
 

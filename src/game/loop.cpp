@@ -43,7 +43,7 @@ constexpr const char* RepetitionAfterHumanText = "Remis 3x            ";
 // the position before.
 Step endGame(const std::string& message = "", uint32_t colour = 0, bool figuresOfFinalPosition = false) {
     control.GameOver = true;
-    game.EngineIdle = EngineHalted;
+    game.haltEngine();
     if (!figuresOfFinalPosition) clearSearchFigures();
     showGameEndStatus(message, colour);
     pgnGameEnded();
@@ -54,7 +54,7 @@ Step endGame(const std::string& message = "", uint32_t colour = 0, bool figuresO
 // search's fields of the status line, whatever their widths.
 void clearStatusMessage(const char* blanks) {
     drawFieldTwice(StatusField, blanks, BlackColour, true);
-    presentation.AnnouncedMate = 0;
+    forgetMateAnnouncement();
 }
 
 // Play starts again after a game's end: its message goes.
@@ -96,7 +96,7 @@ Step afterThinking(const ThinkResult& result) {
 Step endFullRecord() {
     recomputePositionState();
     if (const std::optional<ThinkEnd> end = prepareRoot()) return afterThinking({*end});
-    std::memset(presentation.ScoreText, ' ', sizeof presentation.ScoreText);
+    blankScoreText();
     return endGame(RecordFullText);
 }
 
@@ -114,8 +114,8 @@ bool drawnByRepetition() {
 void drawPanelFromRecord(int r) {
     int i = r;
     for (int k = 0; k < PanelLines; ++k) {
-        std::memcpy(presentation.MovePanel[k], recordLine(i) + RecordPanelOffset, PanelLineSize);
-        if (k + 1 < PanelLines) std::memset(presentation.MovePanel[k + 1], ' ', PanelLineSize);
+        setPanelLine(k, recordLine(i) + RecordPanelOffset);
+        if (k + 1 < PanelLines) setPanelLine(k + 1, nullptr);
         drawPanelLine(k, true);
         if (k == 9) break;
         if (i < 2) {
@@ -166,20 +166,18 @@ Step startFromBoard() {
     computePositionKey();
     game.MenuAction = MenuReturn;
     game.ReversibleMoveCount = 0;
-    game.EngineIdle = EngineMaySearch;
+    game.letEngineSearch();
     control.GameOver = false;
-    std::memset(search.PvTable, 0, sizeof search.PvTable);
-    std::memset(search.CaptureKillers, 0, sizeof search.CaptureKillers);
-    std::memset(search.QuietKillers, 0, sizeof search.QuietKillers);
+    search.forgetLinesAndKillers();
     std::memset(driver.SavedPv, 0, sizeof driver.SavedPv);
     std::memset(driver.SavedCaptureKillers, 0, sizeof driver.SavedCaptureKillers);
     std::memset(driver.SavedQuietKillers, 0, sizeof driver.SavedQuietKillers);
     clearLastMoveAndClocks();
     core.LastMoveFrom = core.LastMoveTo = 0;
-    std::memset(presentation.ScoreText, ' ', sizeof presentation.ScoreText);
+    blankScoreText();
     driver.RootState = RootSearching;
     recomputePositionState();
-    for (auto& line : presentation.MovePanel) std::memset(line, ' ', PanelLineSize);
+    for (int k = 0; k < PanelLines; ++k) setPanelLine(k, nullptr);
     scrollMovePanel();
     drawFieldsTwice({{&TopClockField, "00:00:00"}, {&BottomClockField, "00:00:00"}}, DarkBlueColour);
     flipBuffers();
@@ -189,7 +187,7 @@ Step startFromBoard() {
     drawBoard();
     clearTable();
     startRecord(presentation.MovePanel[0]);
-    presentation.MovePanel[0][2] = '1';
+    writeFirstMoveNumber();
     return {beginNotationLine};
 }
 
@@ -262,7 +260,7 @@ bool takeBack() {
         r = takeBackHalfMove();
         passTurn();
     }
-    game.EngineIdle = EngineMaySearch;
+    game.letEngineSearch();
     leaveGameEnd();
     game.JustTookBack = TookBack;
     drawPanelFromRecord(r);

@@ -32,8 +32,8 @@ bool lastRank(Square s) { return s <= 28 || s >= 91; }
 // The illegal drop: the piece goes back, the pointer jumps to where it was picked up.
 void refuseDrop() {
     searchHost().beepIfSoundOn();
-    presentation.DisplayBoard[core.LastMoveFrom] = control.HeldPiece;
-    presentation.DisplayBoard[core.LastMoveTo] = control.DropSquareOld;
+    setDisplaySquare(core.LastMoveFrom, control.HeldPiece);
+    setDisplaySquare(core.LastMoveTo, control.DropSquareOld);
     drawBoard();
     grabSprite(control.PointerBackground, control.PointerX, control.PointerY, PointerWidth, PointerHeight);
     flipBuffers();
@@ -77,7 +77,6 @@ void choosePromotion() {
         delay(1);
     }
     // The choice is added to the pawn's byte: 1 knight .. 4 queen.
-    presentation.MoveText[5] = uint8_t(PieceLetter[Pawn + control.PromotionChoice]);
     drawBoardTwice();
     core.Board[core.LastMoveTo] = uint8_t(core.Board[core.LastMoveTo] + control.PromotionChoice);
 }
@@ -156,7 +155,7 @@ bool boardPointerStep() {
                 control.PickX = control.PointerX;
                 control.PickY = control.PointerY;
                 control.HeldPiece = p;
-                presentation.DisplayBoard[s] = 0;
+                setDisplaySquare(s, 0);
                 control.PickSquare = s;
                 control.CursorSprite = uint8_t(carriedSprite(p));
             }
@@ -168,7 +167,7 @@ bool boardPointerStep() {
     const Square s = squareAtPointer(control.PointerX, control.PointerY);
     control.DropSquare = s;
     control.DropSquareOld = presentation.DisplayBoard[s];
-    presentation.DisplayBoard[s] = control.HeldPiece;
+    setDisplaySquare(s, control.HeldPiece);
     control.CursorSprite = CursorSpriteNumber;
     drawBoard();
     grabSprite(control.PointerBackground, control.PointerX, control.PointerY, PointerWidth, PointerHeight);
@@ -191,21 +190,22 @@ bool boardPointerStep() {
 Step humanMoveStep() {
     unwindSearch();
     const Square from = core.LastMoveFrom, to = core.LastMoveTo;
-    uint8_t* text = presentation.MoveText;
     startMoveText(from, to);
     showStatusMessage("                    ");
-    game.EngineIdle = EngineMaySearch;
+    game.letEngineSearch();
 
     const bool castling = writePieceLetter();
     // The squares as they stand before the move, for the one key update after it.
     const PieceCode moved = core.Board[from], captured = core.Board[to];
-    if (playGameMove(from, to, 0)) text[2] = ':';
-    if ((core.Board[to] & PieceTypeMask) == Pawn && lastRank(to)) choosePromotion();
+    const bool taken = playGameMove(from, to, 0);
+    const bool promotes = (core.Board[to] & PieceTypeMask) == Pawn && lastRank(to);
+    if (promotes) choosePromotion();
     updateKeyForGameMove(from, to, moved, captured, core.Board[to]);
 
+    setMoveTextMarks(taken, promotes ? PieceLetter[Pawn + control.PromotionChoice] : ' ');
     if (!castling) writeMoveTextToPanel();
-    game.EnPassantDone = 0;
-    text[5] = ' ';
+    game.clearEnPassantDone();
+    setMoveTextMarks(taken, ' ');
     return {completeMove};
 }
 

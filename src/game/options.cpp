@@ -36,7 +36,7 @@ void drawOptionText(const TextField& field, const char* text) { drawFieldTwice(f
 
 bool setNullMove(bool on) {
     if (search.NullMoveFlags & NullMovesOnPath) return false;
-    search.NullMoveFlags = on ? 0 : NullMoveOff;
+    search.setNullMoveOff(!on);
     drawOptionText(NullMoveOptionField, on ? "Nullmove: Ein " : "Nullmove: Aus");
     return true;
 }

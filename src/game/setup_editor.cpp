@@ -48,7 +48,7 @@ void drawEditorPictures() {
 
 void clearBoard() {
     std::memcpy(core.Board, EmptyBoard.data(), 120);
-    for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = EmptyBoard[s] & ~DarkSquareFlag;
+    for (int s = 0; s < 120; ++s) setDisplaySquare(Square(s), EmptyBoard[s] & ~DarkSquareFlag);
     drawBoardTwice();
 }
 
@@ -58,8 +58,7 @@ void moveEditorPointer() {
     e.EditY = std::clamp(mouseY(), 135, 695);
     // The editor shows its pointer's position in the window fields (a = x, b = y): they print
     // the root window as scores around equal, and the search is stopped while the editor runs.
-    search.Alpha[0] = Score(e.EditX + ScoreEqual);
-    search.Beta[0] = Score(e.EditY + ScoreEqual);
+    search.setRootWindow(Score(e.EditX + ScoreEqual), Score(e.EditY + ScoreEqual));
     showWindow(search.Alpha[0], search.Beta[0]);
     flipBuffers();
     displayTransparentSprite(e.EditBackground, e.EditOldX, e.EditOldY);
@@ -78,7 +77,7 @@ void dropPiece() {
     EditorState& e = editor;
     const Square s = squareAtPointer(e.EditX, e.EditY);
     const uint8_t piece = control.HeldPiece;
-    presentation.DisplayBoard[s] = piece;
+    setDisplaySquare(s, piece);
     core.Board[s] = uint8_t((core.Board[s] & DarkSquareFlag) | piece);
     flipBuffers();
     drawBoard();

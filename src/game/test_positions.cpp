@@ -12,6 +12,7 @@
 #include "search/driver.h"
 #include "ui/board_view.h"
 #include "ui/draw.h"
+#include "ui/info_panel.h"
 #include "ui/layout.h"
 #include "ui/presentation.h"
 
@@ -134,13 +135,12 @@ bool loadTestPosition() {
         core.SideToMove = BlackToMove;
         game.GamePly = 1;
     }
-    presentation.BoardFlipped = BoardTurned;
+    setBoardFlipped(BoardTurned);
     game.HumanTurn = EngineToPlay;
     core.WhiteCastled = core.BlackCastled = parsed.finalSquare;
 
     t.IdLength = int(std::min<int64_t>(length, IdTextSize));
-    std::memset(presentation.TextWorkBuffer, ' ', size_t(t.IdLength) + 1);
-    std::memcpy(presentation.TextWorkBuffer, parsed.id, size_t(parsed.idLength));
+    setTextWork(' ', t.IdLength + 1, parsed.id, parsed.idLength);
 
     copyBoardToDisplay();
     drawPlayerLabels();
@@ -154,7 +154,7 @@ void showTestId() {
     drawTextTwice(10, 35, textFromBytes(presentation.TextWorkBuffer, t.IdLength + 1),
                   {0, BlackColour, GreyColour, "Arial", 10});
     std::memset(core.MoveListArea, 0, std::min(sizeof core.MoveListArea, size_t(t.IdLength)));
-    std::memset(presentation.TextWorkBuffer, 0, size_t(t.IdLength));
+    setTextWork(0, t.IdLength);
 }
 
 }  // namespace korvane

@@ -131,7 +131,7 @@ ThinkResult handOver(Move m) {
 }
 
 ThinkResult becomeIdle(ThinkEnd end, Move m = 0) {
-    game.EngineIdle = EngineHalted;
+    game.haltEngine();
     return {end, m};
 }
 
@@ -184,8 +184,7 @@ bool reusePreviousSearch(ThinkResult& result) {
         }
     }
     // The expected reply of the human's turn is used up.
-    game.PvStableMove = 0;
-    game.PvStableSeconds = 0;
+    game.forgetExpectedReply();
     driver.InstantReply = 0;
     return false;
 }
@@ -335,10 +334,10 @@ void showScore(Score score) {
     const Score rootScore = search.Alpha[0];
     if (rootScore >= MateShownScore) {
         driver.ReusePv = 0;
-        game.EngineIdle = uint8_t(((ScorePlusInfinity - rootScore) & 0xFF) / 2);
+        game.announceMate(uint8_t(((ScorePlusInfinity - rootScore) & 0xFF) / 2));
     }
     if (game.InfoOff != InfoShown) return;
-    if (game.HumanTurn != EngineToPlay) search.EngineViewScore = negate(score);
+    if (game.HumanTurn != EngineToPlay) search.keepEngineViewScore(negate(score));
     searchHost().showScore(score);
 }
 
@@ -536,8 +535,7 @@ ThinkResult startThinking(ThinkResult (*deepen)()) {
     if (game.GamePly != 0 && tookBack != TookBack) {
         // The next move of the mate announced on the human's turn, at once.
         if (const Move m = engineToMove() ? nextMoveOfAnnouncedMate() : 0) {
-            game.PvStableMove = 0;
-            game.PvStableSeconds = 0;
+            game.forgetExpectedReply();
             return playBestRootMove(m);
         }
         ThinkResult reply;

@@ -1,12 +1,20 @@
 // The single instance of the search's state, and the ordering hints it gives the generators.
 #include "search/search_state.h"
 
+#include <cstring>
+
 #include "engine/movegen.h"
 #include "search/ttable.h"
 
 namespace korvane {
 
 SearchState search;
+
+void SearchState::forgetLinesAndKillers() {
+    std::memset(PvTable, 0, sizeof PvTable);
+    std::memset(CaptureKillers, 0, sizeof CaptureKillers);
+    std::memset(QuietKillers, 0, sizeof QuietKillers);
+}
 
 namespace {
 

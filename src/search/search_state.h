@@ -17,6 +17,23 @@ constexpr Score negate(Score s) { return Score(0u - s); }
 constexpr uint8_t NullMoveOff = 0x80;
 constexpr uint8_t NullMovesOnPath = 0x03;
 
+// The search owns this state: searchNode, the evaluation, the draw tests and the engine-move
+// driver (search/) write it. A unit above the search writes a field only through one
+// operation below:
+// - NullMoveFlags' off bit: setNullMoveOff, by the null-move option of either front end (the
+//   count is the search's own);
+// - NodesThisSecond: startNewSecond, by the frame step's per-second work (the search counts);
+// - PvTable, CaptureKillers, QuietKillers: forgetLinesAndKillers, as a game starts from the
+//   board (startFromBoard);
+// - Alpha[0], Beta[0]: setRootWindow, by the set-up editor, which shows its pointer's place in
+//   the window fields while no search runs;
+// - EngineViewScore: keepEngineViewScore, by showScore (driver) and markMate (notation) for a
+//   score shown on the human's turn, and by korvane-uci after a search and at a new game;
+// - SelDepth: resetSelDepth, by korvane-uci's host as each iteration starts.
+// korvane-uci plays the driver's part where it searches several lines at the root, lists the
+// moves or evaluates a position (uci_search.cpp, uci.cpp): there it sets the root's and the
+// first child's window, depth and ordering hints, as the driver does, before searchNode,
+// pickMove or evaluate read them. Tests set up state directly.
 struct SearchState {
     Score Alpha[MaxPly], Beta[MaxPly];
     int16_t Depth[MaxPly];
@@ -38,6 +55,16 @@ struct SearchState {
     uint64_t NodeCount;
     Score EngineViewScore;  // the root score of the latest search on the human's turn, engine's view
     uint8_t SelDepth;       // the deepest ply a node was entered at; the host resets it
+
+    void setNullMoveOff(bool off) { NullMoveFlags = off ? NullMoveOff : 0; }
+    void startNewSecond() { NodesThisSecond = 0; }
+    void forgetLinesAndKillers();
+    void setRootWindow(Score alpha, Score beta) {
+        Alpha[0] = alpha;
+        Beta[0] = beta;
+    }
+    void keepEngineViewScore(Score engineView) { EngineViewScore = engineView; }
+    void resetSelDepth() { SelDepth = 0; }
 };
 
 extern SearchState search;

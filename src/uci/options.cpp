@@ -101,7 +101,7 @@ std::vector<UciOption> UciEngine::optionTable() {
              forgetPreviousSearch();
          }},
         {"MultiPV", OptionType::Spin, 1, 1, MaxLines, [this](int64_t n) { multiPv_ = int(n); }},
-        {"NullMove", OptionType::Check, 1, 0, 0, [](int64_t on) { search.NullMoveFlags = on ? 0 : 0x80; }},
+        {"NullMove", OptionType::Check, 1, 0, 0, [](int64_t on) { search.setNullMoveOff(!on); }},
         // The GUI's permission to send "go ponder"; nothing to set here.
         {"Ponder", OptionType::Check, 0, 0, 0, [](int64_t) {}},
         {"Move Overhead", OptionType::Spin, DefaultMoveOverhead, 0, 5000, [this](int64_t ms) { moveOverhead_ = ms; }},

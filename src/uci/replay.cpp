@@ -54,7 +54,7 @@ Square playGameMove(Move m) {
     // the engine plays its own moves on the game board (a promotion's new piece given whole).
     updateKeyForGameMove(from, to.destination, placed);
     playGameMove(from, to.destination, to.promotion ? placed : 0);
-    game.EnPassantDone = 0;
+    game.clearEnPassantDone();
 
     core.SideToMove ^= BlackToMove;
     recomputePositionState();

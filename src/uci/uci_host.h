@@ -135,7 +135,7 @@ public:
     uint32_t reportTime() const { return millisecondsSince(reportStart_.time_since_epoch().count()); }
     // Also the place where a search that rarely polls sees "stop" and its time run out.
     bool iterationLimitReached(int depth) override {
-        search.SelDepth = 0;
+        search.resetSelDepth();
         if (depth > 1) firstIterationDone_ = true;
         if (stop_.load(std::memory_order_relaxed) || mateFound_) return true;
         if (depth > 1 && timed_.load(std::memory_order_relaxed) && thinkTime() >= currentSoftLimit()) return true;

@@ -153,10 +153,10 @@ private:
 void prepareEngineTurn() {
     game.HumanTurn = EngineToPlay;
     game.EngineColour = core.SideToMove;
-    game.EngineIdle = EngineMaySearch;
+    game.letEngineSearch();
     game.InfoOff = InfoShown;
     game.SoundOff = SoundMuted;
-    game.PvStableMove = game.PvStableSeconds = 0;
+    game.forgetExpectedReply();
 }
 
 }  // namespace
@@ -218,7 +218,7 @@ ThinkResult searchSeveralLines() {
                 if (end == RootEnd::Searched && !first && v > alpha)
                     end = searchRootMoveAt(i, depth, alpha, ScorePlusInfinity, false, v);
                 if (end == RootEnd::ClaimDraw) {
-                    game.EngineIdle = EngineHalted;
+                    game.haltEngine();
                     return {ThinkEnd::RepetitionDraw, core.MoveListArea[i]};
                 }
                 if (!first && v <= alpha) continue;
@@ -246,7 +246,7 @@ namespace {
 void freshSearchState() {
     const uint8_t nullMoveOff = search.NullMoveFlags & 0x80;
     search = SearchState{};
-    search.NullMoveFlags = nullMoveOff;
+    search.setNullMoveOff(nullMoveOff != 0);
     driver = DriverState{};
 }
 
@@ -254,7 +254,7 @@ void freshSearchState() {
 
 void UciEngine::forgetPreviousSearch() {
     freshSearchState();
-    search.EngineViewScore = ScoreEqual;
+    search.keepEngineViewScore(ScoreEqual);
     driver.RootState = RootSearching;
     lastStart_.clear();
     lastMoves_.clear();
@@ -340,12 +340,9 @@ void UciEngine::startSearch(const GoLimits& givenLimits) {
 
     // Pondering is searched without a clock until "ponderhit" starts it.
     const bool timedNow = clock && !limits.infinite && !limits.ponder;
-    game.TimeMode = timedNow ? TimePerMove : TimeAnalysis;
-    if (timedNow) {
-        // The host keeps the soft limit, which it raises while the search is unsettled.
-        game.MoveTimeSoft = times.hard;
-        game.MoveTimeHard = times.hard;
-    }
+    // The host keeps the soft limit, which it raises while the search is unsettled.
+    if (timedNow) game.setTimePerMove(times.hard);
+    else game.TimeMode = TimeAnalysis;
     // The opening move by chance only in a game played on the clock from the start.
     game.CustomStart = start_ == "startpos" && timedNow && !limits.depth && !limits.nodes && !movesChosen
                            ? StandardStart
@@ -453,7 +450,7 @@ void UciEngine::runSearch() {
         case ThinkEnd::Stalemate: say("info depth 0 score cp 0"); break;
     }
     const std::string best = played ? moveToUci(played, mover) : "0000";
-    if (host_->reported()) search.EngineViewScore = host_->lastScore();
+    if (host_->reported()) search.keepEngineViewScore(host_->lastScore());
     lastStart_ = start_;
     lastMoves_ = moves_;
     lastBest_ = best;

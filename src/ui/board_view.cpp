@@ -79,13 +79,17 @@ void copyBoardToDisplay() {
     for (int s = 21; s <= 98; ++s) presentation.DisplayBoard[s] = core.Board[s] & ~DarkSquareFlag;
 }
 
+void setDisplaySquare(Square s, PieceCode piece) { presentation.DisplayBoard[s] = piece; }
+
 void refreshBoard() {
     copyBoardToDisplay();
     drawBoard();
 }
 
+void setBoardFlipped(uint8_t flipped) { presentation.BoardFlipped = flipped; }
+
 void flipBoard() {
-    presentation.BoardFlipped = toggledFlag(presentation.BoardFlipped);
+    setBoardFlipped(toggledFlag(presentation.BoardFlipped));
     drawBoardTwice();
     drawPlayerLabels();
 }

@@ -24,10 +24,14 @@ void drawBoard();
 void drawBoardTwice();
 // DisplayBoard := Board squares 21..98 without the dark-square flag.
 void copyBoardToDisplay();
+// One DisplayBoard square, as the pointer picks up and drops pieces and the editor places them.
+void setDisplaySquare(Square s, PieceCode piece);
 // copyBoardToDisplay, then drawBoard.
 void refreshBoard();
 // Turns the board round on both buffers and moves the labels and clocks.
 void flipBoard();
+// BoardFlipped := 0 or BoardTurned; nothing is drawn.
+void setBoardFlipped(uint8_t flipped);
 // The player labels and both clocks at the places BoardFlipped gives them, both buffers.
 void drawPlayerLabels();
 

@@ -240,6 +240,15 @@ void highlightRootMove(int index) {
 
 void forgetHighlight() { presentation.HighlightLength = 0; }
 
+void setTextWork(uint8_t fill, int length, const uint8_t* text, int textLength) {
+    std::memset(presentation.TextWorkBuffer, fill, size_t(length));
+    if (text) std::memcpy(presentation.TextWorkBuffer, text, size_t(textLength));
+}
+
+void blankScoreText() { std::memset(presentation.ScoreText, ' ', sizeof presentation.ScoreText); }
+
+void forgetMateAnnouncement() { presentation.AnnouncedMate = 0; }
+
 void clearSearchFigures() {
     Presentation& v = presentation;
     std::memset(v.MoveListText, ' ', MoveListSize);
@@ -253,7 +262,7 @@ void clearSearchFigures() {
 
 void showGameEndStatus(const std::string& message, uint32_t colour) {
     Presentation& v = presentation;
-    v.AnnouncedMate = 0;
+    forgetMateAnnouncement();
     // Filled to the screen edge: no field of the search that went before stays in the line.
     if (!game.InfoOff)
         drawFieldTwice(ScoreField, bytes(v.ScoreText, 7), v.ScoreText[0] == '-' ? RedColour : BlackColour, true);

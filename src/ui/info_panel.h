@@ -34,6 +34,13 @@ void showGameEndStatus(const std::string& message, uint32_t colour = 0);
 // `count` digits of value (3, 5 or 6) into TextWorkBuffer positions 1..count, leading zeros
 // as blanks while the character before is a blank (the caller sets position 0).
 void formatDigits(uint32_t value, int count);
+// TextWorkBuffer's first `length` bytes := `fill`, then the `textLength` bytes of `text` from
+// position 0 (a test position's id is held there until it is shown).
+void setTextWork(uint8_t fill, int length, const uint8_t* text = nullptr, int textLength = 0);
+// ScoreText := seven blanks; nothing is drawn.
+void blankScoreText();
+// No mate announcement stands on screen any more (the status line was cleared).
+void forgetMateAnnouncement();
 
 // Driver displays, all on both buffers.
 // "a = |alpha - 0x8000|" and "b = |beta - 0x8000|" in the AlphaField and the BetaField.

@@ -24,8 +24,7 @@ void writeMark(const char* mark) {
     const int k = whiteMovedLast ? 0 : 1;
     const int column = whiteMovedLast ? 13 : 32;
     writeBytes(line(k) + column, mark, 6);
-    const int n = latestRecordLine();
-    if (n >= 0 && n < RecordLines) writeBytes(recordLine(n) + RecordPanelOffset + column, mark, 6);
+    writeRecordMark(latestRecordLine(), column, mark);
     drawPanelLine(k, true);
 }
 
@@ -79,7 +78,7 @@ void writeMoveTextToPanel() {
     const int column = core.SideToMove == WhiteToMove ? 6 : 25;
     std::memcpy(line(0) + column, presentation.MoveText, 6);
     if (game.EnPassantDone) {
-        game.EnPassantDone = 0;
+        game.clearEnPassantDone();
         writeBytes(line(0) + column + 6, "e.p.", 4);
     }
     drawPanelLine(0, false);
@@ -93,14 +92,25 @@ void startMoveText(Square from, Square to) {
     text[5] = ' ';
 }
 
-void playEngineMove() {
-    uint8_t* text = presentation.MoveText;
-    startMoveText(game.GameMoveFrom, game.GameMoveTo);
+void setMoveTextMarks(bool capture, char promotion) {
+    presentation.MoveText[2] = capture ? ':' : '-';
+    presentation.MoveText[5] = uint8_t(promotion);
+}
 
-    if (playGameMove(game.GameMoveFrom, game.GameMoveTo, core.PromotionPiece)) text[2] = ':';
-    if (core.PromotionPiece != 0) text[5] = uint8_t(PieceLetter[core.PromotionPiece & PieceTypeMask]);
+void setPanelLine(int k, const uint8_t* text) {
+    if (text) std::memcpy(line(k), text, PanelLineSize);
+    else std::memset(line(k), ' ', PanelLineSize);
+}
+
+void writeFirstMoveNumber() { line(0)[2] = '1'; }
+
+void playEngineMove() {
+    startMoveText(game.GameMoveFrom, game.GameMoveTo);
+    const bool taken = playGameMove(game.GameMoveFrom, game.GameMoveTo, core.PromotionPiece);
+    const PieceCode promoted = core.PromotionPiece;
+    setMoveTextMarks(taken, promoted != 0 ? PieceLetter[promoted & PieceTypeMask] : ' ');
     writeMoveTextToPanel();
-    text[5] = ' ';
+    setMoveTextMarks(taken, ' ');
 }
 
 void markCheck() { writeMark("Schach"); }
@@ -111,15 +121,15 @@ void markMate() {
     // score has nothing to do here: the driver marks before its first iteration, while the
     // root score is still minus infinity.
     if (game.InfoOff == InfoShown) {
-        if (game.HumanTurn != EngineToPlay) search.EngineViewScore = negate(0xF530);
+        if (game.HumanTurn != EngineToPlay) search.keepEngineViewScore(negate(0xF530));
         drawScore(0xF530);
     }
-    game.EngineIdle = EngineHalted;
+    game.haltEngine();
 }
 
 void markStalemate() {
     writeMark("Patt \0");
-    game.EngineIdle = EngineHalted;
+    game.haltEngine();
 }
 
 }  // namespace korvane

@@ -30,6 +30,14 @@ void writeMoveTextToPanel();
 
 // MoveText of a plain move before it is played: "e2-e4 " (the mover's marks come after it).
 void startMoveText(Square from, Square to);
+// The mover's marks in MoveText: ':' for a capture ('-' otherwise), the promotion letter or a
+// blank.
+void setMoveTextMarks(bool capture, char promotion);
+
+// Panel line k := the 38 bytes of `text`, or blanks when it is null; nothing is drawn.
+void setPanelLine(int k, const uint8_t* text);
+// The digit 1 at column 2 of line 0: a game's first move number, whoever moves first.
+void writeFirstMoveNumber();
 
 // Plays the engine's chosen non-castling move GameMoveFrom -> GameMoveTo on the game board
 // (PromotionPiece: the new piece's complete PieceCode, or 0) by the one game-move rule of the

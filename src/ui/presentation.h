@@ -51,6 +51,20 @@ enum SpriteNumber : int {
 // BoardFlipped when the board is turned round from the view EngineColour gives it.
 constexpr uint8_t BoardTurned = 0x80;
 
+// The presentation (ui/) owns this state: start-up, the board view, the notation and the
+// information panel write it. The game control writes a field only through one operation of
+// the owner:
+// - DisplayBoard: setDisplaySquare (board_view.h), as the pointer picks up, drops or puts
+//   back a piece and as the set-up editor places a piece or clears the board;
+// - BoardFlipped: setBoardFlipped (board_view.h), as a test position turns the board to the
+//   engine's side;
+// - MovePanel: setPanelLine (notation.h), blank lines as a game starts and the record's lines
+//   as take-back redraws the panel; writeFirstMoveNumber as a game starts;
+// - MoveText: startMoveText and setMoveTextMarks (notation.h), the human's move;
+// - TextWorkBuffer: setTextWork (info_panel.h), a test position's id until it is shown;
+// - ScoreText: blankScoreText (info_panel.h), as a game starts or outgrows its record;
+// - AnnouncedMate: forgetMateAnnouncement (info_panel.h), as the status line is cleared.
+// Tests set state up directly; assigning a fresh struct resets it.
 struct Presentation {
     PieceCode DisplayBoard[120];
     uint8_t BoardFlipped;  // 0 or BoardTurned

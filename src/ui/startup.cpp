@@ -77,8 +77,7 @@ void drawFirstScreenTexts() {
 
 void setUpStartPosition() {
     core.SideToMove = WhiteToMove;
-    game.GamePly = 0;
-    game.HumanTurn = game.EngineColour;
+    game.beginStandardGame();
     std::memcpy(core.Board, StartBoard.data(), 120);
     for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] = StartBoard[s] & ~DarkSquareFlag;
 }
@@ -96,8 +95,7 @@ void startUp() {
     presentation.HashMegabytes = uint16_t(table.TTHalfSize >> 19);
     hashText = std::to_string(presentation.HashMegabytes) + " MB f\xFCr Hashtabellen";
 
-    std::memcpy(game.HumanClockText, "00:00:00", 8);
-    std::memcpy(game.EngineClockText, "00:00:00", 8);
+    game.resetClockTexts();
 
     setUpStartPosition();
 
@@ -120,9 +118,7 @@ void startUp() {
 
     drawFirstScreenTexts();
 
-    game.TimeMode = TimePerMove;
-    game.MoveTimeHard = 10;
-    game.MoveTimeSoft = 10;
+    game.setTimePerMove(10);
 
     std::memset(presentation.MovePanel[0], ' ', PanelLineSize);
 

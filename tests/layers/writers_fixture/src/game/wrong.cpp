@@ -1,0 +1,23 @@
+// Each write in wrong() is a unit above the owner writing a shared field itself.
+void wrong() {
+    presentation.BoardFlipped = 0x80;
+    presentation.MovePanel[0][2] = '1';
+    search.NodesThisSecond += 1;
+    ++search.NodeCount;
+    search.NodeCount--;
+    std::memset(search.PvTable, 0, sizeof search.PvTable);
+    Presentation& v = presentation;
+    game.EngineIdle = 0xFF;
+}
+
+// Reads, comparisons, the owners' operations and comments write nothing.
+void right() {
+    if (presentation.BoardFlipped == 0x80 && search.Alpha[0] <= search.Beta[0]) return;
+    if (search.NodeCount != 0 || search.Depth[0] >= 1) return;
+    std::memcpy(buffer, presentation.TextWorkBuffer, 3);
+    search.setNullMoveOff(true);
+    game.haltEngine();
+    game.GamePly = 0;  // no rule for this field
+    // presentation.BoardFlipped = 0;
+    research.NodeCount = 0;
+}
