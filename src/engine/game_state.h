@@ -49,6 +49,8 @@ constexpr uint8_t CustomPosition = 0x80;
 // JustTookBack: set by a take-back, cleared by the driver that reads it.
 constexpr uint8_t NoTakeBack = 0x00;
 constexpr uint8_t TookBack = 0xFF;
+// MenuAction: besides the menu's results, what writePieceLetter leaves after a castling text.
+constexpr uint8_t CastlingTextWritten = 0x52;
 
 // The game control owns this state (in korvane-uci, the UCI front end that plays its part): it
 // starts and ends games, sets the options and the time control and passes the turn. The
@@ -113,7 +115,7 @@ struct GameState {
 
     // Game-control state and the options; the values are the start values.
     uint8_t EngineIdle;              // EngineMaySearch, EngineHalted, else an announced mate distance
-    uint8_t MenuAction;              // 0x52 after writePieceLetter wrote a castling text
+    uint8_t MenuAction;              // a MenuResult, or CastlingTextWritten
     uint8_t InfoOff;                 // InfoShown: the search information is shown
     uint8_t SoundOff = SoundMuted;   // SoundOn: the engine's move beeps
     uint8_t TimeMode = TimePerMove;  // TimePerMove, TimePerGame (N minutes), else analysis
