@@ -81,8 +81,8 @@ constexpr uint8_t CastlingTextWritten = 0x52;
 //   driver (becomeIdle), markMate and markStalemate (notation), endGame and korvane-uci's
 //   repetition claim; searching again after startFromBoard, takeBack, the human's move step
 //   and prepareEngineTurn; announceMate by the driver's showScore;
-// - MenuAction: the menu's items, startFromBoard (0); writePieceLetter (notation) leaves 0x52
-//   after a castling text;
+// - MenuAction: the menu's items, startFromBoard (MenuReturn); writePieceLetter (notation)
+//   leaves CastlingTextWritten after a castling text;
 // - InfoOff, SoundOff: setInfo, setSound (options), prepareEngineTurn;
 // - TimeMode, MoveTimeHard, MoveTimeSoft: setTimePerMove (start-up's 10 seconds a move,
 //   korvane-uci's timed search), chooseAnalysis and allocateGameTime (options), korvane-uci's
