@@ -53,6 +53,8 @@ constexpr uint8_t TookBack = 0xFF;
 // move panel shows "e.p.".
 constexpr uint8_t NoEnPassant = 0x00;
 constexpr uint8_t EnPassantTaken = 0x80;
+// MenuAction: besides the menu's results, what writePieceLetter leaves after a castling text.
+constexpr uint8_t CastlingTextWritten = 0x52;
 
 // The game control owns this state (in korvane-uci, the UCI front end that plays its part): it
 // starts and ends games, sets the options and the time control and passes the turn. The
@@ -83,8 +85,8 @@ constexpr uint8_t EnPassantTaken = 0x80;
 //   driver (becomeIdle), markMate and markStalemate (notation), endGame and korvane-uci's
 //   repetition claim; searching again after startFromBoard, takeBack, the human's move step
 //   and prepareEngineTurn; announceMate by the driver's showScore;
-// - MenuAction: the menu's items, startFromBoard (0); writePieceLetter (notation) leaves 0x52
-//   after a castling text;
+// - MenuAction: the menu's items, startFromBoard (MenuReturn); writePieceLetter (notation)
+//   leaves CastlingTextWritten after a castling text;
 // - InfoOff, SoundOff: setInfo, setSound (options), prepareEngineTurn;
 // - TimeMode, MoveTimeHard, MoveTimeSoft: setTimePerMove (start-up's 10 seconds a move,
 //   korvane-uci's timed search), chooseAnalysis and allocateGameTime (options), korvane-uci's
@@ -117,7 +119,7 @@ struct GameState {
 
     // Game-control state and the options; the values are the start values.
     uint8_t EngineIdle;              // EngineMaySearch, EngineHalted, else an announced mate distance
-    uint8_t MenuAction;              // 0x52 after writePieceLetter wrote a castling text
+    uint8_t MenuAction;              // a MenuResult, or CastlingTextWritten
     uint8_t InfoOff;                 // InfoShown: the search information is shown
     uint8_t SoundOff = SoundMuted;   // SoundOn: the engine's move beeps
     uint8_t TimeMode = TimePerMove;  // TimePerMove, TimePerGame (N minutes), else analysis

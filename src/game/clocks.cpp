@@ -2,6 +2,7 @@
 
 #include "engine/game_state.h"
 #include "ui/draw.h"
+#include "ui/layout.h"
 #include "ui/presentation.h"
 
 namespace korvane {
@@ -37,8 +38,8 @@ void tickClocks() {
     char* clock = humanRuns ? game.HumanClockText : game.EngineClockText;
     addSecond(clock);
     const bool flipped = presentation.BoardFlipped != 0;
-    const int y = humanRuns == flipped ? 170 : 580;
-    drawTextTwice(600, y, textFromBytes(reinterpret_cast<const uint8_t*>(clock), 8), standardText(DarkBlueColour));
+    const TextField& field = humanRuns == flipped ? TopClockField : BottomClockField;
+    drawFieldTwice(field, textFromBytes(reinterpret_cast<const uint8_t*>(clock), 8), DarkBlueColour);
 }
 
 void countDownEngineTime() {

@@ -14,6 +14,7 @@
 #include "search/ttable.h"
 #include "ui/board_view.h"
 #include "ui/draw.h"
+#include "ui/layout.h"
 #include "ui/presentation.h"
 #include "ui/startup.h"
 
@@ -29,12 +30,11 @@ GameSearchHost theHost;
 GameSearchHost* activeHost = &theHost;
 
 void drawStatistics() {
-    const TextStyle arial{0, BlackColour, GreyColour, "Arial", 12};
-    drawTextsTwice({{750, 750, decimal(search.NodeCount) + " Kn                "},
-                    {900, 750, decimal(search.NodesThisSecond) + " Kn/s              "}},
-                   arial);
-    drawTextTwice(600, 750, decimal(uint16_t(search.Depth[0])) + " / " + decimal(core.MaxPlyReached) + "  ",
-                  standardText(DarkBlueColour));
+    drawFieldsTwice({{&NodeCountField, decimal(search.NodeCount) + " Kn                "},
+                     {&NodesPerSecondField, decimal(search.NodesThisSecond) + " Kn/s              "}},
+                    BlackColour);
+    drawFieldTwice(DepthField, decimal(uint16_t(search.Depth[0])) + " / " + decimal(core.MaxPlyReached) + "  ",
+                   DarkBlueColour);
     core.MaxPlyReached = 0;
 }
 
@@ -66,7 +66,7 @@ void perSecondStep() {
     std::memcpy(control.TimeOfDayText, now.text, sizeof now.text);
     // White while White is to move, black while Black is.
     const uint32_t colour = (game.GamePly & 1) ? BlackColour : 0xFFFFFF;
-    drawTextTwice(940, 0, now.text, {0, colour, GreyColour, "Arial Black", 12});
+    drawFieldTwice(TimeOfDayField, now.text, colour);
     // Once the game has ended no one's time runs and there is no search to count: the clocks
     // stand until play starts again.
     if (control.GameOver) return;

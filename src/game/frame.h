@@ -16,7 +16,7 @@ bool frameStep();
 void perSecondStep();
 
 // The right button went down (with the left up), the board is redrawn in both buffers. The
-// menu takes this over: it returns here (result 0) or continues with a step. Until then the
+// menu takes this over: it returns here (MenuReturn) or continues with a step. Until then the
 // right button opens nothing.
 void openMenuFromFrame();
 

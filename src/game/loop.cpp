@@ -9,6 +9,7 @@
 #include "engine/keys.h"
 #include "game/frame.h"
 #include "game/game_control.h"
+#include "game/menu.h"
 #include "game/move_entry.h"
 #include "game/pgn_log.h"
 #include "platform/platform.h"
@@ -18,6 +19,7 @@
 #include "ui/board_view.h"
 #include "ui/draw.h"
 #include "ui/info_panel.h"
+#include "ui/layout.h"
 #include "ui/notation.h"
 #include "ui/presentation.h"
 #include "ui/startup.h"
@@ -48,10 +50,10 @@ Step endGame(const std::string& message = "", uint32_t colour = 0, bool figuresO
     return {idleLoop};
 }
 
-// Blanks (100, 750) to the screen edge: the status message, a mate announcement and the
+// Blanks the StatusField to the screen edge: the status message, a mate announcement and the
 // search's fields of the status line, whatever their widths.
 void clearStatusMessage(const char* blanks) {
-    drawTextTwice(100, 750, blanks, standardText(BlackColour), true);
+    drawFieldTwice(StatusField, blanks, BlackColour, true);
     forgetMateAnnouncement();
 }
 
@@ -162,7 +164,7 @@ Step startFromBoard() {
     pgnGameStarting();
     clearStatusMessage("                ");
     computePositionKey();
-    game.MenuAction = 0;
+    game.MenuAction = MenuReturn;
     game.ReversibleMoveCount = 0;
     game.letEngineSearch();
     control.GameOver = false;
@@ -177,7 +179,7 @@ Step startFromBoard() {
     recomputePositionState();
     for (int k = 0; k < PanelLines; ++k) setPanelLine(k, nullptr);
     scrollMovePanel();
-    drawTextsTwice({{600, 170, "00:00:00"}, {600, 580, "00:00:00"}}, standardText(DarkBlueColour));
+    drawFieldsTwice({{&TopClockField, "00:00:00"}, {&BottomClockField, "00:00:00"}}, DarkBlueColour);
     flipBuffers();
     drawBoard();
     placePointer();

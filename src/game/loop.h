@@ -44,7 +44,7 @@ Step beginNotationLine();
 // The engine-move driver on the current position, whoever is to move (the menu's colour and
 // side-to-move items continue here after their own unwindSearch).
 Step startThinkingStep();
-// Move now (the menu's result 1) and the hard time limit: unwindSearch, then the engine plays
+// Move now (the menu's MenuMoveNow) and the hard time limit: unwindSearch, then the engine plays
 // its best root move. Refused after the game has ended.
 Step moveNowStep();
 // After a half-move: the board, the record line, the threefold test after the human's move,
@@ -55,7 +55,7 @@ Step idleLoop();
 // A search started while the engine is halted (EngineIdle = EngineHalted) goes no further: it is taken
 // back and the frames go on in the idle loop.
 Step haltSearch();
-// After a successful takeBack (the menu's result 6).
+// After a successful takeBack (the menu's MenuTookBack).
 Step continueAfterTakeBack();
 
 // The turn goes to the other side: SideToMove and HumanTurn toggled together.

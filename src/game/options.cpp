@@ -16,30 +16,28 @@ namespace korvane {
 
 namespace {
 
-constexpr TextStyle OptionStyle{0, BlackColour, GreyColour, "Arial Fett", 10};
-
 // The time-control label replaces the value part of "Bedenkzeit: 10s / Zug" from x 880 on. In
 // our font "Bedenkzeit: " ends a few pixels before 880, so the first pass paints blanks from
 // the colon to there first; otherwise the "1" of "10s" stays beside the new label.
 void drawTimeControlLabel(const char* label) {
     drawPassTwice([&](int) {
-        applyStyle(OptionStyle);
+        applyStyle(fieldStyle(TimeControlField, BlackColour));
         const int gapStart = OptionX + textWidth("Bedenkzeit:");
         std::string blanks;
-        while (gapStart + textWidth(blanks) < TimeControlValueX) blanks += ' ';
+        while (gapStart + textWidth(blanks) < TimeControlField.x) blanks += ' ';
         if (!blanks.empty()) drawText(gapStart, TimeControlY, blanks);
-        replaceText(TimeControlValueX, TimeControlY, label);
+        replaceText(TimeControlField, label);
     });
 }
 
 }  // namespace
 
-void drawOptionText(int x, int y, const char* text) { drawTextTwice(x, y, text, OptionStyle); }
+void drawOptionText(const TextField& field, const char* text) { drawFieldTwice(field, text, BlackColour); }
 
 bool setNullMove(bool on) {
     if (search.NullMoveFlags & NullMovesOnPath) return false;
     search.setNullMoveOff(!on);
-    drawOptionText(OptionX, NullMoveOptionY, on ? "Nullmove: Ein " : "Nullmove: Aus");
+    drawOptionText(NullMoveOptionField, on ? "Nullmove: Ein " : "Nullmove: Aus");
     return true;
 }
 
@@ -51,20 +49,20 @@ void setInfo(bool on) {
         // search the game ended under (a repetition on the human's move), and showing it
         // would also put a mate distance into EngineIdle and wake the engine.
         if (game.EngineIdle != EngineHalted) showScore(search.NodeScore[0]);
-        drawOptionText(OptionX, InfoOptionY, "Info: Ein ");
+        drawOptionText(InfoOptionField, "Info: Ein ");
     } else {
         game.InfoOff = InfoHidden;
         flipBuffers();
         displayTransparentSprite(SetUpBackSprite, SetUpStripX, SetUpStripY);
         flipBuffers();
         displayTransparentSprite(SetUpBackSprite, SetUpStripX, SetUpStripY);
-        drawOptionText(OptionX, InfoOptionY, "Info: Aus");
+        drawOptionText(InfoOptionField, "Info: Aus");
     }
 }
 
 void setSound(bool on) {
     game.SoundOff = on ? SoundOn : SoundMuted;
-    drawOptionText(OptionX, SoundOptionY, on ? "Sound: Ein " : "Sound: Aus");
+    drawOptionText(SoundOptionField, on ? "Sound: Ein " : "Sound: Aus");
 }
 
 void chooseAnalysis() {

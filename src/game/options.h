@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "ui/layout.h"
+
 namespace korvane {
 
 // False when refused: a null move is active on the search path the menu froze.
@@ -19,7 +21,7 @@ void allocateGameTime();
 
 void beepIfSoundOn();
 
-// The option panel's text style: "Arial Fett" 10, black on grey, opaque, both buffers.
-void drawOptionText(int x, int y, const char* text);
+// An option's state in its field, black, both buffers.
+void drawOptionText(const TextField& field, const char* text);
 
 }  // namespace korvane

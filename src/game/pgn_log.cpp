@@ -92,8 +92,9 @@ std::string today() {
 
 std::string timeControlTag() {
     switch (game.TimeMode) {
-        case 0xFE: return "1/" + std::to_string(game.MoveTimeHard);  // one move in so many seconds, again and again
-        case 0xFF: return std::to_string(game.GameTimeTotal);
+        case TimePerMove:
+            return "1/" + std::to_string(game.MoveTimeHard);  // one move in so many seconds, again and again
+        case TimePerGame: return std::to_string(game.GameTimeTotal);
         default: return "-";  // analysis: no limit
     }
 }
@@ -203,7 +204,7 @@ void pgnGameStarting() {
     PgnLog& l = log();
     l.pending = false;
     l.date = today();
-    l.engineWhite = game.EngineColour == 0;
+    l.engineWhite = game.EngineColour == EnginePlaysWhite;
     l.timeControl.clear();
     for (std::string& c : l.comments) c.clear();
 }
@@ -212,7 +213,7 @@ void pgnHalfMoveRecorded() {
     PgnLog& l = log();
     if (l.path.empty()) return;
     l.pending = true;
-    l.engineWhite = game.EngineColour == 0;
+    l.engineWhite = game.EngineColour == EnginePlaysWhite;
     // Read now: by the time the game is written, a test position may have switched to analysis.
     const std::string played = timeControlTag();
     if (l.timeControl.empty()) l.timeControl = played;
@@ -220,7 +221,7 @@ void pgnHalfMoveRecorded() {
     const int line = game.MoveRecordOffset / RecordLineSize - 1;
     if (line < 0 || line >= RecordLines) return;
     // The engine's move after a search of its own; a move played without one has no score.
-    const bool engineMove = game.HumanTurn == 0;
+    const bool engineMove = game.HumanTurn == EngineToPlay;
     l.comments[size_t(line)] = engineMove && gameSearchHost().lineSaved() ? engineComment() : "";
 }
 

@@ -58,7 +58,7 @@ void moveEditorPointer() {
     e.EditY = std::clamp(mouseY(), 135, 695);
     // The editor shows its pointer's position in the window fields (a = x, b = y): they print
     // the root window as scores around equal, and the search is stopped while the editor runs.
-    search.setRootWindow(Score(e.EditX + 0x8000), Score(e.EditY + 0x8000));
+    search.setRootWindow(Score(e.EditX + ScoreEqual), Score(e.EditY + ScoreEqual));
     showWindow(search.Alpha[0], search.Beta[0]);
     flipBuffers();
     displayTransparentSprite(e.EditBackground, e.EditOldX, e.EditOldY);

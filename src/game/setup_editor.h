@@ -26,7 +26,7 @@ struct PaletteChoice {
 PaletteChoice paletteAt(int x, bool rightButton);
 
 // Runs the editor until its finish field is clicked; the menu then closes the short way with
-// result 5. The position is not checked: any placement goes to the engine as it is.
+// MenuSetUp. The position is not checked: any placement goes to the engine as it is.
 void runSetupEditor();
 
 }  // namespace korvane

@@ -40,10 +40,10 @@ ParsedPosition parseTestPosition(const uint8_t* data, size_t length);
 bool isPlainTestName(const std::string& name);
 
 // The menu's item: prompt, name, file. True when a position was loaded (the menu then closes
-// with result 4); false after the "Hallo!" notice, with the game as it was.
+// with MenuTestPosition); false after the "Hallo!" notice, with the game as it was.
 bool loadTestPosition();
 
-// After result 4: the id text at (10, 35), the buffers cleared; startFromBoard follows.
+// After MenuTestPosition: the id text at (10, 35), the buffers cleared; startFromBoard follows.
 void showTestId();
 
 }  // namespace korvane

@@ -96,16 +96,18 @@ void flipBoard() {
 
 void drawPlayerLabels() {
     const bool flipped = presentation.BoardFlipped != 0;
-    const int engineY = flipped ? 615 : 135, humanY = flipped ? 135 : 615;
-    const int engineClockY = flipped ? 580 : 170, humanClockY = flipped ? 170 : 580;
+    const TextField& engineLabel = flipped ? BottomLabelField : TopLabelField;
+    const TextField& humanLabel = flipped ? TopLabelField : BottomLabelField;
+    const TextField& engineClockField = flipped ? BottomClockField : TopClockField;
+    const TextField& humanClockField = flipped ? TopClockField : BottomClockField;
     const std::string humanClock = textFromBytes(reinterpret_cast<const uint8_t*>(game.HumanClockText), 8);
     const std::string engineClock = textFromBytes(reinterpret_cast<const uint8_t*>(game.EngineClockText), 8);
     drawPassTwice([&](int) {
-        applyStyle(standardText(DarkBlueColour));
-        replaceText(600, engineY, presentation.ProgramLabel);
-        replaceText(600, humanY, presentation.OpponentLabel);
-        replaceText(600, humanClockY, humanClock);
-        replaceText(600, engineClockY, engineClock);
+        applyStyle(fieldStyle(TopLabelField, DarkBlueColour));
+        replaceText(engineLabel, presentation.ProgramLabel);
+        replaceText(humanLabel, presentation.OpponentLabel);
+        replaceText(humanClockField, humanClock);
+        replaceText(engineClockField, engineClock);
     });
 }
 

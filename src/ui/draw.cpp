@@ -33,34 +33,6 @@ void applyStyle(const TextStyle& style) {
 
 namespace {
 
-// The value fields: where each starts and how far it reaches, to the next field on its line or
-// the screen edge, so that a field also covers values wider than its usual ones.
-struct Field {
-    int x, y, width;
-};
-constexpr Field Fields[] = {
-    {10, 750, 62},
-    {72, 750, 28},
-    {100, 750, 100},
-    {200, 750, 190},
-    {390, 750, 110},  // score .. seconds
-    {500, 750, 100},
-    {600, 750, 150},
-    {750, 750, 150},
-    {900, 750, 124},  // counter .. nodes/s
-    {800, 635, 100},
-    {900, 635, 124},  // alpha, beta
-    {600, 135, 100},
-    {600, 615, 100},
-    {600, 170, 100},
-    {600, 580, 100},  // labels, clocks
-    {940, 0, 84},     // time of day
-    {OptionX, InfoOptionY, 224},
-    {OptionX, SoundOptionY, 224},
-    {OptionX, NullMoveOptionY, 224},
-    {TimeControlValueX, TimeControlY, 144},  // options
-};
-
 // Where the text last drawn in each field ended, in each of the two buffers. A text may run
 // past its field ("Partie zu lang" does in our font); the next text of the field clears that
 // far too, unless a field further right has been drawn since and taken that part over.
@@ -68,7 +40,7 @@ struct Reach {
     const Pixel* buffer = nullptr;
     int right = 0;
 };
-Reach reaches[std::size(Fields)][2];
+Reach reaches[std::size(ValueFields)][2];
 
 int& reachOf(size_t field) {
     Reach* slots = reaches[field];
@@ -86,26 +58,21 @@ void beginPass(const TextStyle& style) {
     applyStyle(style);
 }
 
-void drawPlaced(const PlacedText& t, const TextStyle& style) {
-    if (style.mode == DrawOpaque) replaceText(t.x, t.y, t.text);
-    else drawText(t.x, t.y, t.text);
-}
-
 }  // namespace
 
-void replaceText(int x, int y, std::string_view text) {
-    for (size_t i = 0; i < std::size(Fields); ++i) {
-        const Field& f = Fields[i];
-        if (f.y != y || f.x > x) continue;
+void replaceText(const TextField& field, std::string_view text) {
+    int* ownReach = nullptr;
+    for (size_t i = 0; i < std::size(ValueFields); ++i) {
+        const TextField& f = *ValueFields[i];
+        if (f.y != field.y || f.x > field.x) continue;
         int& reach = reachOf(i);
-        if (f.x < x) {
-            reach = std::min(reach, x);
-            continue;
-        }
-        fillRectangle(x, y, std::max(f.width, reach - x), textHeight());
-        reach = x + textWidth(text);
+        if (f.x < field.x) reach = std::min(reach, field.x);
+        else ownReach = &reach;
     }
-    drawText(x, y, text);
+    const int reached = ownReach ? *ownReach - field.x : 0;
+    fillRectangle(field.x, field.y, std::max(field.width, reached), textHeight());
+    if (ownReach) *ownReach = field.x + textWidth(text);
+    drawText(field.x, field.y, text);
 }
 
 void drawPassTwice(const std::function<void(int round)>& pass) {
@@ -119,7 +86,7 @@ void drawPassTwice(const std::function<void(int round)>& pass) {
 
 void drawTexts(const std::vector<PlacedText>& texts, const TextStyle& style) {
     beginPass(style);
-    for (const PlacedText& t : texts) drawPlaced(t, style);
+    for (const PlacedText& t : texts) drawText(t.x, t.y, t.text);
     stopDrawing();
 }
 
@@ -128,18 +95,34 @@ void drawTextsTwice(std::vector<PlacedText> drawn, const TextStyle& style, bool 
     beginPass(style);
     for (PlacedText& t : drawn) {
         if (fill) t.text = blankFilled(t.text, style.face, style.size);
-        drawPlaced(t, style);
+        drawText(t.x, t.y, t.text);
     }
     stopDrawing();
     flipBuffers();
     beginPass(style);
-    for (const PlacedText& t : drawn) drawPlaced(t, style);
+    for (const PlacedText& t : drawn) drawText(t.x, t.y, t.text);
     stopDrawing();
 }
 
-void showStatusMessage(std::string text, uint32_t colour) {
-    drawTextTwice(100, 750, std::move(text), standardText(colour));
+void drawFieldsTwice(std::vector<FieldText> drawn, uint32_t front, bool fill) {
+    for (int round = 0; round < 2; ++round) {
+        flipBuffers();
+        startDrawing();
+        const TextField* styled = nullptr;
+        for (FieldText& t : drawn) {
+            const TextField& f = *t.field;
+            // One font for the fields of a pass that share it.
+            if (!styled || std::string_view(styled->face) != f.face || styled->size != f.size)
+                applyStyle(fieldStyle(f, front));
+            styled = &f;
+            if (fill && round == 0) t.text = blankFilled(t.text, f.face, f.size);
+            replaceText(f, t.text);
+        }
+        stopDrawing();
+    }
 }
+
+void showStatusMessage(std::string text, uint32_t colour) { drawFieldTwice(StatusField, std::move(text), colour); }
 
 // In both buffers, so that it stays readable until something is drawn over it.
 void showFileMissing() { drawTextTwice(10, 705, "Hallo!", {1, 0x800000, 0xBFBFBF, "Arial Fett", 12}); }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/layout.h"
+
 namespace korvane {
 
 struct TextStyle {
@@ -37,13 +39,31 @@ std::string textFromBytes(const uint8_t* bytes, int count);
 // Must run inside a drawing bracket; the font is selected by it.
 std::string blankFilled(std::string_view text, const char* face, int size);
 
-// Draws an opaque text that replaces whatever stood at (x, y) before. Where (x, y) is one of
-// the screen's value fields (the status line, the engine values, the player labels, the clocks,
-// the time of day and the option states), the whole field is first painted in the back colour: our fonts are not
-// as wide as the ones the layout was made for, so the trailing blanks of a shorter text do not
-// always reach where an older, wider one ended. Inside a drawing bracket, style applied.
-void replaceText(int x, int y, std::string_view text);
+// The field's style in the given front colour: opaque on grey, in its face and size.
+constexpr TextStyle fieldStyle(const TextField& field, uint32_t front) {
+    return {0, front, 0xBFBFBF, field.face, field.size};
+}
 
+// Replaces the field's text: the field's rectangle is first painted in the back colour (our
+// fonts are not as wide as the ones the layout was made for, so the trailing blanks of a
+// shorter text do not always reach where an older, wider one ended), and as far as the text
+// last drawn there reached, unless a field further right has been drawn since. Inside a
+// drawing bracket, the field's style applied.
+void replaceText(const TextField& field, std::string_view text);
+
+struct FieldText {
+    const TextField* field;
+    std::string text;
+};
+
+// The double-drawing rule for value fields, each replaced in its own style and the given
+// front colour. With `fill`, the texts are padded once in the first pass (see drawTextsTwice).
+void drawFieldsTwice(std::vector<FieldText> texts, uint32_t front, bool fill = false);
+inline void drawFieldTwice(const TextField& field, std::string text, uint32_t front, bool fill = false) {
+    drawFieldsTwice({FieldText{&field, std::move(text)}}, front, fill);
+}
+
+// Texts at places that are no value field, drawn as they are.
 // One drawing pass onto the back buffer: bracket, mode, colours, font, the texts.
 void drawTexts(const std::vector<PlacedText>& texts, const TextStyle& style);
 
@@ -61,7 +81,7 @@ void applyStyle(const TextStyle& style);
 // The pass gets 0 in the first round and 1 in the second.
 void drawPassTwice(const std::function<void(int round)>& pass);
 
-// A message at (100, 750) in the status line, standard set-up, both buffers.
+// A message in the status line's StatusField, standard set-up, both buffers.
 void showStatusMessage(std::string text, uint32_t colour = 0);
 
 // "Hallo!" at (10, 705), transparent, on the back buffer only, then a flip: the notice for a

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "search/search_state.h"
 #include "ui/draw.h"
+#include "ui/layout.h"
 #include "ui/presentation.h"
 
 namespace korvane {
@@ -49,8 +50,8 @@ int announcedMoves(Score score) {
     return search.Depth[0] > 2 * shown ? 0 : shown;
 }
 
-// Draws "Matt in " and the moves at (100, 750), or blanks over the announcement shown (0); the
-// new text is padded to cover the old one.
+// Draws "Matt in " and the moves in the StatusField, or blanks over the announcement shown (0);
+// the new text is padded to cover the old one, and the field is not cleared around it.
 void showMateAnnouncement(int moves) {
     Presentation& v = presentation;
     // The engine's turn draws its announcement at every score, as it always has; the
@@ -65,7 +66,7 @@ void showMateAnnouncement(int moves) {
             const int width = textWidth(older);
             for (int i = 0; i < 64 && textWidth(text) < width; ++i) text += ' ';
         }
-        drawText(100, 750, text);
+        drawText(StatusField.x, StatusField.y, text);
     });
 }
 
@@ -133,7 +134,7 @@ void showSearchLine(const Move* pv, bool bestMoveChanged) {
     text[0] = ' ';
     formatDigits(game.ThinkSeconds, 6);
     const std::string seconds = bytes(text + 1, 6) + " s    ";
-    drawTextsTwice({{200, 750, nodes}, {390, 750, seconds}}, standardText(DarkBlueColour));
+    drawFieldsTwice({{&SearchNodesField, nodes}, {&SearchSecondsField, seconds}}, DarkBlueColour);
 }
 
 void drawScore(Score score) {
@@ -142,13 +143,13 @@ void drawScore(Score score) {
 
     uint32_t colour = BlackColour;
     char sign = '+';
-    if (score == 0x8000) sign = ' ';
-    else if (score < 0x8000) {
+    if (score == ScoreEqual) sign = ' ';
+    else if (score < ScoreEqual) {
         sign = '-';
         colour = RedColour;
         score = Score(0x10000 - score);
     }
-    const unsigned v = unsigned(score - 0x8000);
+    const unsigned v = unsigned(score - ScoreEqual);
     uint8_t* t = presentation.ScoreText;
     t[0] = uint8_t(sign);
     t[1] = uint8_t('0' + v / 10000 % 10);
@@ -157,7 +158,7 @@ void drawScore(Score score) {
     t[4] = '.';
     t[5] = uint8_t('0' + v / 10 % 10);
     t[6] = uint8_t('0' + v % 10);
-    drawTextTwice(10, 750, bytes(t, 7) + "      ", standardText(colour));
+    drawFieldTwice(ScoreField, bytes(t, 7) + "      ", colour);
     showMateAnnouncement(mateMoves);
 }
 
@@ -180,16 +181,16 @@ void formatDigits(uint32_t value, int count) {
 void showWindow(Score alpha, Score beta) {
     if (game.InfoOff) return;
     auto field = [](Score bound) {
-        const unsigned d = bound >= 0x8000 ? unsigned(bound - 0x8000) : unsigned(0x8000 - bound);
-        return std::pair{decimal(d) + "         ", bound >= 0x8000 ? BlackColour : RedColour};
+        const unsigned d = bound >= ScoreEqual ? unsigned(bound - ScoreEqual) : unsigned(ScoreEqual - bound);
+        return std::pair{decimal(d) + "         ", bound >= ScoreEqual ? BlackColour : RedColour};
     };
     // Pairs, not structured bindings: clang 14 (the fuzz build) cannot capture those.
     const auto a = field(alpha), b = field(beta);
     drawPassTwice([&](int) {
-        applyStyle({0, a.second, GreyColour, "Symbol", 14});
-        replaceText(800, 635, "a = " + a.first);
-        applyStyle({0, b.second, GreyColour, "Symbol", 14});
-        replaceText(900, 635, "b = " + b.first);
+        applyStyle(fieldStyle(AlphaField, a.second));
+        replaceText(AlphaField, "a = " + a.first);
+        applyStyle(fieldStyle(BetaField, b.second));
+        replaceText(BetaField, "b = " + b.first);
     });
 }
 
@@ -197,24 +198,24 @@ void showMoveCounter(int k, int total) {
     presentation.CounterTotal = total;
     std::string s = k < 10 ? "  " : "";
     s += decimal(unsigned(k)) + " / " + decimal(unsigned(total)) + "   ";
-    drawTextTwice(500, 750, s, standardText(DarkBlueColour));
+    drawFieldTwice(MoveCounterField, s, DarkBlueColour);
 }
 
 // " 1 " over the place number leaves the "/ total" standing. The counter field is cleared as a
 // whole before a text, so the whole counter is drawn again with place 1.
 void showNewBestCounter() {
     if (presentation.CounterTotal > 0) showMoveCounter(1, presentation.CounterTotal);
-    else drawTextTwice(500, 750, " 1 ", standardText(DarkBlueColour));
+    else drawFieldTwice(MoveCounterField, " 1 ", DarkBlueColour);
 }
 
 void showFailLow() {
     if (game.InfoOff) return;
-    drawTextTwice(72, 750, "\xEA", {0, FailLowColour, GreyColour, "Wingdings", 12});
+    drawFieldTwice(FailArrowField, "\xEA", FailLowColour);
 }
 
 void showFailHigh() {
     if (game.InfoOff) return;
-    drawTextTwice(72, 750, "\xE9", {0, FailHighColour, GreyColour, "Wingdings", 12});
+    drawFieldTwice(FailArrowField, "\xE9", FailHighColour);
 }
 
 void highlightRootMove(int index) {
@@ -256,7 +257,7 @@ void clearSearchFigures() {
     showSearchLine(&none, false);
     if (game.InfoOff) return;
     redrawMoveList();
-    drawTextTwice(800, 635, "", {0, BlackColour, GreyColour, "Symbol", 14}, true);
+    drawFieldTwice(AlphaField, "", BlackColour, true);
 }
 
 void showGameEndStatus(const std::string& message, uint32_t colour) {
@@ -264,9 +265,8 @@ void showGameEndStatus(const std::string& message, uint32_t colour) {
     forgetMateAnnouncement();
     // Filled to the screen edge: no field of the search that went before stays in the line.
     if (!game.InfoOff)
-        drawTextTwice(10, 750, bytes(v.ScoreText, 7), standardText(v.ScoreText[0] == '-' ? RedColour : BlackColour),
-                      true);
-    drawTextTwice(100, 750, message, standardText(colour), true);
+        drawFieldTwice(ScoreField, bytes(v.ScoreText, 7), v.ScoreText[0] == '-' ? RedColour : BlackColour, true);
+    drawFieldTwice(StatusField, message, colour, true);
 }
 
 }  // namespace korvane

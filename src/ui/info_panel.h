@@ -20,15 +20,15 @@ void redrawMoveList();
 // also the node count and the seconds.
 void showSearchLine(const Move* pv, bool bestMoveChanged);
 void showSearchLine(bool bestMoveChanged);  // PvTable row 0
-// The drawing part of showing a score: ScoreText at (10, 750), black or red, and "Matt in "
-// with EngineIdle - 1 at (100, 750) while a mate is announced on the engine's turn; on the
+// The drawing part of showing a score: ScoreText in the ScoreField, black or red, and "Matt in "
+// with EngineIdle - 1 in the StatusField while a mate is announced on the engine's turn; on the
 // human's turn an announcement shown follows the score's mate distance or is blanked. The
 // score state (mate distance, EngineViewScore) is the engine-move driver's, set before this.
 void drawScore(Score score);
 // At a game's end: the move list, the search line and the window shown blank, and the stored
 // list too (Info switched on later shows nothing of the last search).
 void clearSearchFigures();
-// At a game's end: the status line holds the score field and `message` (at (100, 750)) and
+// At a game's end: the status line holds the score field and `message` (in the StatusField) and
 // nothing else; a mate announcement goes with the rest.
 void showGameEndStatus(const std::string& message, uint32_t colour = 0);
 // `count` digits of value (3, 5 or 6) into TextWorkBuffer positions 1..count, leading zeros
@@ -43,14 +43,14 @@ void blankScoreText();
 void forgetMateAnnouncement();
 
 // Driver displays, all on both buffers.
-// "a = |alpha - 0x8000|" and "b = |beta - 0x8000|" in Symbol 14 at (800, 635) and (900, 635).
+// "a = |alpha - 0x8000|" and "b = |beta - 0x8000|" in the AlphaField and the BetaField.
 void showWindow(Score alpha, Score beta);
-// The place k (1-based) of the root move being searched among `total`, at (500, 750).
+// The place k (1-based) of the root move being searched among `total`, in the MoveCounterField.
 void showMoveCounter(int k, int total);
-// A new best move now stands first: the counter at (500, 750) shows place 1 of the total it
+// A new best move now stands first: the MoveCounterField shows place 1 of the total it
 // last showed (" 1 " before any).
 void showNewBestCounter();
-// The down (fail low) or up (fail high) arrow at (72, 750).
+// The down (fail low) or up (fail high) arrow in the FailArrowField.
 void showFailLow();
 void showFailHigh();
 // Moves the red highlight of the move list to the root move at list index i (0-based).

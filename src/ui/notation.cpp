@@ -70,7 +70,7 @@ bool writePieceLetter() {
     }
     writeBytes(line(0) + 5 + o, castling, 7);
     drawPanelLine(0, false);
-    game.MenuAction = 0x52;
+    game.MenuAction = CastlingTextWritten;
     return true;
 }
 

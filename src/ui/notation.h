@@ -21,7 +21,7 @@ void writeNotationLineStart();
 
 // With the move about to be made in LastMoveFrom/LastMoveTo and its piece still on the from
 // square: the piece letter, or the whole castling text, into line 0. After castling line 0 is
-// drawn, MenuAction becomes 0x52 and true is returned: execute the move without MoveText.
+// drawn, MenuAction becomes CastlingTextWritten and true is returned: execute the move without MoveText.
 bool writePieceLetter();
 
 // After a non-castling move: MoveText into line 0 (column 6 for White, 25 for Black), "e.p."

@@ -62,14 +62,14 @@ const char* hashSizeText() { return hashText.c_str(); }
 void drawFirstScreenTexts() {
     drawPassTwice([](int) {
         applyStyle({1, DarkBlueColour, GreyColour, "Arial Fett", 12});
-        drawText(600, 135, presentation.ProgramLabel);
-        drawText(600, 615, presentation.OpponentLabel);
+        drawText(TopLabelField.x, TopLabelField.y, presentation.ProgramLabel);
+        drawText(BottomLabelField.x, BottomLabelField.y, presentation.OpponentLabel);
         applyStyle({1, BlackColour, GreyColour, "Arial", 9});
         drawText(40, 8, HeaderLine);
         applyStyle({1, BlackColour, GreyColour, "Arial Fett", 10});
-        drawText(OptionX, InfoOptionY, "Info: Ein");
-        drawText(OptionX, SoundOptionY, "Sound: Aus");
-        drawText(OptionX, NullMoveOptionY, "Nullmove: Ein");
+        drawText(InfoOptionField.x, InfoOptionField.y, "Info: Ein");
+        drawText(SoundOptionField.x, SoundOptionField.y, "Sound: Aus");
+        drawText(NullMoveOptionField.x, NullMoveOptionField.y, "Nullmove: Ein");
         drawText(OptionX, TimeControlY, "Bedenkzeit: 10s / Zug");
         drawText(OptionX, HashSizeY, hashText);
     });

@@ -39,13 +39,13 @@ TEST_F(Clocks, OneSecondMoreCarriesDigitByDigit) {
 TEST_F(Clocks, TheRunningClockIsDrawnAtItsSideOfTheBoard) {
     const struct {
         uint8_t humanTurn, flipped;
-        int y;
+        const TextField* field;
         const char* human;
         const char* engine;
-    } cases[] = {{0x80, 0, 580, "00:00:01", "00:00:00"},
-                 {0, 0, 170, "00:00:01", "00:00:01"},
-                 {0x80, 0x80, 170, "00:00:02", "00:00:01"},
-                 {0, 0x80, 580, "00:00:02", "00:00:02"}};
+    } cases[] = {{0x80, 0, &BottomClockField, "00:00:01", "00:00:00"},
+                 {0, 0, &TopClockField, "00:00:01", "00:00:01"},
+                 {0x80, 0x80, &TopClockField, "00:00:02", "00:00:01"},
+                 {0, 0x80, &BottomClockField, "00:00:02", "00:00:02"}};
     for (const auto& c : cases) {
         game.HumanTurn = c.humanTurn;
         presentation.BoardFlipped = c.flipped;
@@ -55,8 +55,7 @@ TEST_F(Clocks, TheRunningClockIsDrawnAtItsSideOfTheBoard) {
         EXPECT_EQ(std::string(game.EngineClockText, 8), c.engine);
         ASSERT_EQ(headless::textLog().size(), 2u) << "both buffers";
         const TextRecord& r = headless::textLog().back();
-        EXPECT_EQ(r.y, c.y);
-        EXPECT_EQ(r.x, 600);
+        EXPECT_TRUE(drawnIn(r, *c.field)) << "at (" << r.x << ", " << r.y << ")";
         EXPECT_EQ(r.text, c.humanTurn ? c.human : c.engine);
         EXPECT_EQ(r.face, "Arial Fett");
         EXPECT_EQ(r.front, 0x8C0000u);
@@ -107,21 +106,21 @@ TEST_F(Clocks, ThePerSecondStepShowsTheSideToMoveTheNodesAndTheDepth) {
     search.Depth[0] = 7;
     core.MaxPlyReached = 19;
     perSecondStep();
-    const TextRecord* time = headless::lastTextAt(940, 0);
+    const TextRecord* time = lastTextAt(TimeOfDayField);
     ASSERT_NE(time, nullptr);
     EXPECT_EQ(time->text, "9:05:07");
     EXPECT_EQ(time->front, 0u) << "black: Black is to move";
     EXPECT_EQ(time->face, "Arial Black");
-    EXPECT_EQ(lastText(750, 750), "5000000000 Kn                ");
-    EXPECT_EQ(lastText(900, 750), "123456 Kn/s              ");
-    EXPECT_EQ(lastText(600, 750), "7 / 19  ");
+    EXPECT_EQ(lastText(NodeCountField), "5000000000 Kn                ");
+    EXPECT_EQ(lastText(NodesPerSecondField), "123456 Kn/s              ");
+    EXPECT_EQ(lastText(DepthField), "7 / 19  ");
     EXPECT_EQ(core.MaxPlyReached, 0);
     EXPECT_EQ(search.NodesThisSecond, 0u);
     EXPECT_EQ(game.ThinkSeconds, 1u);
     EXPECT_EQ(std::string(game.HumanClockText, 8), "00:00:01");
     game.GamePly = 4;
     perSecondStep();
-    EXPECT_EQ(headless::lastTextAt(940, 0)->front, 0xFFFFFFu) << "white: White is to move";
+    EXPECT_EQ(lastTextAt(TimeOfDayField)->front, 0xFFFFFFu) << "white: White is to move";
 }
 
 TEST_F(Clocks, TheExpectedReplyIsFollowedSecondBySecondOnTheHumansTurn) {

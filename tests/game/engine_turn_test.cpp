@@ -75,7 +75,7 @@ TEST_P(MatingGame, TheEngineMatesAtMove15AsItAnnounced) {
     humanMove(26, 10'000, "g1h1");
     std::string announcedBeforeKg1;
     then([&] { return humanToMove() && game.GamePly == 28 && headless::clock() - turnFrom > 10'000; }, {},
-         [&] { announcedBeforeKg1 = lastTextTrimmed(100, 750); });
+         [&] { announcedBeforeKg1 = lastTextTrimmed(StatusField); });
     humanMove(28, 0, "h1g1");
     host_.onSearchStart = [&] {
         if (longerMateInTheTable && game.GamePly == 29) rememberTheLongerMate();

@@ -16,11 +16,11 @@ ClockTexts clocksNow() { return {std::string(game.HumanClockText, 8), std::strin
 bool onlyBlanks(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 // The texts drawn at (x, y) from log index `from` up to `to`.
-std::vector<std::string> textsBetween(size_t from, size_t to, int x, int y) {
+std::vector<std::string> textsBetween(size_t from, size_t to, const TextField& field) {
     std::vector<std::string> found;
     const std::vector<TextRecord>& log = headless::textLog();
     for (size_t i = from; i < to && i < log.size(); ++i)
-        if (log[i].x == x && log[i].y == y) found.push_back(log[i].text);
+        if (log[i].x == field.x && log[i].y == field.y) found.push_back(log[i].text);
     return found;
 }
 
@@ -32,11 +32,11 @@ struct EndScreen {
 EndScreen readEndScreen() {
     EndScreen e;
     e.panel = panelLine(0);
-    e.score = lastTextTrimmed(10, 750);
-    e.status = lastText(100, 750);
+    e.score = lastTextTrimmed(ScoreField);
+    e.status = lastText(StatusField);
     e.line = lastText(10, 727);
     e.list = lastText(10, 665) + lastText(10, 685) + lastText(10, 705);
-    e.window = lastText(800, 635);
+    e.window = lastText(AlphaField);
     e.storedListBlank = onlyBlanks(std::string(reinterpret_cast<const char*>(presentation.MoveListText), MoveListSize));
     return e;
 }
@@ -64,13 +64,13 @@ protected:
     void expectTheClocksStood() {
         EXPECT_TRUE(stillOver_);
         EXPECT_EQ(later_, atEnd_) << "human " << later_.human << ", engine " << later_.engine;
-        std::vector<std::string> times = textsBetween(logAtEnd_, logLater_, 940, 0);
+        std::vector<std::string> times = textsBetween(logAtEnd_, logLater_, TimeOfDayField);
         std::sort(times.begin(), times.end());
         times.erase(std::unique(times.begin(), times.end()), times.end());
         EXPECT_GE(times.size(), 4u) << "the time of day goes on";
-        EXPECT_TRUE(textsBetween(logAtEnd_, logLater_, 750, 750).empty()) << "no search statistics after the end";
-        EXPECT_TRUE(textsBetween(logAtEnd_, logLater_, 600, 580).empty());
-        EXPECT_TRUE(textsBetween(logAtEnd_, logLater_, 600, 170).empty());
+        EXPECT_TRUE(textsBetween(logAtEnd_, logLater_, NodeCountField).empty()) << "no search statistics after the end";
+        EXPECT_TRUE(textsBetween(logAtEnd_, logLater_, BottomClockField).empty());
+        EXPECT_TRUE(textsBetween(logAtEnd_, logLater_, TopClockField).empty());
     }
     void expectNothingOfTheSearchBefore() {
         EXPECT_TRUE(onlyBlanks(screen_.status)) << screen_.status;
@@ -131,7 +131,7 @@ TEST_F(GameEnd, TheMateAnnouncementFollowsTheGameAndGoesAtItsEnd) {
     // view.
     then([] { return humanToMove() && game.GamePly == 1 && search.Depth[0] >= 3; }, drag("c2", "b3"),
          [&] {
-             onHumansTurn = lastTextTrimmed(100, 750);
+             onHumansTurn = lastTextTrimmed(StatusField);
              announcedThen = presentation.AnnouncedMate;
          });
     endWhen([] { return control.GameOver; });
@@ -145,7 +145,7 @@ TEST_F(GameEnd, TheMateAnnouncementFollowsTheGameAndGoesAtItsEnd) {
     EXPECT_EQ(announcedThen, 1);
     EXPECT_EQ(panelLine(1).substr(24, 7), " f7:g6 ") << panelLine(1);
     EXPECT_EQ(panelLine(0).substr(13, 6), std::string("Matt \0", 6)) << panelLine(0);
-    EXPECT_TRUE(onlyBlanks(lastText(100, 750)));
+    EXPECT_TRUE(onlyBlanks(lastText(StatusField)));
     EXPECT_EQ(presentation.AnnouncedMate, 0);
 }
 
@@ -195,7 +195,7 @@ TEST_P(LastRecordLine, AMateOrStalemateMadeThereIsNamedSo) {
     } else {
         EXPECT_EQ(mark, blanks(6));
     }
-    EXPECT_EQ(lastTextTrimmed(100, 750), c.status);
+    EXPECT_EQ(lastTextTrimmed(StatusField), c.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(

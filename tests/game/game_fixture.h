@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../support/squares.h"
+#include "../support/text_log.h"
 #include "engine/core.h"
 #include "engine/fen.h"
 #include "engine/game_move.h"
@@ -78,10 +79,12 @@ inline std::string lastText(int x, int y) {
     return r ? r->text : std::string();
 }
 
-// The newest text at (x, y) without its trailing blanks (the status line at a game's end is
+inline std::string lastText(const TextField& field) { return lastText(field.x, field.y); }
+
+// The newest text in the field without its trailing blanks (the status line at a game's end is
 // filled to the screen edge).
-inline std::string lastTextTrimmed(int x, int y) {
-    std::string t = lastText(x, y);
+inline std::string lastTextTrimmed(const TextField& field) {
+    std::string t = lastText(field);
     t.erase(t.find_last_not_of(' ') + 1);
     return t;
 }

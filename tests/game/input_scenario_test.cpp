@@ -126,7 +126,7 @@ TEST_F(MenuInput, SwitchClicksQuickerThanAReadingAllCount) {
     EXPECT_EQ(game.SoundOff, SoundOn);
     std::vector<std::string> shown;
     for (const TextRecord& r : headless::textLog())
-        if (r.x == OptionX && r.y == SoundOptionY && (shown.empty() || shown.back() != r.text)) shown.push_back(r.text);
+        if (drawnIn(r, SoundOptionField) && (shown.empty() || shown.back() != r.text)) shown.push_back(r.text);
     EXPECT_EQ(shown, (std::vector<std::string>{"Sound: Aus", "Sound: Ein ", "Sound: Aus", "Sound: Ein "}));
 }
 

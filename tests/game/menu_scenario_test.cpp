@@ -117,7 +117,8 @@ TEST_F(MenuScenario, WithTheMenuOpenNeitherClockAdvances) {
              unchanged = std::string(game.HumanClockText, 8) == human && std::string(game.EngineClockText, 8) == engine;
              for (size_t i = logAtOpen; i < headless::textLog().size(); ++i) {
                  const TextRecord& r = headless::textLog()[i];
-                 unchanged &= !(r.x == 940 && r.y == 0) && !(r.x == 600 && (r.y == 580 || r.y == 170));
+                 unchanged &=
+                     !drawnIn(r, TimeOfDayField) && !drawnIn(r, BottomClockField) && !drawnIn(r, TopClockField);
              }
          });
     then([] { return true; }, {{300, 300, 0}});
@@ -146,9 +147,9 @@ TEST_F(MenuScenario, AfterTheEngineMatesFromATestPositionNeitherClockMoves) {
              logAtEnd = headless::textLog().size();
              list = lastText(10, 665);
              line = lastText(10, 727);
-             window = lastText(800, 635);
-             status = lastText(100, 750);
-             score = lastText(10, 750);
+             window = lastText(AlphaField);
+             status = lastText(StatusField);
+             score = lastText(ScoreField);
          });
     bool stood = false;
     then([&] { return headless::clock() >= endedAt + 5000; }, {{300, 300, 0}},
@@ -164,7 +165,7 @@ TEST_F(MenuScenario, AfterTheEngineMatesFromATestPositionNeitherClockMoves) {
                        << std::string(game.EngineClockText, 8);
     int timesOfDay = 0;
     for (size_t i = logAtEnd; i < headless::textLog().size(); ++i)
-        timesOfDay += headless::textLog()[i].x == 940 && headless::textLog()[i].y == 0;
+        timesOfDay += drawnIn(headless::textLog()[i], TimeOfDayField);
     EXPECT_GE(timesOfDay, 8) << "the time of day goes on, in both buffers";
     const auto blank = [](const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; };
     EXPECT_TRUE(blank(list)) << list;
@@ -227,7 +228,7 @@ TEST_F(MenuScenario, BlitzBudgetAndTheEnginesMoveWithinIt) {
     EXPECT_LE(answeredAt - movedAt, 5'000u) << "at most the 4 s hard limit, by the test clock";
     EXPECT_EQ(movesToGo, 69);
     EXPECT_LT(timeLeft, 300);
-    EXPECT_EQ(lastText(880, 580), "5Min.Blitz    ");
+    EXPECT_EQ(lastText(TimeControlField), "5Min.Blitz    ");
 }
 
 TEST_F(MenuScenario, TestPositionIsAnalysedWithTheEngineToMove) {
@@ -242,9 +243,9 @@ TEST_F(MenuScenario, TestPositionIsAnalysedWithTheEngineToMove) {
     EXPECT_EQ(presentation.BoardFlipped, BoardTurned);
     EXPECT_EQ(game.TimeMode, TimeAnalysis);
     EXPECT_EQ(game.CustomStart, CustomPosition);
-    EXPECT_EQ(lastText(880, 580), "Analyse       ");
+    EXPECT_EQ(lastText(TimeControlField), "Analyse       ");
     EXPECT_EQ(lastText(10, 35).substr(0, 4), "abc ");
-    EXPECT_EQ(lastText(600, 615), "KORVANE") << "the engine is drawn at the bottom";
+    EXPECT_EQ(lastText(BottomLabelField), "KORVANE") << "the engine is drawn at the bottom";
 }
 
 TEST_F(MenuScenario, SixtyMinutesThenWac001TypedByNameAndTheEnginesLineAppears) {
@@ -389,16 +390,16 @@ TEST_F(MenuScenario, InfoOnAfterARepetitionDrawKeepsTheGameOver) {
     then([] { return engineIdle() && control.GameOver; }, openAndClick({{460, 40}, {436, 40}, {50, 20}}),
          [&] {
              search.Alpha[0] = search.NodeScore[0] = Score(ScorePlusInfinity - 5);
-             scoreBefore = lastText(10, 750);
+             scoreBefore = lastText(ScoreField);
          });
     endWhen([] { return true; });
     ASSERT_EQ(run(), 0);
     ASSERT_FALSE(guardHit());
-    EXPECT_EQ(lastTextTrimmed(100, 750), "Remis 3x");
+    EXPECT_EQ(lastTextTrimmed(StatusField), "Remis 3x");
     EXPECT_EQ(game.InfoOff, InfoShown);
     EXPECT_EQ(game.EngineIdle, EngineHalted);
-    EXPECT_EQ(lastText(10, 750), scoreBefore);
-    EXPECT_EQ(lastTextTrimmed(10, 750), " 000.00");
+    EXPECT_EQ(lastText(ScoreField), scoreBefore);
+    EXPECT_EQ(lastTextTrimmed(ScoreField), " 000.00");
 }
 
 // After the game has ended in a draw, the colour item gives the human the move: the driver

@@ -48,9 +48,9 @@ TEST_F(MenuTest, HitTableBoundsAreInclusiveAndTheGapsHitNothing) {
 }
 
 TEST_F(MenuTest, OpeningShowsTheStripAndItsPointerAndAClickWithoutMovingHitsNothing) {
-    game.MenuAction = 0x52;
+    game.MenuAction = CastlingTextWritten;
     EXPECT_EQ(runMenuOn({at(200, 40, Left), at(200, 40, Left)}), -1);
-    EXPECT_EQ(game.MenuAction, 0);
+    EXPECT_EQ(game.MenuAction, MenuReturn);
     EXPECT_EQ(spriteBuffers(MenuSprite, MenuStripX, MenuStripY), 3);
     // The visible buffer shows the menu pointer; what it covers in the hidden one is kept for
     // its first move.
@@ -115,7 +115,7 @@ TEST_F(MenuTest, ClosingRedrawsTheHeaderLineInBothBuffers) {
 
 TEST_F(MenuTest, MoveNowOnlyOnTheEnginesTurnOfAGameThatGoesOn) {
     EXPECT_EQ(runMenuOn({at(50, 50, Left)}), -1);  // the human's turn
-    EXPECT_EQ(game.MenuAction, 0);
+    EXPECT_EQ(game.MenuAction, MenuReturn);
 
     game.HumanTurn = EngineToPlay;
     game.EngineIdle = EngineHalted;  // the game has ended
@@ -152,7 +152,7 @@ TEST_F(MenuTest, SettingItemsStayOpenAndHoldingTheButtonRepeatsThemHarmlessly) {
     EXPECT_EQ(game.MoveTimeHard, 4u);
     EXPECT_EQ(game.InfoOff, InfoHidden);
     EXPECT_EQ(search.NullMoveFlags, 0x80);
-    const std::vector<TextRecord> sound = textsAt(OptionX, SoundOptionY);
+    const std::vector<TextRecord> sound = textsAt(SoundOptionField);
     ASSERT_EQ(sound.size(), 6u);
     for (const TextRecord& r : sound) EXPECT_EQ(r.text, "Sound: Ein ");
 }
@@ -167,7 +167,7 @@ TEST_F(MenuTest, TimeControlItems) {
     EXPECT_EQ(runMenuOn({at(560, 55, Left), at(50, 20, Left)}), MenuReturn);
     EXPECT_EQ(game.MoveTimeHard, 51u);
     EXPECT_EQ(game.MoveTimeSoft, 26u);
-    EXPECT_EQ(drawnTwice(880, 580).text, "60Min.Partie  ");
+    EXPECT_EQ(drawnTwice(TimeControlField).text, "60Min.Partie  ");
     EXPECT_EQ(runMenuOn({at(560, 20, Left), at(50, 20, Left)}), MenuReturn);
     EXPECT_EQ(game.TimeMode, TimeAnalysis);
 }
@@ -188,7 +188,7 @@ TEST_F(MenuTest, NewGameFlipAndExit) {
 
     EXPECT_EQ(runMenuOn({at(150, 20, Left)}), MenuReturn);
     EXPECT_EQ(presentation.BoardFlipped, BoardTurned);
-    EXPECT_EQ(textsAt(600, 615).back().text, "KORVANE");
+    EXPECT_EQ(textsAt(BottomLabelField).back().text, "KORVANE");
 
     headless::queueMouse(at(50, 70, Left));
     try {

@@ -3,6 +3,7 @@
 #include "game/options.h"
 
 #include "menu_fixture.h"
+#include "ui/draw.h"
 
 namespace korvane::testing {
 namespace {
@@ -12,24 +13,23 @@ using OptionsTest = GameUnitTest;
 TEST_F(OptionsTest, SwitchesSetTheirStateAndDrawTheirText) {
     struct Case {
         void (*set)();
-        int y;
+        const TextField* field;
         const char* text;
     };
     const Case cases[] = {
-        {[] { setSound(true); }, 540, "Sound: Ein "},
-        {[] { setSound(false); }, 540, "Sound: Aus"},
-        {[] { setNullMove(false); }, 560, "Nullmove: Aus"},
-        {[] { setNullMove(true); }, 560, "Nullmove: Ein "},
-        {[] { setInfo(false); }, 520, "Info: Aus"},
-        {[] { setInfo(true); }, 520, "Info: Ein "},
-        {chooseAnalysis, 0, "Analyse       "},
-        {[] { chooseGameTime(300); }, 0, "5Min.Blitz    "},
-        {[] { chooseGameTime(3600); }, 0, "60Min.Partie  "},
+        {[] { setSound(true); }, &SoundOptionField, "Sound: Ein "},
+        {[] { setSound(false); }, &SoundOptionField, "Sound: Aus"},
+        {[] { setNullMove(false); }, &NullMoveOptionField, "Nullmove: Aus"},
+        {[] { setNullMove(true); }, &NullMoveOptionField, "Nullmove: Ein "},
+        {[] { setInfo(false); }, &InfoOptionField, "Info: Aus"},
+        {[] { setInfo(true); }, &InfoOptionField, "Info: Ein "},
+        {chooseAnalysis, &TimeControlField, "Analyse       "},
+        {[] { chooseGameTime(300); }, &TimeControlField, "5Min.Blitz    "},
+        {[] { chooseGameTime(3600); }, &TimeControlField, "60Min.Partie  "},
     };
     for (const Case& c : cases) {
         c.set();
-        const int x = c.y ? OptionX : TimeControlValueX, y = c.y ? c.y : TimeControlY;
-        const TextRecord r = drawnTwice(x, y);
+        const TextRecord r = drawnTwice(*c.field);
         EXPECT_EQ(r.text, c.text);
         EXPECT_EQ(r.face, "Arial Fett");
         EXPECT_EQ(r.size, 10);
@@ -51,7 +51,7 @@ TEST_F(OptionsTest, NullMoveIsRefusedInsideANullMoveSubtree) {
     search.NullMoveFlags = 0x01;
     EXPECT_FALSE(setNullMove(false));
     EXPECT_EQ(search.NullMoveFlags, 0x01);
-    EXPECT_TRUE(textsAt(OptionX, NullMoveOptionY).empty());
+    EXPECT_TRUE(textsAt(NullMoveOptionField).empty());
     search.NullMoveFlags = 0x82;
     EXPECT_FALSE(setNullMove(true));
     EXPECT_EQ(search.NullMoveFlags, 0x82);
@@ -63,7 +63,7 @@ TEST_F(OptionsTest, NullMoveIsRefusedInsideANullMoveSubtree) {
 // The label replaces the value part of the first screen's "Bedenkzeit: 10s / Zug": nothing of
 // "10s" may stay standing between the colon and the label.
 TEST_F(OptionsTest, ATimeControlLabelLeavesNothingOfTheOldValueBesideIt) {
-    drawOptionText(OptionX, TimeControlY, "Bedenkzeit: 10s / Zug");
+    drawTextTwice(OptionX, TimeControlY, "Bedenkzeit: 10s / Zug", fieldStyle(TimeControlField, BlackColour));
     startDrawing();
     setDrawingFont(loadFont(1, "Arial Fett", 10));
     const int colonEnd = OptionX + textWidth("Bedenkzeit:"), cellEnd = TimeControlY + textHeight();
@@ -71,8 +71,8 @@ TEST_F(OptionsTest, ATimeControlLabelLeavesNothingOfTheOldValueBesideIt) {
     for (const auto choose : {+[] { chooseGameTime(300); }, +[] { chooseAnalysis(); }}) {
         choose();
         for (const Pixel* buffer : {visibleBuffer(), backBuffer()})
-            for (int y = 580; y < cellEnd; ++y)
-                for (int x = colonEnd + 1; x < 880; ++x)
+            for (int y = TimeControlY; y < cellEnd; ++y)
+                for (int x = colonEnd + 1; x < TimeControlField.x; ++x)
                     ASSERT_EQ(buffer[y * ScreenWidth + x], toPixel(GreyColour)) << x << "," << y;
     }
 }
@@ -121,14 +121,14 @@ TEST_F(OptionsTest, InfoOnAfterAGameEndedKeepsTheEngineHaltedAndTheScoreUnshown)
     setInfo(false);
     setInfo(true);
     EXPECT_EQ(game.EngineIdle, EngineHalted);
-    EXPECT_TRUE(textsAt(10, 750).empty());
-    EXPECT_TRUE(textsAt(100, 750).empty());
+    EXPECT_TRUE(textsAt(ScoreField).empty());
+    EXPECT_TRUE(textsAt(StatusField).empty());
 
     // While the game goes on, the score is shown again.
     game.EngineIdle = EngineMaySearch;
     search.Alpha[0] = search.NodeScore[0] = 0x8000 + 40;
     setInfo(true);
-    EXPECT_EQ(drawnTwice(10, 750).text, "+000.40      ");
+    EXPECT_EQ(drawnTwice(ScoreField).text, "+000.40      ");
 }
 
 TEST_F(OptionsTest, BeepOnlyWithSoundOn) {

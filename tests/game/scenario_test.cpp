@@ -179,7 +179,7 @@ TEST_F(Scenario, AMateByTheHumanEndsTheGameWithTheEngineIdle) {
     EXPECT_EQ(panelLine(0).substr(5, 14), "Ta1-a8  " + std::string("Matt \0", 6));
     EXPECT_EQ(game.EngineIdle, EngineHalted);
     EXPECT_EQ(game.GamePly, 1);
-    EXPECT_EQ(lastTextTrimmed(10, 750), "+300.00");
+    EXPECT_EQ(lastTextTrimmed(ScoreField), "+300.00");
 }
 
 TEST_F(Scenario, MoveNowAfterAMateIsRefused) {
@@ -208,7 +208,7 @@ TEST_F(Scenario, ADropAfterADrawnEndingIsRefused) {
                   game.SoundOff = SoundOn;
               }),
               0);
-    EXPECT_EQ(lastTextTrimmed(100, 750), "Remis");
+    EXPECT_EQ(lastTextTrimmed(StatusField), "Remis");
     EXPECT_EQ(pieceOn(core.Board, "h8"), BlackFlag | Knight) << "the knight stays on h8";
     EXPECT_EQ(game.GamePly, 2);
     EXPECT_EQ(headless::beeps().size(), 2u) << "the engine's move and the refused drop";

@@ -131,9 +131,9 @@ TEST(ScreenFields, TheEngineValuesNeitherRunTogetherNorLeaveDigits) {
     for (const auto& seq : sequences) expectNoDebris<Window>(seq, [](const Window& w) { showWindow(w.alpha, w.beta); });
 
     // The widest values stay clear of each other: the alpha text ends before beta's place.
-    setDrawingFont(loadFont(1, "Symbol", 14));
-    EXPECT_LT(800 + textWidth("a = 32768"), 900);
-    EXPECT_LE(900 + textWidth("b = 32768"), ScreenWidth);
+    setDrawingFont(loadFont(1, AlphaField.face, AlphaField.size));
+    EXPECT_LT(AlphaField.x + textWidth("a = 32768"), BetaField.x);
+    EXPECT_LE(BetaField.x + textWidth("b = 32768"), ScreenWidth);
 }
 
 TEST(ScreenFields, StatusLineFieldsReplaceTheirOlderValues) {

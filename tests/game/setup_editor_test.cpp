@@ -123,8 +123,8 @@ TEST_F(SetupEditorTest, APieceIsDroppedOnlyOnceThePointerIsAboveY580) {
     // The pointer's place is shown in the engine-value fields.
     EXPECT_EQ(search.Alpha[0], 0x8000 + 380);
     EXPECT_EQ(search.Beta[0], 0x8000 + 579);
-    EXPECT_EQ(drawnTwice(800, 635).text, "a = 380         ");
-    EXPECT_EQ(drawnTwice(900, 635).text, "b = 579         ");
+    EXPECT_EQ(drawnTwice(AlphaField).text, "a = 380         ");
+    EXPECT_EQ(drawnTwice(BetaField).text, "b = 579         ");
 }
 
 // A picture of one colour in a sprite slot, keyed on black as the program's pictures are.

@@ -252,8 +252,8 @@ TEST_P(KnightShuffle, TheFifthSg1F3IsThreefoldUnlessTheEngineThinksItselfBetter)
     } seen;
     const auto look = [&] {
         if (seen.taken || game.GamePly != c.plyBefore + 1) return;
-        seen = {true,           game.RepetitionCount, countRepetitions(),       core.SideToMove,
-                game.HumanTurn, game.EngineIdle,      lastTextTrimmed(100, 750)};
+        seen = {true,           game.RepetitionCount, countRepetitions(),          core.SideToMove,
+                game.HumanTurn, game.EngineIdle,      lastTextTrimmed(StatusField)};
     };
     host_.onSearchStart = look;
     endWhen([&] {
@@ -270,7 +270,7 @@ TEST_P(KnightShuffle, TheFifthSg1F3IsThreefoldUnlessTheEngineThinksItselfBetter)
         EXPECT_EQ(seen.status, "Remis 3x");
         EXPECT_EQ(seen.idle, 0xFF);
         EXPECT_TRUE(control.GameOver);
-        EXPECT_EQ(lastTextTrimmed(10, 750), " 000.00");
+        EXPECT_EQ(lastTextTrimmed(ScoreField), " 000.00");
     } else {
         EXPECT_EQ(seen.idle, 0) << "the engine thinks on";
         EXPECT_NE(seen.status, "Remis 3x");
@@ -311,7 +311,7 @@ TEST_F(TakeBack, AGameThatFillsTheRecordEndsWithAMessageAndCanStillBeTakenBack) 
     EXPECT_EQ(game.MoveRecordOffset, (UsableRecordLines - 1) * RecordLineSize);
     const std::vector<TextRecord>& log = headless::textLog();
     bool message = false;
-    for (const TextRecord& r : log) message |= r.x == 100 && r.y == 750 && r.text.rfind("Partie zu lang      ", 0) == 0;
+    for (const TextRecord& r : log) message |= drawnIn(r, StatusField) && r.text.rfind("Partie zu lang      ", 0) == 0;
     EXPECT_TRUE(message);
 }
 

@@ -167,9 +167,9 @@ TEST_F(LoadTestPositionTest, StartPositionWithWhiteToMove) {
     EXPECT_EQ(game.CustomStart, CustomPosition);
     EXPECT_EQ(game.TimeMode, TimeAnalysis);
     EXPECT_EQ(core.WhiteCastled, 99);
-    EXPECT_EQ(drawnTwice(880, 580).text, "Analyse       ");
-    // The engine plays White, drawn at the bottom: its label at (600, 615).
-    EXPECT_EQ(drawnTwice(600, 615).text, "KORVANE");
+    EXPECT_EQ(drawnTwice(TimeControlField).text, "Analyse       ");
+    // The engine plays White, drawn at the bottom: its label in the BottomLabelField.
+    EXPECT_EQ(drawnTwice(BottomLabelField).text, "KORVANE");
     EXPECT_TRUE(testPositions.TestName.empty());
 
     showTestId();

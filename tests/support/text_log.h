@@ -1,5 +1,6 @@
 // The headless text log as the presentation and game tests read it: the texts drawn at one
-// place, the check that a lasting text went into both buffers, and the header line.
+// place or in one value field, the check that a lasting text went into both buffers, and the
+// header line.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "ui/layout.h"
 #include "ui/presentation.h"
 
 namespace korvane::testing {
@@ -33,6 +35,12 @@ inline headless::TextRecord drawnTwice(int x, int y) {
     EXPECT_EQ(a.face, b.face);
     return b;
 }
+
+// The same for a value field, read by its name.
+inline std::vector<headless::TextRecord> textsAt(const TextField& field) { return textsAt(field.x, field.y); }
+inline headless::TextRecord drawnTwice(const TextField& field) { return drawnTwice(field.x, field.y); }
+inline const headless::TextRecord* lastTextAt(const TextField& field) { return headless::lastTextAt(field.x, field.y); }
+inline bool drawnIn(const headless::TextRecord& r, const TextField& field) { return r.x == field.x && r.y == field.y; }
 
 // The header line at the top, drawn into both buffers: over the first screen's picture
 // (transparent), or on grey where it covers what stood there (opaque).

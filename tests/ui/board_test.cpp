@@ -142,16 +142,16 @@ TEST_F(BoardTest, FlipBoardTurnsBothBuffersAndSwapsLabelsAndClocks) {
     EXPECT_EQ(spriteAt(43, 144), RookWhiteSprite);
     flipBuffers();
     EXPECT_EQ(spriteAt(43, 144), RookWhiteSprite) << "the other buffer shows the same board";
-    EXPECT_EQ(trimmedRight(drawnTwice(600, 615).text), "KORVANE");
-    EXPECT_EQ(drawnTwice(600, 135).text, "GEGNER ");
-    EXPECT_EQ(drawnTwice(600, 580).text, "00:01:07");
-    EXPECT_EQ(drawnTwice(600, 170).text, "00:00:00");
-    EXPECT_EQ(drawnTwice(600, 615).front, DarkBlueColour);
+    EXPECT_EQ(trimmedRight(drawnTwice(BottomLabelField).text), "KORVANE");
+    EXPECT_EQ(drawnTwice(TopLabelField).text, "GEGNER ");
+    EXPECT_EQ(drawnTwice(BottomClockField).text, "00:01:07");
+    EXPECT_EQ(drawnTwice(TopClockField).text, "00:00:00");
+    EXPECT_EQ(drawnTwice(BottomLabelField).front, DarkBlueColour);
 
     flipBoard();
     EXPECT_EQ(presentation.BoardFlipped, 0);
-    EXPECT_EQ(trimmedRight(drawnTwice(600, 135).text), "KORVANE");
-    EXPECT_EQ(drawnTwice(600, 170).text, "00:01:07");
+    EXPECT_EQ(trimmedRight(drawnTwice(TopLabelField).text), "KORVANE");
+    EXPECT_EQ(drawnTwice(TopClockField).text, "00:01:07");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The drawing conventions: double drawing, blank fill, byte buffers with zero bytes.
 #include "ui/draw.h"
 
+#include <algorithm>
+
 #include "ui_fixture.h"
 
 namespace korvane::testing {
@@ -76,6 +78,45 @@ TEST_F(DrawingTest, ZeroByteDropsItsCharacterAndJoinsTheRest) {
     EXPECT_EQ(textFromBytes(bytes, 7), "Matt ");
     const uint8_t umlaut[] = {'f', 0xFC, 'r'};
     EXPECT_EQ(textFromBytes(umlaut, 3), "f\xFCr");
+}
+
+// Every value field, replaced by an empty text, paints exactly its own rectangle: what stood
+// in it goes, and the pixels around it (a neighbouring field, the line below) stay.
+TEST_F(DrawingTest, AValueFieldIsClearedByItsRectangle) {
+    constexpr uint32_t Debris = 0x0000FF;
+    for (const TextField* field : ValueFields) {
+        const TextField& f = *field;
+        SCOPED_TRACE(::testing::Message() << "the field at (" << f.x << ", " << f.y << ")");
+        // An empty text first: whatever this process drew there before no longer reaches further.
+        drawFieldTwice(f, "", BlackColour);
+        startDrawing();
+        setDrawingFont(loadFont(1, f.face, f.size));
+        // The status line's cells reach past the bottom edge.
+        const int height = std::min(textHeight(), ScreenHeight - f.y);
+        stopDrawing();
+        const int left = std::max(f.x - 1, 0), top = std::max(f.y - 1, 0);
+        const int right = std::min(f.x + f.width + 1, ScreenWidth), bottom = std::min(f.y + height + 1, ScreenHeight);
+        for (int round = 0; round < 2; ++round) {
+            startDrawing();
+            setBackColour(Debris);
+            fillRectangle(left, top, right - left, bottom - top);
+            stopDrawing();
+            flipBuffers();
+        }
+        drawFieldTwice(f, "", BlackColour);
+        for (const Pixel* buffer : {visibleBuffer(), backBuffer()}) {
+            EXPECT_EQ(pixelsNotOf(buffer, f.x, f.y, f.width, height, GreyColour), 0);
+            if (f.x > 0) {
+                EXPECT_EQ(pixelsNotOf(buffer, f.x - 1, f.y, 1, height, Debris), 0) << "left of it";
+            }
+            if (f.x + f.width < ScreenWidth) {
+                EXPECT_EQ(pixelsNotOf(buffer, f.x + f.width, f.y, 1, height, Debris), 0) << "right of it";
+            }
+            if (f.y + height < ScreenHeight) {
+                EXPECT_EQ(pixelsNotOf(buffer, f.x, f.y + height, f.width, 1, Debris), 0) << "below it";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST_F(InfoPanelTest, ScoreShowsSignDigitsAndColour) {
     };
     for (const Case& c : cases) {
         drawScore(c.score);
-        const TextRecord r = drawnTwice(10, 750);
+        const TextRecord r = drawnTwice(ScoreField);
         EXPECT_EQ(r.text, c.text);
         EXPECT_EQ(r.front, c.colour) << c.text;
         EXPECT_EQ(r.face, "Arial Fett");
@@ -75,10 +75,10 @@ TEST_F(InfoPanelTest, TheMateAnnouncementFollowsTheScoresOfTheSearch) {
         drawScore(c.score);
         const std::string where = std::to_string(&c - cases);
         if (!c.shown) {
-            EXPECT_TRUE(textsAt(100, 750).empty()) << where;
+            EXPECT_TRUE(textsAt(StatusField).empty()) << where;
             continue;
         }
-        const TextRecord r = drawnTwice(100, 750);
+        const TextRecord r = drawnTwice(StatusField);
         EXPECT_EQ(trimmedRight(r.text), c.shown) << where;
         if (*c.shown) {
             EXPECT_EQ(r.text.substr(0, std::strlen(c.shown) + 3), std::string(c.shown) + "   ");
@@ -93,13 +93,13 @@ TEST_F(InfoPanelTest, AReplacedAnnouncementLeavesNothingOfTheOlderOne) {
     game.HumanTurn = EngineToPlay;
     game.EngineIdle = 12;
     drawScore(0xF532 - 2 * 12);
-    const int wide = textWidthIn("Arial Fett", 12, drawnTwice(100, 750).text);
+    const int wide = textWidthIn("Arial Fett", 12, drawnTwice(StatusField).text);
     game.EngineIdle = 3;
     drawScore(0xF532 - 2 * 3);
-    EXPECT_GE(textWidthIn("Arial Fett", 12, drawnTwice(100, 750).text), wide);
+    EXPECT_GE(textWidthIn("Arial Fett", 12, drawnTwice(StatusField).text), wide);
     game.EngineIdle = EngineMaySearch;
     drawScore(0x8000);
-    const std::string blanked = drawnTwice(100, 750).text;
+    const std::string blanked = drawnTwice(StatusField).text;
     EXPECT_EQ(blanked.find_first_not_of(' '), std::string::npos);
     EXPECT_GE(textWidthIn("Arial Fett", 12, blanked), textWidthIn("Arial Fett", 12, "Matt in 2   "));
 }
@@ -142,14 +142,14 @@ TEST_F(InfoPanelTest, SearchLineShowsNodesAndSecondsWhenTheBestMoveChanged) {
     EXPECT_GT(line.text.size(), 129u) << "blank-filled to the screen edge";
     EXPECT_EQ(line.face, "Arial Fett");
     EXPECT_EQ(line.front, DarkBlueColour);
-    EXPECT_EQ(drawnTwice(200, 750).text, "5000000000 Kn                ");
-    EXPECT_EQ(drawnTwice(390, 750).text, "    12 s    ");
+    EXPECT_EQ(drawnTwice(SearchNodesField).text, "5000000000 Kn                ");
+    EXPECT_EQ(drawnTwice(SearchSecondsField).text, "    12 s    ");
 
     headless::clearTextLog();
     showSearchLine(false);
     EXPECT_EQ(textsAt(10, 727).size(), 2u);
-    EXPECT_TRUE(textsAt(200, 750).empty());
-    EXPECT_TRUE(textsAt(390, 750).empty());
+    EXPECT_TRUE(textsAt(SearchNodesField).empty());
+    EXPECT_TRUE(textsAt(SearchSecondsField).empty());
 }
 
 TEST_F(InfoPanelTest, SearchLineStopsAfter25Moves) {
@@ -234,7 +234,7 @@ TEST_F(MoveListTest, InfoOffKeepsTheListUntilItIsRedrawn) {
 
 TEST_F(InfoPanelTest, DriverDisplaysOfTheRootSearch) {
     showWindow(0x8000 - 15, 0x8000 + 22);
-    const TextRecord a = drawnTwice(800, 635), b = drawnTwice(900, 635);
+    const TextRecord a = drawnTwice(AlphaField), b = drawnTwice(BetaField);
     EXPECT_EQ(a.text, "a = 15         ");
     EXPECT_EQ(a.front, RedColour);
     EXPECT_EQ(b.text, "b = 22         ");
@@ -243,22 +243,22 @@ TEST_F(InfoPanelTest, DriverDisplaysOfTheRootSearch) {
     EXPECT_EQ(a.size, 14);
 
     showNewBestCounter();  // no total shown yet
-    EXPECT_EQ(drawnTwice(500, 750).text, " 1 ");
+    EXPECT_EQ(drawnTwice(MoveCounterField).text, " 1 ");
     showMoveCounter(5, 30);
-    EXPECT_EQ(drawnTwice(500, 750).text, "  5 / 30   ");
+    EXPECT_EQ(drawnTwice(MoveCounterField).text, "  5 / 30   ");
     showMoveCounter(12, 30);
-    EXPECT_EQ(drawnTwice(500, 750).text, "12 / 30   ");
+    EXPECT_EQ(drawnTwice(MoveCounterField).text, "12 / 30   ");
     showNewBestCounter();  // place 1, the total kept
-    EXPECT_EQ(drawnTwice(500, 750).text, "  1 / 30   ");
-    EXPECT_EQ(drawnTwice(500, 750).front, DarkBlueColour);
+    EXPECT_EQ(drawnTwice(MoveCounterField).text, "  1 / 30   ");
+    EXPECT_EQ(drawnTwice(MoveCounterField).front, DarkBlueColour);
 
     showFailLow();
-    TextRecord arrow = drawnTwice(72, 750);
+    TextRecord arrow = drawnTwice(FailArrowField);
     EXPECT_EQ(arrow.text, "\xEA");
     EXPECT_EQ(arrow.face, "Wingdings");
     EXPECT_EQ(arrow.front, 0x0000DCu);
     showFailHigh();
-    arrow = drawnTwice(72, 750);
+    arrow = drawnTwice(FailArrowField);
     EXPECT_EQ(arrow.text, "\xE9");
     EXPECT_EQ(arrow.front, 0x009000u);
 }

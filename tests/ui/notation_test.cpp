@@ -115,12 +115,12 @@ TEST_F(NotationTest, CaptureEnPassantAndPromotionTexts) {
 TEST_F(NotationTest, CastlingTextsReplaceLetterAndMoveText) {
     startGame("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
     play(E1, G1);
-    EXPECT_EQ(game.MenuAction, 0x52);
+    EXPECT_EQ(game.MenuAction, CastlingTextWritten);
     EXPECT_EQ(panelLine(0).substr(5, 7), "  0-0  ");
     EXPECT_EQ(pieceOn(core.Board, "f1"), WhiteFlag | Rook);
     game.MenuAction = 0;
     play(E8, C8);
-    EXPECT_EQ(game.MenuAction, 0x52);
+    EXPECT_EQ(game.MenuAction, CastlingTextWritten);
     EXPECT_EQ(panelLine(1).substr(24, 7), " 0-0-0 ");
     EXPECT_EQ(panelLine(1), "  1.   0-0  " + blanks(8) + "... " + " 0-0-0 " + blanks(7));
     EXPECT_EQ(pieceOn(core.Board, "d8"), BlackFlag | Rook);
@@ -153,7 +153,7 @@ TEST_F(NotationTest, BlackMateMarksLineOneAndTheRecordWithAZeroByte) {
     EXPECT_EQ(drawn.text.substr(0, 37), line.substr(0, 37)) << "the zero byte drops out of the drawn line";
     EXPECT_EQ(drawn.text.find('\0'), std::string::npos);
     EXPECT_EQ(game.EngineIdle, EngineHalted);
-    EXPECT_EQ(drawnTwice(10, 750).text, "+300.00      ");
+    EXPECT_EQ(drawnTwice(ScoreField).text, "+300.00      ");
 }
 
 TEST_F(NotationTest, StalemateWhenWhiteMovedLastHaltsWithoutAScore) {
@@ -163,7 +163,7 @@ TEST_F(NotationTest, StalemateWhenWhiteMovedLastHaltsWithoutAScore) {
     EXPECT_EQ(panelLine(0).substr(13, 6), std::string("Patt \0", 6));
     EXPECT_EQ(bytesAt(game.GameRecord + RecordLineSize + 93, 6), std::string("Patt \0", 6));
     EXPECT_EQ(game.EngineIdle, EngineHalted);
-    EXPECT_TRUE(textsAt(10, 750).empty());
+    EXPECT_TRUE(textsAt(ScoreField).empty());
 }
 
 TEST_F(NotationTest, GameFromBlackToMoveStartsAtPlyOneAndMarksRecordLineOne) {

@@ -53,11 +53,11 @@ TEST_F(ScreenHostTest, TheSearchFillsTheInformationPanel) {
     EXPECT_EQ(list.face, "Arial");
     EXPECT_NE(list.text.find("e2e4"), std::string::npos) << list.text;
     EXPECT_FALSE(trimmedRight(drawnTwice(10, 727).text).empty());
-    const std::string score = drawnTwice(10, 750).text;
+    const std::string score = drawnTwice(ScoreField).text;
     EXPECT_TRUE(score[0] == '+' || score[0] == '-' || score[0] == ' ') << score;
-    EXPECT_NE(drawnTwice(200, 750).text.find("Kn"), std::string::npos);
+    EXPECT_NE(drawnTwice(SearchNodesField).text.find("Kn"), std::string::npos);
     // The move counter and the beep of the move played.
-    EXPECT_FALSE(textsAt(500, 750).empty());
+    EXPECT_FALSE(textsAt(MoveCounterField).empty());
     ASSERT_EQ(headless::beeps().size(), 1u);
     EXPECT_EQ(headless::beeps()[0].frequency, 1500u);
     EXPECT_EQ(headless::beeps()[0].durationMs, 250u);
@@ -67,7 +67,7 @@ TEST_F(ScreenHostTest, MaterialDrawIsAnnouncedInTheStatusLine) {
     ASSERT_EQ(loadFen("8/8/4k3/8/8/3K4/8/8 w - - 0 1"), "");
     game.EngineColour = core.SideToMove;
     EXPECT_EQ(think(4).end, ThinkEnd::MaterialDraw);
-    const TextRecord remis = drawnTwice(100, 750);
+    const TextRecord remis = drawnTwice(StatusField);
     EXPECT_EQ(remis.text, "Remis");
     EXPECT_EQ(remis.front, 0x8C0000u);
     EXPECT_EQ(remis.face, "Arial Fett");

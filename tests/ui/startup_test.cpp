@@ -47,22 +47,22 @@ TEST_F(StartUpTest, FirstScreenWithoutAnyFileShowsTheTextsOnGrey) {
     EXPECT_TRUE(headless::screenOpen());
     EXPECT_EQ(headless::screenTitle(), "Korvane");
 
-    const TextRecord program = drawnTwice(600, 135);
+    const TextRecord program = drawnTwice(TopLabelField);
     EXPECT_EQ(program.text, "KORVANE");
     EXPECT_EQ(program.face, "Arial Fett");
     EXPECT_EQ(program.size, 12);
     EXPECT_EQ(program.front, DarkBlueColour);
     EXPECT_EQ(program.mode, DrawTransparent);
-    EXPECT_EQ(drawnTwice(600, 615).text, "GEGNER ");
+    EXPECT_EQ(drawnTwice(BottomLabelField).text, "GEGNER ");
 
     expectHeaderLine(DrawTransparent);
 
     const std::pair<int, const char*> options[] = {
-        {520, "Info: Ein"},
-        {540, "Sound: Aus"},
-        {560, "Nullmove: Ein"},
-        {580, "Bedenkzeit: 10s / Zug"},
-        {600, "64 MB f\xFCr Hashtabellen"},
+        {InfoOptionY, "Info: Ein"},
+        {SoundOptionY, "Sound: Aus"},
+        {NullMoveOptionY, "Nullmove: Ein"},
+        {TimeControlY, "Bedenkzeit: 10s / Zug"},
+        {HashSizeY, "64 MB f\xFCr Hashtabellen"},
     };
     for (const auto& [y, text] : options) {
         const TextRecord r = drawnTwice(OptionX, y);
