@@ -31,7 +31,7 @@ template <class Side, int Step>
 inline int rayAttacker(int s, int typeA, int typeB) {
     for (int t = s + Step;; t += Step) {
         const PieceCode b = core.Board[t];
-        if ((b & 0x9F) == 0) continue;  // empty
+        if ((b & PieceOrBorder) == 0) continue;  // empty
         if (b & Side::Stop) return 0;
         const int type = b & PieceTypeMask;
         return (type == typeA || type == typeB) ? t : 0;
@@ -110,7 +110,7 @@ inline void markRay(int s, uint8_t bit) {
     for (int t = s + Step;; t += Step) {
         if (t < 0 || t >= 120) __builtin_unreachable();  // every ray ends on the border
         core.AttackMap[t] |= bit;
-        if (core.Board[t] & 0x9F) return;  // a piece of either colour, or the border
+        if (core.Board[t] & PieceOrBorder) return;  // a piece of either colour, or the border
     }
 }
 
@@ -144,17 +144,17 @@ void rebuildAttackMap() {
         const bool black = b & BlackFlag;
         switch (b & PieceTypeMask) {
             case Pawn:
-                if (black) core.AttackMap[s + 9] |= 0x10, core.AttackMap[s + 11] |= 0x10;
-                else core.AttackMap[s - 9] |= 0x01, core.AttackMap[s - 11] |= 0x01;
+                if (black) core.AttackMap[s + 9] |= BlackPawnAttack, core.AttackMap[s + 11] |= BlackPawnAttack;
+                else core.AttackMap[s - 9] |= WhitePawnAttack, core.AttackMap[s - 11] |= WhitePawnAttack;
                 break;
-            case Knight: markSteps(s, black ? 0x20 : 0x02, KnightSteps); break;
-            case Bishop: markDiagonals(s, black ? 0x20 : 0x02); break;
-            case Rook: markLines(s, black ? 0x40 : 0x04); break;
+            case Knight: markSteps(s, black ? BlackMinorAttack : WhiteMinorAttack, KnightSteps); break;
+            case Bishop: markDiagonals(s, black ? BlackMinorAttack : WhiteMinorAttack); break;
+            case Rook: markLines(s, black ? BlackRookAttack : WhiteRookAttack); break;
             case Queen:
-                markDiagonals(s, black ? 0x40 : 0x04);
-                markLines(s, black ? 0x40 : 0x04);
+                markDiagonals(s, black ? BlackRookAttack : WhiteRookAttack);
+                markLines(s, black ? BlackRookAttack : WhiteRookAttack);
                 break;
-            case King: markSteps(s, black ? 0x80 : 0x08, KingSteps); break;
+            case King: markSteps(s, black ? BlackKingAttack : WhiteKingAttack, KingSteps); break;
         }
     }
 }

@@ -31,8 +31,8 @@ void recomputePositionState() {
     c.WhiteKingFile = c.BlackKingFile = 0;
     // A set-up position may lack a king: the generators still step from the king square, so
     // a missing king stands on its start square (never a border square or a stale one).
-    c.WhiteKingSquare = 95;
-    c.BlackKingSquare = 25;
+    c.WhiteKingSquare = E1;
+    c.BlackKingSquare = E8;
     std::memset(c.WhitePawnsOnFile + 1, 0, 8);
     std::memset(c.BlackPawnsOnFile + 1, 0, 8);
 
@@ -46,14 +46,14 @@ void recomputePositionState() {
         Square& kingSquare;
         uint8_t& kingFile;
     };
-    Tables white{c.WhitePieceCount[0], c.WhitePawnCount[0], c.WhiteMaterial[0], c.WhitePawnMap, 0x10, -9, -11,
+    Tables white{c.WhitePieceCount[0], c.WhitePawnCount[0], c.WhiteMaterial[0], c.WhitePawnMap, WhitePawnHere, -9, -11,
                  c.WhitePawnsOnFile,   c.WhiteKingSquare,   c.WhiteKingFile};
-    Tables black{c.BlackPieceCount[0], c.BlackPawnCount[0], c.BlackMaterial[0], c.BlackPawnMap, 0x80, 9, 11,
+    Tables black{c.BlackPieceCount[0], c.BlackPawnCount[0], c.BlackMaterial[0], c.BlackPawnMap, BlackPawnHere, 9, 11,
                  c.BlackPawnsOnFile,   c.BlackKingSquare,   c.BlackKingFile};
 
-    for (int s = 21; s <= 98; ++s) {
+    for (int s = A8; s <= H1; ++s) {
         const PieceCode piece = c.Board[s];
-        if ((piece & 0x97) == 0) continue;
+        if ((piece & ColourAndType) == 0) continue;
         Tables& t = (piece & BlackFlag) ? black : white;
         const int type = piece & PieceTypeMask;
         const uint8_t file = SquareNameTable[s][0];
@@ -79,7 +79,7 @@ void recomputePositionState() {
 
 void computePieceSets(PieceSets& out) {
     out = {};
-    for (int s = 21; s <= 98; ++s) {
+    for (int s = A8; s <= H1; ++s) {
         const PieceCode b = core.Board[s];
         if (!(b & (WhiteFlag | BlackFlag))) continue;
         const bool black = b & BlackFlag;

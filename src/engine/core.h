@@ -26,6 +26,23 @@ constexpr uint8_t MovedFlag = 0x20;
 constexpr uint8_t DarkSquareFlag = 0x40;
 constexpr uint8_t BlackFlag = 0x80;
 
+// Masks of a Board byte.
+constexpr uint8_t ColourAndType = BlackFlag | WhiteFlag | PieceTypeMask;  // the piece without its marks
+constexpr uint8_t PieceOrBorder = ColourAndType | OffBoard;               // 0 on an empty playing square
+constexpr uint8_t TypeOrBorder = PieceTypeMask | OffBoard;                // the same by the type bits
+constexpr uint8_t WhiteOrBorder = WhiteFlag | OffBoard;                   // a white piece or the border
+constexpr uint8_t BlackOrBorder = BlackFlag | OffBoard;                   // a black piece or the border
+
+// AttackMap bits: which of a colour's pieces attack a square (a queen marks the rook bit).
+constexpr uint8_t WhitePawnAttack = 0x01, WhiteMinorAttack = 0x02, WhiteRookAttack = 0x04, WhiteKingAttack = 0x08;
+constexpr uint8_t BlackPawnAttack = 0x10, BlackMinorAttack = 0x20, BlackRookAttack = 0x40, BlackKingAttack = 0x80;
+constexpr uint8_t AttackedByWhite = WhitePawnAttack | WhiteMinorAttack | WhiteRookAttack | WhiteKingAttack;
+constexpr uint8_t AttackedByBlack = BlackPawnAttack | BlackMinorAttack | BlackRookAttack | BlackKingAttack;
+
+// Pawn map bits: a pawn of the map's colour stands here; the bits below count its attackers.
+constexpr uint8_t WhitePawnHere = 0x10;
+constexpr uint8_t BlackPawnHere = 0x80;
+
 // SideToMove values.
 constexpr uint8_t WhiteToMove = 0x00;
 constexpr uint8_t BlackToMove = 0x80;
@@ -35,9 +52,29 @@ constexpr uint8_t toggledFlag(uint8_t flag) { return uint8_t(flag + 0x80); }
 
 constexpr Square NullSquare = 121;
 
+// The playing squares by name, rank 8 first as the Board stores them.
+// clang-format off
+constexpr Square A8 = 21, B8 = 22, C8 = 23, D8 = 24, E8 = 25, F8 = 26, G8 = 27, H8 = 28;
+constexpr Square A7 = 31, B7 = 32, C7 = 33, D7 = 34, E7 = 35, F7 = 36, G7 = 37, H7 = 38;
+constexpr Square A6 = 41, B6 = 42, C6 = 43, D6 = 44, E6 = 45, F6 = 46, G6 = 47, H6 = 48;
+constexpr Square A5 = 51, B5 = 52, C5 = 53, D5 = 54, E5 = 55, F5 = 56, G5 = 57, H5 = 58;
+constexpr Square A4 = 61, B4 = 62, C4 = 63, D4 = 64, E4 = 65, F4 = 66, G4 = 67, H4 = 68;
+constexpr Square A3 = 71, B3 = 72, C3 = 73, D3 = 74, E3 = 75, F3 = 76, G3 = 77, H3 = 78;
+constexpr Square A2 = 81, B2 = 82, C2 = 83, D2 = 84, E2 = 85, F2 = 86, G2 = 87, H2 = 88;
+constexpr Square A1 = 91, B1 = 92, C1 = 93, D1 = 94, E1 = 95, F1 = 96, G1 = 97, H1 = 98;
+// clang-format on
+// Board bytes a8..h1 in a row, border columns between the ranks included.
+constexpr int PlayingSpan = H1 - A8 + 1;
+
 constexpr Move EndOfList = 0xFFFF;
 constexpr Move GenerateQuiet = 0xFFFE;
 constexpr Move NullMove = 0x7979;
+
+// NullMoveSlot: the search asks for the null move at the head of the next capture list; the
+// capture stage marks it placed while it orders the moves behind it, then clears the slot.
+constexpr uint8_t NullMoveNotAsked = 0x00;
+constexpr uint8_t NullMoveAsked = 0xFF;
+constexpr uint8_t NullMovePlaced = 0xFE;
 
 constexpr int MaxPly = 32;
 constexpr int ListSize = 219;
@@ -132,7 +169,7 @@ extern Core core;
 constexpr uint8_t fileOf(Square s) { return uint8_t(s % 10); }
 constexpr uint8_t rankOf(Square s) { return uint8_t(10 - s / 10); }
 constexpr Square squareAt(int file, int rank) { return Square((10 - rank) * 10 + file); }
-constexpr bool isPlayingSquare(int s) { return s >= 21 && s <= 98 && s % 10 >= 1 && s % 10 <= 8; }
+constexpr bool isPlayingSquare(int s) { return s >= A8 && s <= H1 && s % 10 >= 1 && s % 10 <= 8; }
 // DarkSquareFlag on dark squares (a1, c1, ..., b8), 0 on light ones.
 constexpr uint8_t squareColour(Square s) { return (fileOf(s) + rankOf(s)) % 2 == 0 ? DarkSquareFlag : 0; }
 // The square on the same file, rank r going to rank 9 - r.
@@ -155,26 +192,28 @@ constexpr uint64_t squareBit(int s) { return 1ull << BitOfSquare[s]; }
 
 using BoardImage = std::array<PieceCode, 120>;
 
-// The start position as a new game copies it into Board 0..119.
-inline constexpr BoardImage StartBoard = {
-    0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08,  //
-    0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08,  //
-    0x08, 0x84, 0xC2, 0x83, 0xC5, 0x86, 0xC3, 0x82, 0xC4, 0x08,  // rank 8
-    0x08, 0xC1, 0x81, 0xC1, 0x81, 0xC1, 0x81, 0xC1, 0x81, 0x08,  // rank 7
-    0x08, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x08,  // rank 6
-    0x08, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x08,  // rank 5
-    0x08, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x08,  // rank 4
-    0x08, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x08,  // rank 3
-    0x08, 0x11, 0x51, 0x11, 0x51, 0x11, 0x51, 0x11, 0x51, 0x08,  // rank 2
-    0x08, 0x54, 0x12, 0x53, 0x15, 0x56, 0x13, 0x52, 0x14, 0x08,  // rank 1
-    0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08,  //
-    0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08,
-};
-
-// The same image without pieces: border bytes and the dark squares' flag only.
+// The board without pieces: border bytes and the dark squares' flag only.
 inline constexpr BoardImage EmptyBoard = [] {
     BoardImage image{};
-    for (int s = 0; s < 120; ++s) image[s] = StartBoard[s] & (OffBoard | DarkSquareFlag);
+    for (int s = 0; s < 120; ++s) image[s] = isPlayingSquare(s) ? squareColour(Square(s)) : OffBoard;
+    return image;
+}();
+
+// The start position as a new game copies it into Board 0..119: the pieces by rank, a to h,
+// on the empty board's bytes.
+inline constexpr BoardImage StartBoard = [] {
+    // clang-format off
+    constexpr PieceCode Ranks[8][8] = {
+        {BlackFlag | Rook, BlackFlag | Knight, BlackFlag | Bishop, BlackFlag | Queen, BlackFlag | King, BlackFlag | Bishop, BlackFlag | Knight, BlackFlag | Rook},  // rank 8
+        {BlackFlag | Pawn, BlackFlag | Pawn,   BlackFlag | Pawn,   BlackFlag | Pawn,  BlackFlag | Pawn, BlackFlag | Pawn,   BlackFlag | Pawn,   BlackFlag | Pawn},  // rank 7
+        {}, {}, {}, {},                                                                                                                                          // ranks 6 to 3
+        {WhiteFlag | Pawn, WhiteFlag | Pawn,   WhiteFlag | Pawn,   WhiteFlag | Pawn,  WhiteFlag | Pawn, WhiteFlag | Pawn,   WhiteFlag | Pawn,   WhiteFlag | Pawn},  // rank 2
+        {WhiteFlag | Rook, WhiteFlag | Knight, WhiteFlag | Bishop, WhiteFlag | Queen, WhiteFlag | King, WhiteFlag | Bishop, WhiteFlag | Knight, WhiteFlag | Rook},  // rank 1
+    };
+    // clang-format on
+    BoardImage image = EmptyBoard;
+    for (int rank = 1; rank <= 8; ++rank)
+        for (int file = 1; file <= 8; ++file) image[squareAt(file, rank)] |= Ranks[8 - rank][file - 1];
     return image;
 }();
 

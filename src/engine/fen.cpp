@@ -100,8 +100,8 @@ std::string loadFen(std::string_view fen, int* gamePly, int* halfmoveClock) {
         Square square;
         PieceCode byte;
     };
-    constexpr Start WhiteKing{95, 0x56}, WhiteRookH{98, 0x14}, WhiteRookA{91, 0x54};
-    constexpr Start BlackKing{25, 0x86}, BlackRookH{28, 0xC4}, BlackRookA{21, 0x84};
+    constexpr Start WhiteKing{E1, StartBoard[E1]}, WhiteRookH{H1, StartBoard[H1]}, WhiteRookA{A1, StartBoard[A1]};
+    constexpr Start BlackKing{E8, StartBoard[E8]}, BlackRookH{H8, StartBoard[H8]}, BlackRookA{A8, StartBoard[A8]};
     auto onStart = [&](Start p) { return board[p.square] == p.byte; };
     // A right counts only with its king and rook unmoved on their start squares: a right the
     // pieces cannot use would keep them "unmoved" for the evaluation, and the FEN written
@@ -132,8 +132,8 @@ std::string loadFen(std::string_view fen, int* gamePly, int* halfmoveClock) {
         lastFrom = squareAt(file, blackToMove ? 2 : 7);
         lastTo = squareAt(file, blackToMove ? 4 : 5);
         const PieceCode pawn = (blackToMove ? WhiteFlag : BlackFlag) | Pawn;
-        if ((board[lastTo] & 0x97) != pawn || (board[squareAt(file, blackToMove ? 3 : 6)] & 0x97) ||
-            (board[lastFrom] & 0x97))
+        if ((board[lastTo] & ColourAndType) != pawn || (board[squareAt(file, blackToMove ? 3 : 6)] & ColourAndType) ||
+            (board[lastFrom] & ColourAndType))
             return "no pawn can just have made the double step of the en-passant square";
     }
 
@@ -188,12 +188,12 @@ std::string toFen(int gamePly) {
     out += blackToMove ? " b " : " w ";
 
     std::string castling;
-    // Castling bytes compared without the dark-square flag, which the search does not keep.
-    auto is = [](Square s, PieceCode byte) { return ((core.Board[s] ^ byte) & ~DarkSquareFlag) == 0; };
-    if (is(95, 0x56) && is(98, 0x14)) castling += 'K';
-    if (is(95, 0x56) && is(91, 0x54)) castling += 'Q';
-    if (is(25, 0x86) && is(28, 0xC4)) castling += 'k';
-    if (is(25, 0x86) && is(21, 0x84)) castling += 'q';
+    // The start bytes compared without the dark-square flag, which the search does not keep.
+    auto unmoved = [](Square s) { return ((core.Board[s] ^ StartBoard[s]) & ~DarkSquareFlag) == 0; };
+    if (unmoved(E1) && unmoved(H1)) castling += 'K';
+    if (unmoved(E1) && unmoved(A1)) castling += 'Q';
+    if (unmoved(E8) && unmoved(H8)) castling += 'k';
+    if (unmoved(E8) && unmoved(A8)) castling += 'q';
     out += castling.empty() ? "-" : castling;
 
     // The en-passant square, when the last move was a double step that a pawn beside can take.
@@ -201,8 +201,8 @@ std::string toFen(int gamePly) {
     const int to = core.LastMoveTo, from = core.LastMoveFrom;
     const PieceCode enemyPawn = (blackToMove ? WhiteFlag : BlackFlag) | Pawn;
     const PieceCode ownPawn = (blackToMove ? BlackFlag : WhiteFlag) | Pawn;
-    if (isPlayingSquare(to) && (core.Board[to] & 0x97) == enemyPawn && from == to + (blackToMove ? 20 : -20) &&
-        ((core.Board[to - 1] & 0x97) == ownPawn || (core.Board[to + 1] & 0x97) == ownPawn)) {
+    if (isPlayingSquare(to) && (core.Board[to] & ColourAndType) == enemyPawn && from == to + (blackToMove ? 20 : -20) &&
+        ((core.Board[to - 1] & ColourAndType) == ownPawn || (core.Board[to + 1] & ColourAndType) == ownPawn)) {
         const Square behind = Square((from + to) / 2);
         ep.assign(1, char('a' + fileOf(behind) - 1));
         ep += char('0' + rankOf(behind));

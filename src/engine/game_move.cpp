@@ -7,8 +7,6 @@ namespace korvane {
 
 namespace {
 
-constexpr uint8_t PieceBits = 0x97;  // colour and type
-
 bool isEmpty(PieceCode b) { return (b & PieceTypeMask) == 0; }
 
 // Steps common to every piece moved on the game board, the castling rook included.
@@ -23,10 +21,10 @@ struct CastlingRook {
 };
 
 constexpr CastlingRook Castlings[] = {
-    {25, 23, BlackFlag | King, 21, 24},
-    {25, 27, BlackFlag | King, 28, 26},
-    {95, 93, WhiteFlag | King, 91, 94},
-    {95, 97, WhiteFlag | King, 98, 96},
+    {E8, C8, BlackFlag | King, A8, D8},
+    {E8, G8, BlackFlag | King, H8, F8},
+    {E1, C1, WhiteFlag | King, A1, D1},
+    {E1, G1, WhiteFlag | King, H1, F1},
 };
 
 const CastlingRook* castlingOf(Square f, Square t, uint8_t piece) {
@@ -40,7 +38,7 @@ const CastlingRook* castlingOf(Square f, Square t, uint8_t piece) {
 void executeGameMove() {
     const Square f = game.GameMoveFrom;
     const Square t = game.GameMoveTo;
-    const uint8_t piece = core.Board[f] & PieceBits;
+    const uint8_t piece = core.Board[f] & ColourAndType;
     core.Board[f] &= DarkSquareFlag;
 
     if ((piece & PieceTypeMask) == Pawn) {
@@ -57,7 +55,7 @@ void executeGameMove() {
         if (isEmpty(core.Board[t]) && diagonal) {
             const Square victim = Square(t > f ? t - 10 : t + 10);
             core.Board[victim] &= DarkSquareFlag;
-            game.EnPassantDone = 0x80;
+            game.EnPassantDone = EnPassantTaken;
         }
     }
     placeMovedPiece(t, piece);
@@ -65,7 +63,7 @@ void executeGameMove() {
     if (const CastlingRook* c = castlingOf(f, t, piece)) {
         game.GameMoveFrom = c->rookFrom;
         game.GameMoveTo = c->rookTo;
-        const uint8_t rook = core.Board[c->rookFrom] & PieceBits;
+        const uint8_t rook = core.Board[c->rookFrom] & ColourAndType;
         core.Board[c->rookFrom] &= DarkSquareFlag;
         placeMovedPiece(c->rookTo, rook);
         if (piece & BlackFlag) core.BlackCastled = c->kingTo;
@@ -91,7 +89,7 @@ void updateKeyForGameMove(Square from, Square to, PieceCode moved, PieceCode cap
     core.EnPassantFlag = enPassant ? to : 0;
     xorMoveKey(mover, from, to, movedType, placed & PieceTypeMask, captured, enPassant);
 
-    if (const CastlingRook* c = castlingOf(from, to, moved & PieceBits)) {
+    if (const CastlingRook* c = castlingOf(from, to, moved & ColourAndType)) {
         xorPieceKey(c->rookFrom, mover, Rook);
         xorPieceKey(c->rookTo, mover, Rook);
     }

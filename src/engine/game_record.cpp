@@ -13,7 +13,7 @@ constexpr int PanelBytes = 38;
 void writeLine(uint8_t* line, uint8_t first, uint8_t second, const uint8_t* panelLine) {
     line[RecordMoveOffset] = first;
     line[RecordMoveOffset + 1] = second;
-    std::memcpy(line + RecordBoardOffset, &core.Board[21], 78);
+    std::memcpy(line + RecordBoardOffset, &core.Board[A8], PlayingSpan);
     std::memcpy(line + RecordPanelOffset, panelLine, PanelBytes);
     for (int i = 0; i < 4; ++i) {
         line[RecordKeyLowOffset + i] = uint8_t(core.PositionKey.low >> (8 * i));
@@ -42,7 +42,7 @@ bool playGameMove(Square from, Square to, PieceCode promotion) {
     executeGameMove();
     game.HumanTurn = humanTurn;
 
-    const bool taken = capture || game.EnPassantDone == 0x80;
+    const bool taken = capture || game.EnPassantDone == EnPassantTaken;
     game.ReversibleMoveCount = (pawn || taken) ? 0 : uint16_t(game.ReversibleMoveCount + 1);
     core.LastMoveFrom = from;
     core.LastMoveTo = to;
@@ -93,8 +93,8 @@ int countRepetitions() {
     for (int i = n - 1; i >= 0; --i) {
         const uint8_t* stored = recordLine(i) + RecordBoardOffset;
         bool same = true;
-        for (int b = 0; b < 78 && same; ++b)
-            same = ((stored[b] ^ core.Board[21 + b]) & ~(DarkSquareFlag | MovedFlag)) == 0;
+        for (int b = 0; b < PlayingSpan && same; ++b)
+            same = ((stored[b] ^ core.Board[A8 + b]) & ~(DarkSquareFlag | MovedFlag)) == 0;
         if (same) ++count;
     }
     return count;
@@ -107,7 +107,7 @@ int takeBackHalfMove() {
     const uint8_t* line = recordLine(r);
     core.LastMoveFrom = line[RecordMoveOffset];
     core.LastMoveTo = line[RecordMoveOffset + 1];
-    std::memcpy(&core.Board[21], line + RecordBoardOffset, 78);
+    std::memcpy(&core.Board[A8], line + RecordBoardOffset, PlayingSpan);
     core.PositionKey.low = readWord(line + RecordKeyLowOffset);
     core.PositionKey.high = readWord(line + RecordKeyHighOffset);
     std::memcpy(game.HumanClockText, line + RecordHumanClockOffset, 8);

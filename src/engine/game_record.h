@@ -17,9 +17,9 @@ constexpr int UsableRecordLines = 0xFFFF / RecordLineSize < RecordLines ? 0xFFFF
 // Plays from -> to on the game board (executeGameMove; `promotion` is the new piece's complete
 // PieceCode, or 0 to place the pawn as it is) and counts ReversibleMoveCount alike for every
 // mover: 0 after a capture or a pawn move, one more otherwise (castling included). Sets
-// LastMoveFrom/LastMoveTo; EnPassantDone is left at 0x80 after an en-passant capture for the
-// notation. The key and the turn are the caller's. True when a piece was taken, en passant
-// included.
+// LastMoveFrom/LastMoveTo; EnPassantDone is left at EnPassantTaken after an en-passant capture
+// for the notation. The key and the turn are the caller's. True when a piece was taken, en
+// passant included.
 bool playGameMove(Square from, Square to, PieceCode promotion);
 
 // A game begins: no game move has been played yet (the search reads the ply-0 move record as

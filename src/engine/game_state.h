@@ -13,7 +13,7 @@ constexpr int RecordLineSize = 144;
 
 // Byte offsets inside a GameRecord line.
 constexpr int RecordMoveOffset = 0;    // line 0: start GamePly (16-bit LE); else from, to
-constexpr int RecordBoardOffset = 2;   // 78 Board bytes of squares 21..98
+constexpr int RecordBoardOffset = 2;   // PlayingSpan Board bytes, a8 to h1
 constexpr int RecordPanelOffset = 80;  // 38 bytes: move panel line 0
 constexpr int RecordKeyLowOffset = 118;
 constexpr int RecordKeyHighOffset = 122;
@@ -49,6 +49,10 @@ constexpr uint8_t CustomPosition = 0x80;
 // JustTookBack: set by a take-back, cleared by the driver that reads it.
 constexpr uint8_t NoTakeBack = 0x00;
 constexpr uint8_t TookBack = 0xFF;
+// EnPassantDone: set by the game-board move that took a pawn en passant, cleared once the
+// move panel shows "e.p.".
+constexpr uint8_t NoEnPassant = 0x00;
+constexpr uint8_t EnPassantTaken = 0x80;
 // MenuAction: besides the menu's results, what writePieceLetter leaves after a castling text.
 constexpr uint8_t CastlingTextWritten = 0x52;
 
@@ -141,7 +145,7 @@ struct GameState {
     void haltEngine() { EngineIdle = EngineHalted; }
     void letEngineSearch() { EngineIdle = EngineMaySearch; }
     void announceMate(uint8_t moves) { EngineIdle = moves; }
-    void clearEnPassantDone() { EnPassantDone = 0; }
+    void clearEnPassantDone() { EnPassantDone = NoEnPassant; }
     void setTimePerMove(uint32_t limit) {
         TimeMode = TimePerMove;
         MoveTimeHard = MoveTimeSoft = limit;

@@ -52,9 +52,9 @@ bool loadRandomTable(const char* path) {
 
 void computePositionKey() {
     core.PositionKey = {};
-    for (int s = 98; s >= 21; --s) {
+    for (int s = H1; s >= A8; --s) {
         const PieceCode piece = core.Board[s];
-        if (piece & 0x97) xorPieceKey(Square(s), (piece & BlackFlag) ? 1 : 0, piece & PieceTypeMask);
+        if (piece & ColourAndType) xorPieceKey(Square(s), (piece & BlackFlag) ? 1 : 0, piece & PieceTypeMask);
     }
 }
 
@@ -71,7 +71,7 @@ void updateKeyForMove() {
     const Square to = core.MoveTo[p];
     // Taken from the move record, not the Board, so game moves can update before the Board.
     const int moved = core.MovedPiece[p] & PieceTypeMask;
-    const bool promotion = moved == Pawn && (to <= 28 || to >= 91);
+    const bool promotion = moved == Pawn && (to <= H8 || to >= A1);
     const int placed = promotion ? core.PromotionPiece & PieceTypeMask : moved;
     xorMoveKey(Side<C>::Index, core.MoveFrom[p], to, moved, placed, core.CapturedPiece[p], core.EnPassantFlag != 0);
 }

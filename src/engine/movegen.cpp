@@ -97,7 +97,7 @@ inline void slideCaptures(Out& out, int s, const int* dirs, const StepMasks<4>& 
     for (int i = 0; i < 4; ++i) {
         if (!(rays.each[i][bit] & enemy)) continue;
         int t = s + dirs[i];
-        while ((core.Board[t] & 0x9F) == 0) t += dirs[i];
+        while ((core.Board[t] & PieceOrBorder) == 0) t += dirs[i];
         if (core.Board[t] & S::Enemy) out.add(s, t);
     }
 }
@@ -111,7 +111,7 @@ inline void pieceCaptures(Out& out, int s, int type) {
             const bool promoting = S::onSeventhRank(s);
             // The border bit counts as occupied: a set-up pawn on its last rank has the border
             // ahead, and must not promote onto it.
-            if (promoting && (core.Board[ahead] & 0x0F) == 0) out.promotions(s, ahead);
+            if (promoting && (core.Board[ahead] & TypeOrBorder) == 0) out.promotions(s, ahead);
             for (int to : {s + S::CaptureLeft, s + S::CaptureRight})
                 if (core.Board[to] & S::Enemy) {
                     if (promoting) out.promotions(s, to);
@@ -120,7 +120,7 @@ inline void pieceCaptures(Out& out, int s, int type) {
             // En passant: the enemy pawn beside us has just made its double step.
             constexpr uint8_t enemyPawn = S::Enemy | Pawn;
             for (int n : {S::IsWhite ? s + 1 : s - 1, S::IsWhite ? s - 1 : s + 1})
-                if (n == core.LastMoveTo && (core.Board[n] & 0x97) == enemyPawn &&
+                if (n == core.LastMoveTo && (core.Board[n] & ColourAndType) == enemyPawn &&
                     core.LastMoveFrom == n + 2 * S::Forward) {
                     out.add(s, n + S::Forward);
                     break;
@@ -178,7 +178,7 @@ inline void addPieceQuiet(Out& out, int from, int to) {
 template <Colour C, class Out>
 inline void slideQuiets(Out& out, int s, const int* dirs, int count) {
     for (int i = 0; i < count; ++i)
-        for (int t = s + dirs[i]; (core.Board[t] & 0x0F) == 0; t += dirs[i]) addPieceQuiet<C>(out, s, t);
+        for (int t = s + dirs[i]; (core.Board[t] & TypeOrBorder) == 0; t += dirs[i]) addPieceQuiet<C>(out, s, t);
 }
 
 template <Colour C, class Out>
@@ -187,16 +187,16 @@ inline void pieceQuiets(Out& out, int s, int type) {
     switch (type) {
         case Pawn: {
             const int ahead = s + S::Forward;
-            if ((core.Board[ahead] & 0x0F) == 0 && !S::onSeventhRank(s)) {
+            if ((core.Board[ahead] & TypeOrBorder) == 0 && !S::onSeventhRank(s)) {
                 addPlainQuiet<C>(out, s, ahead);
-                if (S::onStartRank(s) && (core.Board[ahead + S::Forward] & 0x0F) == 0)
+                if (S::onStartRank(s) && (core.Board[ahead + S::Forward] & TypeOrBorder) == 0)
                     addPlainQuiet<C>(out, s, ahead + S::Forward);
             }
             break;
         }
         case Knight:
             for (int d : KnightDirections)
-                if ((core.Board[s + d] & 0x0F) == 0) addPieceQuiet<C>(out, s, s + d);
+                if ((core.Board[s + d] & TypeOrBorder) == 0) addPieceQuiet<C>(out, s, s + d);
             break;
         case Bishop: slideQuiets<C>(out, s, BishopDirections, 4); break;
         case Rook: slideQuiets<C>(out, s, RookDirections, 4); break;
@@ -212,18 +212,18 @@ inline void kingQuiets(Out& out) {
     using S = Side<C>;
     const int k = S::kingSquare();
     for (int d : KingDirections)
-        if ((core.Board[k + d] & 0x0F) == 0) addPlainQuiet<C>(out, k, k + d);
+        if ((core.Board[k + d] & TypeOrBorder) == 0) addPlainQuiet<C>(out, k, k + d);
 
     const int e = S::KingStart;
     if (k != e || core.Board[e] != S::KingStartByte || isAttackedBy<Other<C>>(Square(e)) != 0) return;
-    if ((core.Board[e + 1] & 0x0F) == 0 && (core.Board[e + 2] & 0x0F) == 0 &&
+    if ((core.Board[e + 1] & TypeOrBorder) == 0 && (core.Board[e + 2] & TypeOrBorder) == 0 &&
         core.Board[S::ShortRook] == S::ShortRookByte && isAttackedBy<Other<C>>(Square(e + 1)) == 0 &&
         isAttackedBy<Other<C>>(Square(e + 2)) == 0)
         addPlainQuiet<C>(out, e, e + 2);
     // The b-file square must be empty but may be attacked.
-    if ((core.Board[e - 1] & 0x0F) == 0 && (core.Board[e - 2] & 0x0F) == 0 && (core.Board[e - 3] & 0x0F) == 0 &&
-        core.Board[S::LongRook] == S::LongRookByte && isAttackedBy<Other<C>>(Square(e - 1)) == 0 &&
-        isAttackedBy<Other<C>>(Square(e - 2)) == 0)
+    if ((core.Board[e - 1] & TypeOrBorder) == 0 && (core.Board[e - 2] & TypeOrBorder) == 0 &&
+        (core.Board[e - 3] & TypeOrBorder) == 0 && core.Board[S::LongRook] == S::LongRookByte &&
+        isAttackedBy<Other<C>>(Square(e - 1)) == 0 && isAttackedBy<Other<C>>(Square(e - 2)) == 0)
         addPlainQuiet<C>(out, e, e - 2);
 }
 
@@ -303,9 +303,9 @@ void generateCaptures() {
     Move* const list = moveList();
     Move* w = list + core.ListBase;
     core.PickCursor[core.Ply] = 0;
-    if (core.NullMoveSlot == 0xFF) {
+    if (core.NullMoveSlot == NullMoveAsked) {
         *w++ = NullMove;
-        core.NullMoveSlot = 0xFE;
+        core.NullMoveSlot = NullMovePlaced;
     }
     Move* const first = w;
     CaptureWriter<false> fast{w, nullptr};
@@ -325,7 +325,7 @@ void generateCaptures() {
     core.QuietStart[core.Ply] = uint16_t(closing);
     *w = orderingHints.Depth[core.Ply] > 0 ? GenerateQuiet : EndOfList;
     orderFront(int(first - list), closing, orderingHints.CaptureKillers[core.Ply]);
-    core.NullMoveSlot = 0;
+    core.NullMoveSlot = NullMoveNotAsked;
 }
 
 template <Colour C>

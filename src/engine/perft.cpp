@@ -20,7 +20,7 @@ private:
 };
 
 void prepareNode() {
-    core.NullMoveSlot = 0;
+    core.NullMoveSlot = NullMoveNotAsked;
     generateCapturesForSideToMove();
 }
 

@@ -28,7 +28,7 @@ struct LegalMove {
 void loadLine(int n, bool whiteToMove, Square lastFrom, Square lastTo) {
     std::memcpy(core.Board, EmptyBoard.data(), 120);
     core.Board[120] = core.Board[121] = 0;
-    std::memcpy(&core.Board[21], recordLine(n) + RecordBoardOffset, 78);
+    std::memcpy(&core.Board[A8], recordLine(n) + RecordBoardOffset, PlayingSpan);
     core.SideToMove = whiteToMove ? WhiteToMove : BlackToMove;
     core.Ply = 0;
     core.ListBase = 0;
@@ -57,7 +57,7 @@ bool sideToMoveInCheck() {
 std::string sanOf(Square from, Square to, PieceCode placed, const std::vector<LegalMove>& legal) {
     const PieceCode moving = core.Board[from];
     const int type = moving & PieceTypeMask;
-    if (type == King && (from == 95 || from == 25) && (to == from + 2 || to == from - 2))
+    if (type == King && (from == E1 || from == E8) && (to == from + 2 || to == from - 2))
         return to > from ? "O-O" : "O-O-O";
     const bool capture = (core.Board[to] & PieceTypeMask) != NoPiece || (type == Pawn && fileOf(from) != fileOf(to));
     std::string san;
@@ -103,7 +103,7 @@ RecordAsPgn readRecordAsPgn() {
     // Who moves first: the mover of the first half-move, else the start value of GamePly.
     bool white = (startPly & 1) == 0;
     if (lines > 1) {
-        const PieceCode first = recordLine(0)[RecordBoardOffset + recordLine(1)[0] - 21];
+        const PieceCode first = recordLine(0)[RecordBoardOffset + recordLine(1)[0] - A8];
         if (first & (WhiteFlag | BlackFlag)) white = (first & WhiteFlag) != 0;
     }
     int ply = (startPly & ~1) | (white ? 0 : 1);
@@ -114,7 +114,8 @@ RecordAsPgn readRecordAsPgn() {
     auto beginStretch = [&](int line) {
         PgnStretch s;
         s.startPly = ply;
-        const bool standard = line == 0 && white && ply == 0 && std::memcmp(&core.Board[21], &StartBoard[21], 78) == 0;
+        const bool standard =
+            line == 0 && white && ply == 0 && std::memcmp(&core.Board[A8], &StartBoard[A8], PlayingSpan) == 0;
         if (!standard) s.fen = toFen(ply);
         out.stretches.push_back(std::move(s));
     };
@@ -135,7 +136,7 @@ RecordAsPgn readRecordAsPgn() {
             legal = legalMoves();
             beginStretch(n - 1);
         }
-        const PieceCode placed = line[RecordBoardOffset + to - 21];
+        const PieceCode placed = line[RecordBoardOffset + to - A8];
         std::string san = sanOf(from, to, placed, legal);
 
         loadLine(n, !white, from, to);

@@ -21,22 +21,23 @@ struct Side<Colour::White> {
     static constexpr int Sign = 1;    // of White's view of a score
     static constexpr uint8_t Own = WhiteFlag;
     static constexpr uint8_t Enemy = BlackFlag;
-    static constexpr uint8_t OwnOrBorder = 0x18;
+    static constexpr uint8_t OwnOrBorder = WhiteOrBorder;
     static constexpr int Forward = -10;
     static constexpr int CaptureLeft = -9, CaptureRight = -11;  // first and second capture tried
     static constexpr uint8_t SideAfterMove = BlackToMove;
-    static constexpr uint8_t KingStart = 95, KingStartByte = 0x56;
-    static constexpr uint8_t ShortRook = 98, ShortRookByte = 0x14;
-    static constexpr uint8_t LongRook = 91, LongRookByte = 0x54;
+    static constexpr uint8_t KingStart = E1, KingStartByte = StartBoard[E1];
+    static constexpr uint8_t ShortRook = H1, ShortRookByte = StartBoard[H1];
+    static constexpr uint8_t LongRook = A1, LongRookByte = StartBoard[A1];
     // Safety groups: own attack bits, enemy attack bits, enemy pawn bit of the AttackMap.
-    static constexpr uint8_t OwnAttack = 0x0F, EnemyAttack = 0xF0, EnemyPawnAttack = 0x10;
-    static constexpr uint8_t PawnBit = 0x10;  // a pawn's presence in the own pawn map
+    static constexpr uint8_t OwnAttack = AttackedByWhite, EnemyAttack = AttackedByBlack,
+                             EnemyPawnAttack = BlackPawnAttack;
+    static constexpr uint8_t PawnBit = WhitePawnHere;  // a pawn's presence in the own pawn map
 
-    static constexpr bool onSeventhRank(int s) { return s <= 38; }
-    static constexpr bool onStartRank(int s) { return s >= 81; }
-    static constexpr bool isPromotionSquare(int d) { return d <= 28; }
+    static constexpr bool onSeventhRank(int s) { return s <= H7; }
+    static constexpr bool onStartRank(int s) { return s >= A2; }
+    static constexpr bool isPromotionSquare(int d) { return d <= H8; }
     // Squares up to the enemy's second rank (rank 7): the last square a passed pawn must clear.
-    static constexpr bool beforeLastRank(int s) { return s > 30; }
+    static constexpr bool beforeLastRank(int s) { return s >= A7; }
     // The square that plays White's square for this colour, and a square's rank as seen from it.
     static constexpr Square rel(Square whiteSquare) { return whiteSquare; }
     static constexpr int relativeRank(Square s) { return rankOf(s); }
@@ -59,20 +60,21 @@ struct Side<Colour::Black> {
     static constexpr int Sign = -1;
     static constexpr uint8_t Own = BlackFlag;
     static constexpr uint8_t Enemy = WhiteFlag;
-    static constexpr uint8_t OwnOrBorder = 0x88;
+    static constexpr uint8_t OwnOrBorder = BlackOrBorder;
     static constexpr int Forward = 10;
     static constexpr int CaptureLeft = 9, CaptureRight = 11;
     static constexpr uint8_t SideAfterMove = WhiteToMove;
-    static constexpr uint8_t KingStart = 25, KingStartByte = 0x86;
-    static constexpr uint8_t ShortRook = 28, ShortRookByte = 0xC4;
-    static constexpr uint8_t LongRook = 21, LongRookByte = 0x84;
-    static constexpr uint8_t OwnAttack = 0xF0, EnemyAttack = 0x0F, EnemyPawnAttack = 0x01;
-    static constexpr uint8_t PawnBit = 0x80;
+    static constexpr uint8_t KingStart = E8, KingStartByte = StartBoard[E8];
+    static constexpr uint8_t ShortRook = H8, ShortRookByte = StartBoard[H8];
+    static constexpr uint8_t LongRook = A8, LongRookByte = StartBoard[A8];
+    static constexpr uint8_t OwnAttack = AttackedByBlack, EnemyAttack = AttackedByWhite,
+                             EnemyPawnAttack = WhitePawnAttack;
+    static constexpr uint8_t PawnBit = BlackPawnHere;
 
-    static constexpr bool onSeventhRank(int s) { return s >= 81; }
-    static constexpr bool onStartRank(int s) { return s <= 38; }
-    static constexpr bool isPromotionSquare(int d) { return d >= 91; }
-    static constexpr bool beforeLastRank(int s) { return s < 90; }
+    static constexpr bool onSeventhRank(int s) { return s >= A2; }
+    static constexpr bool onStartRank(int s) { return s <= H7; }
+    static constexpr bool isPromotionSquare(int d) { return d >= A1; }
+    static constexpr bool beforeLastRank(int s) { return s <= H2; }
     static constexpr Square rel(Square whiteSquare) { return mirrorSquare(whiteSquare); }
     static constexpr int relativeRank(Square s) { return 9 - rankOf(s); }
 

@@ -27,7 +27,7 @@ int cursorColumn() { return (control.CursorX - BoardGridX) / BoardColumnWidth; }
 // shows as a pawn, not as the promotion picture).
 int carriedSprite(PieceCode p) { return pieceSprite(p, squareAt(5, 4)); }
 
-bool lastRank(Square s) { return s <= 28 || s >= 91; }
+bool lastRank(Square s) { return s <= H8 || s >= A1; }
 
 // The illegal drop: the piece goes back, the pointer jumps to where it was picked up.
 void refuseDrop() {
@@ -99,8 +99,8 @@ Square squareAtPointer(int x, int y) {
         columnLimit += BoardColumnWidth;
         control.CursorX = int16_t(control.CursorX + BoardColumnWidth);
     }
-    if (whiteAtBottom()) return Square(21 + 10 * row + column);
-    return Square(98 - 10 * row - column);
+    if (whiteAtBottom()) return Square(A8 + 10 * row + column);
+    return Square(H1 - 10 * row - column);
 }
 
 void placePointer() {

@@ -17,19 +17,19 @@ Score drawTestsMinorPieces(uint16_t material) {
     // Two bishops of one side: only bishops of one square colour cannot mate.
     int colours[2];
     int found = 0;
-    for (Square s = 21; s <= 98 && found < 2; ++s)
-        if ((core.Board[s] & (PieceTypeMask | OffBoard)) == Bishop) colours[found++] = squareColour(s);
+    for (Square s = A8; s <= H1 && found < 2; ++s)
+        if ((core.Board[s] & TypeOrBorder) == Bishop) colours[found++] = squareColour(s);
     return found == 2 && colours[0] == colours[1] ? 0 : ScoreEqual;
 }
 
 uint8_t kbnFlagForPosition() {
     const int p = core.Ply;
-    if (core.WhiteMaterial[p] + core.BlackMaterial[p] != MaterialKnightAndBishop) return 0xFF;
-    if (core.WhitePieceCount[p] == core.BlackPieceCount[p]) return 0xFF;  // one minor piece each
-    for (Square s = 21; s <= 98; ++s)
-        if ((core.Board[s] & (PieceTypeMask | OffBoard)) == Bishop)
+    if (core.WhiteMaterial[p] + core.BlackMaterial[p] != MaterialKnightAndBishop) return NoKbnEnding;
+    if (core.WhitePieceCount[p] == core.BlackPieceCount[p]) return NoKbnEnding;  // one minor piece each
+    for (Square s = A8; s <= H1; ++s)
+        if ((core.Board[s] & TypeOrBorder) == Bishop)
             return uint8_t(squareColour(s) + uint8_t(core.WhitePieceCount[p]));
-    return 0xFF;
+    return NoKbnEnding;
 }
 
 RootRepetition rootRepetitionTest(uint16_t legalRootMoves) {
@@ -42,7 +42,8 @@ RootRepetition rootRepetitionTest(uint16_t legalRootMoves) {
     for (; line >= 0; --line) {
         const uint8_t* stored = &game.GameRecord[line * RecordLineSize + RecordBoardOffset];
         bool same = true;
-        for (int i = 0; i < 78 && same; ++i) same = ((stored[i] ^ core.Board[21 + i]) & uint8_t(~DarkSquareFlag)) == 0;
+        for (int i = 0; i < PlayingSpan && same; ++i)
+            same = ((stored[i] ^ core.Board[A8 + i]) & uint8_t(~DarkSquareFlag)) == 0;
         count += same;
     }
     game.RepetitionCount = uint8_t(count > 255 ? 255 : count);

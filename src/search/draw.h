@@ -18,7 +18,7 @@ constexpr uint16_t MaterialTwoBishops = 652;
 Score drawTestsMinorPieces(uint16_t material);
 
 // The KbnFlag for the current position: in king, bishop and knight against king the bishop's
-// square colour (0x40 dark) plus the low byte of WhitePieceCount, else 0xFF.
+// square colour (0x40 dark) plus the low byte of WhitePieceCount, else NoKbnEnding.
 uint8_t kbnFlagForPosition();
 
 // 0 = draw (material or a repetition on the search path), else 0x8000 (go on).
@@ -71,7 +71,7 @@ inline int stepToward(Square a, Square b) { return StepTowardTable[a][b]; }
 // The first occupied square (or border) from s along step.
 inline Square firstPieceAlong(Square s, int step) {
     int t = s + step;
-    while ((core.Board[t] & 0x9F) == 0) t += step;
+    while ((core.Board[t] & PieceOrBorder) == 0) t += step;
     return Square(t);
 }
 
@@ -134,7 +134,7 @@ template <Colour C>
 inline Score nodeEntry() {
     search.NodesThisSecond += 1;
     search.NodeCount += 1;
-    search.KbnFlag = 0xFF;
+    search.KbnFlag = NoKbnEnding;
     if constexpr (C == Colour::White) {
         if (!moverKingCertainlySafe(core.BlackKingSquare, WhiteFlag) && isAttackedByWhiteInSearch(core.BlackKingSquare))
             return Score(ScorePlusInfinity - core.Ply);

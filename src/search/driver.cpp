@@ -21,9 +21,13 @@ DriverState driver;
 namespace {
 
 // The opening moves by chance and the upper bounds of their byte ranges (88, 64, 64, 40 of 256).
-constexpr Move OpeningMoves[4] = {makeMoveWord(85, 65), makeMoveWord(84, 64), makeMoveWord(97, 76),
-                                  makeMoveWord(83, 63)};
+constexpr Move OpeningMoves[4] = {makeMoveWord(E2, E4), makeMoveWord(D2, D4), makeMoveWord(G1, F3),
+                                  makeMoveWord(C2, C4)};
 constexpr int OpeningBounds[3] = {88, 152, 216};
+
+// The aspiration window's half width: one point per 1024 of material on the board, plus half
+// the plies left below the depth limit (the lower side a quarter of those narrower).
+constexpr int WindowMaterialShift = 10;
 
 constexpr Score MateShownScore = 0xF500;
 constexpr Score LowestChildAlpha = 0x0B00;
@@ -167,7 +171,7 @@ bool reusePreviousSearch(ThinkResult& result) {
         if (engineToMove() && makeMoveWord(core.LastMoveFrom, core.LastMoveTo) == driver.SavedPv[0]) {
             const Move reply = game.PvStableMove;
             const Square to = moveToByte(reply);
-            const bool pawnToLastRank = (core.Board[moveFrom(reply)] & PieceTypeMask) == Pawn && (to <= 28 || to >= 91);
+            const bool pawnToLastRank = (core.Board[moveFrom(reply)] & PieceTypeMask) == Pawn && (to <= H8 || to >= A1);
             // The reply was recorded on the human's turn; only a move legal here is played.
             if (reply != 0 && game.PvStableSeconds != 0 && game.PvStableSeconds >= game.MoveTimeHard + 2 &&
                 !pawnToLastRank && findRootMove(reply) >= 0) {
@@ -221,7 +225,7 @@ ThinkResult iterativeDeepening() {
         } else {
             const Score a = search.Alpha[0];
             const uint16_t h = uint16_t((MaxSearchDepth - depth) >> 1);
-            const uint16_t d = uint16_t(((core.WhiteMaterial[0] + core.BlackMaterial[0]) >> 10) + h);
+            const uint16_t d = uint16_t(((core.WhiteMaterial[0] + core.BlackMaterial[0]) >> WindowMaterialShift) + h);
             search.Beta[0] = Score(a + d);
             search.Alpha[0] = Score(a - d + (h >> 1));
             driver.AspirationWidth = uint16_t(search.Beta[0] - search.Alpha[0]);
@@ -347,9 +351,9 @@ Score rootOrderScore() {
     const int moved = core.MovedPiece[1] & PieceTypeMask;
     const int captured = core.CapturedPiece[1] & PieceTypeMask;
     const int k = whiteMoved ? core.BlackKingSquare : core.WhiteKingSquare;
-    const uint8_t moverBits = whiteMoved ? 0x0F : 0xF0;
-    const uint8_t opponentBits = whiteMoved ? 0xF0 : 0x0F;
-    const uint8_t opponentKingBit = whiteMoved ? 0x80 : 0x08;
+    const uint8_t moverBits = whiteMoved ? AttackedByWhite : AttackedByBlack;
+    const uint8_t opponentBits = whiteMoved ? AttackedByBlack : AttackedByWhite;
+    const uint8_t opponentKingBit = whiteMoved ? BlackKingAttack : WhiteKingAttack;
 
     Score s = ScoreEqual;
     if (core.AttackMap[k] & moverBits) s += 10;
@@ -397,7 +401,7 @@ void buildRootList() {
     const uint8_t lastRawTo = core.LastMoveRawTo;
     const int16_t depth = search.Depth[0];
     search.Depth[0] = 1;  // both stages: the captures, then the quiet moves
-    core.NullMoveSlot = 0;
+    core.NullMoveSlot = NullMoveNotAsked;
     generateCapturesForSideToMove();
     search.Depth[0] = depth;
 
@@ -407,8 +411,8 @@ void buildRootList() {
     while (pickMoveForSideToMove()) {
         rebuildAttackMap();
         const bool whiteMoved = core.SideToMove == BlackToMove;
-        const bool illegal = whiteMoved ? (core.AttackMap[core.WhiteKingSquare] & 0xF0) != 0
-                                        : (core.AttackMap[core.BlackKingSquare] & 0x0F) != 0;
+        const bool illegal = whiteMoved ? (core.AttackMap[core.WhiteKingSquare] & AttackedByBlack) != 0
+                                        : (core.AttackMap[core.BlackKingSquare] & AttackedByWhite) != 0;
         const Move m = core.MoveListArea[core.PickCursor[0] - 1];
         if (!illegal && count < MaxRootMoves && searchHost().rootMoveAllowed(m)) {
             insertRootEntry(makeEntry(m, rootOrderScore()), count);
@@ -474,7 +478,7 @@ void unwindSearch() {
     // The whole count of active null moves goes: two nested ones would otherwise leave the
     // option switch refused and the null move off for the next search.
     search.NullMoveFlags &= NullMoveOff;
-    core.NullMoveSlot = 0;
+    core.NullMoveSlot = NullMoveNotAsked;
     search.NullSavedDepth[1] = 0;
 }
 
@@ -495,7 +499,7 @@ ThinkResult startThinking(ThinkResult (*deepen)()) {
     SearchHost& host = searchHost();
 
     // A fresh root: no null move active, ply 0, the clock of this search at zero.
-    core.NullMoveSlot = 0;
+    core.NullMoveSlot = NullMoveNotAsked;
     search.NullMoveFlags &= NullMoveOff;
     core.Ply = 0;
     search.Depth[0] = 0;

@@ -23,13 +23,9 @@ namespace {
 constexpr Score wrap(int v) { return Score(uint16_t(v)); }
 constexpr Score plus(Score a, int d) { return wrap(int(a) + d); }
 
-constexpr uint8_t ColourTypeMask = WhiteFlag | BlackFlag | PieceTypeMask;
-
-constexpr Square D1 = 94, D2 = 84, E2 = 85, D3 = 74, E3 = 75, D6 = 44, E6 = 45, D7 = 34, E7 = 35;
-
 template <Colour C>
 constexpr bool isOwn(PieceCode b, PieceType t) {
-    return (b & ColourTypeMask) == (Side<C>::Own | t);
+    return (b & ColourAndType) == (Side<C>::Own | t);
 }
 constexpr bool isEmpty(PieceCode b) { return (b & PieceTypeMask) == 0; }
 constexpr int pawnAttackers(uint8_t pawnMapEntry) { return pawnMapEntry & 3; }
@@ -288,7 +284,7 @@ MiddlegamePawn middlegamePawn(const PieceSets& p, Square s) {
     const int r = S::relativeRank(s);
     const int file = FileOfSquare[s];
     if (own[front] & S::PawnBit) m.t -= 5;  // doubled
-    if (enemy[front] & (O::PawnBit | 3)) {
+    if ((enemy[front] & O::PawnBit) || frontThreat) {
         if (frontThreat > frontCover) {
             m.t -= 10;
             m.marked = true;
@@ -649,8 +645,8 @@ int bishopPair(const Scratch& x) {
 // Bare king against king, bishop and knight: the weaker king is driven to a corner of the
 // bishop's colour.
 int kbnCorner(uint8_t kbnFlag) {
-    const auto& table = KbnCornerTable[(kbnFlag & 0x40) ? 1 : 0];
-    if (kbnFlag & 0x02) return 8 * table[core.BlackKingSquare];
+    const auto& table = KbnCornerTable[(kbnFlag & DarkSquareFlag) ? 1 : 0];
+    if (kbnFlag & 0x02) return 8 * table[core.BlackKingSquare];  // White's piece count 3, not 1
     return -8 * table[core.WhiteKingSquare];
 }
 
@@ -712,8 +708,8 @@ Score evaluateWith() {
     }
 
     const bool pawnEnding = whitePieces - 1 == whitePawns && blackPieces - 1 == blackPawns;
-    const Score v = plus(
-        material, search.KbnFlag != 0xFF ? kbnCorner(search.KbnFlag) : cachedPositional<UseCache>(endgame, pawnEnding));
+    const Score v = plus(material, search.KbnFlag != NoKbnEnding ? kbnCorner(search.KbnFlag)
+                                                                 : cachedPositional<UseCache>(endgame, pawnEnding));
     return whiteToMove ? v : negate(v);
 }
 

@@ -10,7 +10,7 @@ namespace korvane {
 
 // The score for the side to move. Reads the Board and derived state at core.Ply, the node's
 // window search.Alpha/Beta[core.Ply] (lazy exit), search.RootMoveBonus (the start value,
-// carrying the 0x8000 bias), search.KbnFlag (0xFF unless king, bishop and knight against
+// carrying the 0x8000 bias), search.KbnFlag (NoKbnEnding unless king, bishop and knight against
 // king, as node entry leaves it) and game.GamePly (early queen moves). Writes
 // search.EndgameFlag on every call, also on the lazy exit. Leaves core.AttackMap and
 // core.AttackWord alone: hanging pawns are found by isHanging.

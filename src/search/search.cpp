@@ -22,6 +22,25 @@ constexpr uint16_t RecaptureLimit[2] = {0x400, 0x300};
 constexpr uint16_t WholePly = 0x100;
 constexpr uint8_t CheckSixteenths = 16, RecaptureSixteenths = 8, PawnPushSixteenths = 4;
 constexpr int LastCheckExtensionPly = 19;
+constexpr uint16_t SixteenthsPerPly = 16;
+constexpr uint16_t PendingSixteenths = 0x00FF;  // the low byte: sixteenths not yet a ply
+// A check by an unguarded checker is extended only near the king: at most 40 apart on the
+// mailbox (about four ranks).
+constexpr int NearCheckerDistance = 40;
+
+// Quiescence ends below this remaining depth near the root; the floor rises by one every 8 plies.
+constexpr int QuiescenceFloorAtRoot = -6;
+constexpr int PliesPerDeeperFloor = 8;
+
+// The null move: at most two on a path, only above NullMinDepth (one less once three whole
+// plies of extension are granted), and only when the static score lies at most 1/16 of the own
+// material below beta. It reduces by two plies, three beyond ply 10.
+constexpr uint8_t MaxNullMovesOnPath = 2;
+constexpr int NullMinDepth = 4;
+constexpr uint16_t NullDeepExtension = 0x300;
+constexpr int NullMarginShift = 4;
+constexpr int NullReduction = 2;
+constexpr int NullDeeperReductionPly = 10;
 
 inline bool capturedNothing(int ply) {
     // Before the last game move nothing is recorded: count it as quiet.
@@ -45,12 +64,12 @@ inline void extendNode(int p, AttackResult check) {
             const uint8_t a = core.AttackMap[q];
             constexpr uint8_t Own = Side<C>::OwnAttack;
             constexpr uint8_t Enemy = Side<C>::EnemyAttack;
-            constexpr uint8_t OwnKing = C == Colour::White ? 0x08 : 0x80;
+            constexpr uint8_t OwnKing = C == Colour::White ? WhiteKingAttack : BlackKingAttack;
             const Square king = Side<C>::kingSquare();
             bool extend;
             if ((a & Enemy) || a == OwnKing) extend = true;  // defended checker, or only the king takes
             else if (a & Own) extend = false;                // another piece can take the checker
-            else extend = (king > q ? king - q : q - king) <= 40;
+            else extend = (king > q ? king - q : q - king) <= NearCheckerDistance;
             if (extend) {
                 if (p > LastCheckExtensionPly) {
                     next = PawnPush;
@@ -83,12 +102,12 @@ inline void extendNode(int p, AttackResult check) {
     if (next == PawnPush) {
         // The mover is the opponent of the side to move; ranks 6 to 8 from its side.
         const Square to = core.MoveTo[p];
-        const bool advanced = C == Colour::White ? to >= 71 : to <= 48;
+        const bool advanced = C == Colour::White ? to >= A3 : to <= H6;
         if ((core.MovedPiece[p] & PieceTypeMask) == Pawn && advanced) ext = uint16_t(ext + PawnPushSixteenths);
     }
 
-    if ((ext & 0xFF) >= 16) {
-        ext = uint16_t(ext + 0xF0);
+    if ((ext & PendingSixteenths) >= SixteenthsPerPly) {
+        ext = uint16_t(ext + WholePly - SixteenthsPerPly);
         search.Depth[p] += 1;
     } else if (ext > WholePly && search.Depth[p] > p) {
         ext = uint16_t(ext - WholePly);
@@ -185,7 +204,7 @@ void searchNodeFor() {
     if (!haveStatic) e = evaluate();
 
     // Quiescence floor, deeper at higher plies.
-    if (S.Depth[p] < -6 + p / 8) {
+    if (S.Depth[p] < QuiescenceFloorAtRoot + p / PliesPerDeeperFloor) {
         S.NodeScore[p] = e;
         return;
     }
@@ -216,16 +235,16 @@ void searchNodeFor() {
             }
         }
 
-        const int nullFloor = S.ExtensionCount[p] >= 0x300 ? 3 : 4;
+        const int nullFloor = S.ExtensionCount[p] >= NullDeepExtension ? NullMinDepth - 1 : NullMinDepth;
         const uint16_t ownMaterial = White ? core.WhiteMaterial[p] : core.BlackMaterial[p];
-        if (S.NullMoveFlags < 2 && depth > nullFloor && whitePieces != 0 && blackPieces != 0 &&
-            e >= Score(S.Beta[p] - (ownMaterial >> 4))) {
+        if (S.NullMoveFlags < MaxNullMovesOnPath && depth > nullFloor && whitePieces != 0 && blackPieces != 0 &&
+            e >= Score(S.Beta[p] - (ownMaterial >> NullMarginShift))) {
             const int slot = S.NullMoveFlags + 1;
             S.NullSavedDepth[slot] = uint16_t(depth);
-            S.Depth[p] = int16_t(depth - 2 - (p > 10 ? 1 : 0));
+            S.Depth[p] = int16_t(depth - NullReduction - (p > NullDeeperReductionPly ? 1 : 0));
             S.NullSavedBeta[slot] = S.Beta[p];
             S.NullMoveFlags = uint8_t(slot);
-            core.NullMoveSlot = 0xFF;
+            core.NullMoveSlot = NullMoveAsked;
         }
     }
 
@@ -247,7 +266,7 @@ void searchNodeFor() {
 
         if (core.MoveFrom[c] == NullSquare) {
             S.NullMoveFlags = uint8_t(S.NullMoveFlags - 1);
-            const int slot = (S.NullMoveFlags & 0x7F) == 1 ? 2 : 1;
+            const int slot = (S.NullMoveFlags & NullMovesOnPath) == 1 ? 2 : 1;
             S.Depth[p] = int16_t(S.NullSavedDepth[slot]);
             if (v >= S.NullSavedBeta[slot]) {
                 S.NodeScore[p] = v;
@@ -295,8 +314,8 @@ void resetSearchState() {
     search = SearchState{};
     search.NullMoveFlags = nullOff;
     search.RootMoveBonus = ScoreEqual;
-    search.KbnFlag = 0xFF;
-    core.NullMoveSlot = 0;
+    search.KbnFlag = NoKbnEnding;
+    core.NullMoveSlot = NullMoveNotAsked;
 }
 
 namespace {
@@ -321,7 +340,7 @@ Score searchRootMove(int i, int depth, Score beta, Score alpha) {
 FixedDepthResult searchToDepth(int maxDepth, const std::function<void(const Iteration&)>& onIteration) {
     FixedDepthResult result;
     search.NullMoveFlags &= NullMoveOff;
-    core.NullMoveSlot = 0;
+    core.NullMoveSlot = NullMoveNotAsked;
     search.NodeCount = 0;
     search.RootMoveBonus = ScoreEqual;
     search.ExtensionCount[0] = 0;

@@ -17,6 +17,9 @@ constexpr Score negate(Score s) { return Score(0u - s); }
 constexpr uint8_t NullMoveOff = 0x80;
 constexpr uint8_t NullMovesOnPath = 0x03;
 
+// KbnFlag when the position is not king, bishop and knight against king.
+constexpr uint8_t NoKbnEnding = 0xFF;
+
 // The search owns this state: searchNode, the evaluation, the draw tests and the engine-move
 // driver (search/) write it. A unit above the search writes a field only through one
 // operation below:
@@ -50,7 +53,7 @@ struct SearchState {
     uint8_t EndgameFlag;
 
     Score RootMoveBonus;  // 0x8000 plus the ordering score of the root move being searched
-    uint8_t KbnFlag;      // 0xFF, or the bishop's square colour and White's piece count
+    uint8_t KbnFlag;      // NoKbnEnding, or the bishop's square colour and White's piece count
     uint32_t NodesThisSecond;
     uint64_t NodeCount;
     Score EngineViewScore;  // the root score of the latest search on the human's turn, engine's view

@@ -232,7 +232,7 @@ void UciEngine::listMoves(std::istringstream&) {
     search.CaptureKillers[0][0] = search.CaptureKillers[0][1] = 0;
     search.QuietKillers[0][0] = search.QuietKillers[0][1] = 0;
     search.PvTable[0][0] = 0;
-    core.NullMoveSlot = 0;
+    core.NullMoveSlot = NullMoveNotAsked;
     const KeyPair key = core.PositionKey;
     core.PositionKey.high ^= 0xFFFFFFFF;  // no table entry can match during this listing
     generateCapturesForSideToMove();

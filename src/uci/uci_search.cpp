@@ -79,7 +79,7 @@ std::string pvText(Move first, const Move* rest, Core& coreCopy, SearchState& se
         const uint8_t tableTo = fromTable ? tableMoveDestination() : 0;
         const int p = core.Ply;
         search.Depth[p] = 1;
-        core.NullMoveSlot = 0;
+        core.NullMoveSlot = NullMoveNotAsked;
         const Colour mover = sideToMove();
         generateCapturesForSideToMove();
         bool found = false;
@@ -244,7 +244,7 @@ namespace {
 
 // A search and driver state as at the start, with the null-move option kept.
 void freshSearchState() {
-    const uint8_t nullMoveOff = search.NullMoveFlags & 0x80;
+    const uint8_t nullMoveOff = search.NullMoveFlags & NullMoveOff;
     search = SearchState{};
     search.setNullMoveOff(nullMoveOff != 0);
     driver = DriverState{};
@@ -539,7 +539,7 @@ void UciEngine::evaluation() {
     search.RootMoveBonus = ScoreEqual;
     search.Alpha[0] = ScoreMinusInfinity;
     search.Beta[0] = ScorePlusInfinity;
-    search.KbnFlag = 0xFF;
+    search.KbnFlag = NoKbnEnding;
     drawTests();
     const Score s = evaluate();
     const Score whiteView = core.SideToMove == WhiteToMove ? s : negate(s);

@@ -60,10 +60,10 @@ bool writePieceLetter() {
         return false;
     }
     // Tested by square values only, whichever colour moves.
-    const bool kingStart = from == 95 || from == 25;
+    const bool kingStart = from == E1 || from == E8;
     const char* castling = nullptr;
-    if (kingStart && (to == 97 || to == 27)) castling = "  0-0  ";
-    else if (kingStart && (to == 93 || to == 23)) castling = " 0-0-0 ";
+    if (kingStart && (to == G1 || to == G8)) castling = "  0-0  ";
+    else if (kingStart && (to == C1 || to == C8)) castling = " 0-0-0 ";
     if (!castling) {
         line(0)[5 + o] = 'K';
         return false;

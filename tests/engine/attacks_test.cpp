@@ -13,17 +13,17 @@ TEST(PointTests, ReportsTypeAndSquareOfTheFirstAttacker) {
         AttackResult expected;
     };
     const Case cases[] = {
-        {StartFen, 85, true, 0x055E},                            // e2: queen d1 at s + 9, before K, B, N
-        {StartFen, 95, false, 0},                                // e1
-        {"4k3/8/8/8/2P5/8/8/3RK3 w - - 0 1", 53, true, 0x0000},  // c4 pawn hits b5 and d5, not c5
-        {"4k3/8/8/8/2P5/8/8/3RK3 w - - 0 1", 54, true, 0x013F},  // d5: pawn c4 (63) before rook d1
-        {"4k3/8/8/8/8/8/8/3RK3 w - - 0 1", 54, true, 0x045E},    // d5: rook d1 along the file
-        {"4k3/8/8/8/8/2N5/8/4K3 w - - 0 1", 54, true, 0x0249},   // d5: knight c3 (73)
-        {"4k3/8/8/8/8/8/8/B3K3 w - - 0 1", 64, true, 0x035B},    // d4: bishop a1 (91) along the diagonal
-        {"8/8/8/5k2/3K4/8/8/8 w - - 0 1", 55, true, 0x0640},     // e5: the white king d4, by its square
-        {"8/8/8/5k2/3K4/8/8/8 w - - 0 1", 55, false, 0x0638},    // e5: the black king f5
-        {"8/8/8/5k2/3K4/8/8/8 w - - 0 1", 64, true, 0},          // never the king's own square
-        {"4k3/8/8/8/8/8/3p4/4K3 w - - 0 1", 95, false, 0x0154},  // black pawn d2 attacks e1 (s - 11)
+        {StartFen, E2, true, 0x055E},                            // e2: queen d1 at s + 9, before K, B, N
+        {StartFen, E1, false, 0},                                // e1
+        {"4k3/8/8/8/2P5/8/8/3RK3 w - - 0 1", C5, true, 0x0000},  // c4 pawn hits b5 and d5, not c5
+        {"4k3/8/8/8/2P5/8/8/3RK3 w - - 0 1", D5, true, 0x013F},  // d5: pawn c4 (63) before rook d1
+        {"4k3/8/8/8/8/8/8/3RK3 w - - 0 1", D5, true, 0x045E},    // d5: rook d1 along the file
+        {"4k3/8/8/8/8/2N5/8/4K3 w - - 0 1", D5, true, 0x0249},   // d5: knight c3 (73)
+        {"4k3/8/8/8/8/8/8/B3K3 w - - 0 1", D4, true, 0x035B},    // d4: bishop a1 (91) along the diagonal
+        {"8/8/8/5k2/3K4/8/8/8 w - - 0 1", E5, true, 0x0640},     // e5: the white king d4, by its square
+        {"8/8/8/5k2/3K4/8/8/8 w - - 0 1", E5, false, 0x0638},    // e5: the black king f5
+        {"8/8/8/5k2/3K4/8/8/8 w - - 0 1", D4, true, 0},          // never the king's own square
+        {"4k3/8/8/8/8/8/3p4/4K3 w - - 0 1", E1, false, 0x0154},  // black pawn d2 attacks e1 (s - 11)
         {"4k3/8/8/8/8/8/8/r2BK3 w - - 0 1", 95, false, 0},       // rook a1 blocked by the bishop d1
     };
     for (const Case& c : cases) {
@@ -56,9 +56,9 @@ TEST(AttackMap, StartPosition) {
 TEST(AttackMap, RaysStopAtTheFirstPieceAndMarkIt) {
     testing::setUpPosition("4k3/8/8/8/8/8/3P4/2B1K3 w - - 0 1");
     rebuildAttackMap();
-    EXPECT_EQ(core.AttackMap[84] & 0x02, 0x02);  // d2, the blocking pawn, is marked
-    EXPECT_EQ(core.AttackMap[75] & 0x02, 0);     // e3 behind it is not
-    EXPECT_EQ(core.AttackMap[82] & 0x02, 0x02);  // b2 on the open diagonal
+    EXPECT_EQ(core.AttackMap[D2] & WhiteMinorAttack, WhiteMinorAttack);  // d2, the blocking pawn, is marked
+    EXPECT_EQ(core.AttackMap[E3] & WhiteMinorAttack, 0);                 // e3 behind it is not
+    EXPECT_EQ(core.AttackMap[B2] & WhiteMinorAttack, WhiteMinorAttack);  // b2 on the open diagonal
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ TEST(Board, StartPositionDerivedState) {
     EXPECT_EQ(core.BlackPawnCount[0], 8);
     EXPECT_EQ(core.WhiteMaterial[0], 4077);
     EXPECT_EQ(core.BlackMaterial[0], 4077);
-    EXPECT_EQ(core.WhiteKingSquare, 95);
-    EXPECT_EQ(core.BlackKingSquare, 25);
+    EXPECT_EQ(core.WhiteKingSquare, E1);
+    EXPECT_EQ(core.BlackKingSquare, E8);
     EXPECT_EQ(core.WhiteKingFile, 5);
     EXPECT_EQ(core.BlackKingFile, 5);
     for (int file = 1; file <= 8; ++file) {
@@ -31,10 +31,10 @@ TEST(Board, StartPositionPawnMaps) {
     testing::setUpPosition();
     for (int s = 81; s <= 88; ++s) EXPECT_EQ(core.WhitePawnMap[s], 0x10) << s;
     for (int s = 31; s <= 38; ++s) EXPECT_EQ(core.BlackPawnMap[s], 0x80) << s;
-    EXPECT_EQ(core.WhitePawnMap[71], 1);
-    EXPECT_EQ(core.WhitePawnMap[78], 1);
-    EXPECT_EQ(core.BlackPawnMap[41], 1);
-    EXPECT_EQ(core.BlackPawnMap[48], 1);
+    EXPECT_EQ(core.WhitePawnMap[A3], 1);
+    EXPECT_EQ(core.WhitePawnMap[H3], 1);
+    EXPECT_EQ(core.BlackPawnMap[A6], 1);
+    EXPECT_EQ(core.BlackPawnMap[H6], 1);
     for (int s = 72; s <= 77; ++s) EXPECT_EQ(core.WhitePawnMap[s], 2) << s;
     for (int s = 42; s <= 47; ++s) EXPECT_EQ(core.BlackPawnMap[s], 2) << s;
     for (int s = 51; s <= 68; ++s) EXPECT_EQ(core.WhitePawnMap[s] | core.BlackPawnMap[s], 0) << s;
@@ -55,6 +55,46 @@ TEST(Board, SquareNamesAndColours) {
     EXPECT_EQ(SquareNameTable[20][0] | SquareNameTable[20][1] | SquareNameTable[99][0], 0);
     EXPECT_EQ(EmptyBoard[0], OffBoard);
     EXPECT_EQ(EmptyBoard[29], OffBoard);
+}
+
+// The start image byte by byte, rank 8 first (hexadecimal, files a to h), and the border.
+TEST(Board, StartAndEmptyBoardBytes) {
+    constexpr uint8_t Start[8][8] = {
+        {0x84, 0xC2, 0x83, 0xC5, 0x86, 0xC3, 0x82, 0xC4}, {0xC1, 0x81, 0xC1, 0x81, 0xC1, 0x81, 0xC1, 0x81},
+        {0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40}, {0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00},
+        {0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40}, {0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00},
+        {0x11, 0x51, 0x11, 0x51, 0x11, 0x51, 0x11, 0x51}, {0x54, 0x12, 0x53, 0x15, 0x56, 0x13, 0x52, 0x14},
+    };
+    for (int s = 0; s < 120; ++s) {
+        const int row = s / 10 - 2, column = s % 10 - 1;
+        if (!isPlayingSquare(s)) {
+            EXPECT_EQ(StartBoard[s], 0x08) << s;
+            EXPECT_EQ(EmptyBoard[s], 0x08) << s;
+            continue;
+        }
+        EXPECT_EQ(StartBoard[s], Start[row][column]) << s;
+        EXPECT_EQ(EmptyBoard[s], Start[row][column] & 0x40) << s;
+    }
+}
+
+// Every named square against its mailbox index and its name.
+TEST(Board, NamedSquares) {
+    // clang-format off
+    constexpr Square Named[8][8] = {
+        {A8, B8, C8, D8, E8, F8, G8, H8}, {A7, B7, C7, D7, E7, F7, G7, H7},
+        {A6, B6, C6, D6, E6, F6, G6, H6}, {A5, B5, C5, D5, E5, F5, G5, H5},
+        {A4, B4, C4, D4, E4, F4, G4, H4}, {A3, B3, C3, D3, E3, F3, G3, H3},
+        {A2, B2, C2, D2, E2, F2, G2, H2}, {A1, B1, C1, D1, E1, F1, G1, H1},
+    };
+    // clang-format on
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 8; ++column) {
+            const Square s = Named[row][column];
+            EXPECT_EQ(s, 21 + 10 * row + column);
+            const std::string name{char(SquareNameTable[s][0] + 0x60), char(SquareNameTable[s][1] + 0x30)};
+            EXPECT_EQ(name, (std::string{char('a' + column), char('8' - row)}));
+        }
+    EXPECT_EQ(PlayingSpan, 78);
 }
 
 TEST(Board, PromotionToBytesDecode) {
@@ -94,17 +134,17 @@ TEST(Fen, RoundTripsAndConventionFlags) {
     // Pieces off their start squares carry the moved flag; castling rights the FEN denies
     // turn into moved flags on king and rook.
     testing::setUpPosition("r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1");
-    EXPECT_EQ(core.Board[95], 0x56);
-    EXPECT_EQ(core.Board[98], 0x14);
-    EXPECT_EQ(core.Board[91], 0x54 | MovedFlag);
-    EXPECT_EQ(core.Board[25], 0x86);
-    EXPECT_EQ(core.Board[21], 0x84);
-    EXPECT_EQ(core.Board[28], 0xC4 | MovedFlag);
+    EXPECT_EQ(core.Board[E1], 0x56);
+    EXPECT_EQ(core.Board[H1], 0x14);
+    EXPECT_EQ(core.Board[A1], 0x54 | MovedFlag);
+    EXPECT_EQ(core.Board[E8], 0x86);
+    EXPECT_EQ(core.Board[A8], 0x84);
+    EXPECT_EQ(core.Board[H8], 0xC4 | MovedFlag);
     testing::setUpPosition("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 12");
-    EXPECT_EQ(core.LastMoveFrom, 34);
-    EXPECT_EQ(core.LastMoveTo, 54);
-    EXPECT_EQ(core.Board[55], DarkSquareFlag | MovedFlag | WhiteFlag | Pawn);
-    EXPECT_EQ(core.Board[95] & MovedFlag, MovedFlag);  // no right needs the king
+    EXPECT_EQ(core.LastMoveFrom, D7);
+    EXPECT_EQ(core.LastMoveTo, D5);
+    EXPECT_EQ(core.Board[E5], DarkSquareFlag | MovedFlag | WhiteFlag | Pawn);
+    EXPECT_EQ(core.Board[E1] & MovedFlag, MovedFlag);  // no right needs the king
 }
 
 // A right whose king or rook is not on its start square cannot be used: it is dropped, so
@@ -128,7 +168,7 @@ TEST(Fen, ARightWithoutItsKingAndRookIsDropped) {
     }
     // The king on e1 without its rook on h1 counts as moved, as with no right at all.
     testing::setUpPosition("4k3/8/8/8/8/8/8/4K2N w K - 0 1");
-    EXPECT_EQ(core.Board[95], 0x56 | MovedFlag);
+    EXPECT_EQ(core.Board[E1], 0x56 | MovedFlag);
 }
 
 TEST(Fen, GamePlyFromMoveNumberAndSide) {

@@ -42,7 +42,7 @@ TEST_F(GameRecordTest, EveryLineHoldsTheMoveThePositionAndTheKey) {
     const uint8_t* line = recordLine(2);
     EXPECT_EQ(line[0], 35);
     EXPECT_EQ(line[1], 55);
-    EXPECT_EQ(std::memcmp(line + RecordBoardOffset, &core.Board[21], 78), 0);
+    EXPECT_EQ(std::memcmp(line + RecordBoardOffset, &core.Board[A8], PlayingSpan), 0);
     EXPECT_EQ(line[RecordKeyLowOffset] | line[RecordKeyLowOffset + 1] << 8, int(core.PositionKey.low & 0xFFFF));
     EXPECT_EQ(latestRecordLine(), 2);
 }
@@ -52,15 +52,15 @@ TEST_F(GameRecordTest, TakeBackRestoresTheLineBeforeAndRefusesAtTheStart) {
     play("g1f3");
     const KeyPair afterFirst = core.PositionKey;
     uint8_t board[78];
-    std::memcpy(board, &core.Board[21], 78);
+    std::memcpy(board, &core.Board[A8], PlayingSpan);
     play("b8c6");
     EXPECT_EQ(takeBackHalfMove(), 1);
     EXPECT_EQ(game.GamePly, 1);
     EXPECT_EQ(game.MoveRecordOffset, 2 * RecordLineSize);
     EXPECT_EQ(core.PositionKey, afterFirst);
-    EXPECT_EQ(std::memcmp(board, &core.Board[21], 78), 0);
-    EXPECT_EQ(core.LastMoveFrom, 97);
-    EXPECT_EQ(core.LastMoveTo, 76);
+    EXPECT_EQ(std::memcmp(board, &core.Board[A8], PlayingSpan), 0);
+    EXPECT_EQ(core.LastMoveFrom, G1);
+    EXPECT_EQ(core.LastMoveTo, F3);
     EXPECT_EQ(takeBackHalfMove(), 0);
     EXPECT_EQ(core.PositionKey, start);
     EXPECT_EQ(takeBackHalfMove(), -1);

@@ -87,7 +87,7 @@ TEST_F(RandomFile, AnythingButARegularFileFallsBackToTheGenerator) {
 TEST(PositionKey, SinglePieceUsesItsPair) {
     testing::setUpPosition("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     const KeyPair kings = core.PositionKey;
-    core.Board[21] = WhiteFlag | Pawn;  // a lone white pawn on a8, as the key sees it
+    core.Board[A8] = WhiteFlag | Pawn;  // a lone white pawn on a8, as the key sees it
     computePositionKey();
     EXPECT_EQ(core.PositionKey.low ^ kings.low, core.RandomTable[673]);
     EXPECT_EQ(core.PositionKey.high ^ kings.high, core.RandomTable[681]);
@@ -110,7 +110,7 @@ TEST(PositionKey, EveryPieceOfTheStartPositionCounts) {
     // Each piece changes both halves, the corner squares 21 and 98 included, and the key of
     // the whole board is the exclusive-or of the keys of its two armies.
     int pieces = 0;
-    for (int s = 21; s <= 98; ++s) {
+    for (int s = A8; s <= H1; ++s) {
         const PieceCode piece = core.Board[s];
         if (!(piece & (WhiteFlag | BlackFlag))) continue;
         ++pieces;
@@ -123,7 +123,7 @@ TEST(PositionKey, EveryPieceOfTheStartPositionCounts) {
     EXPECT_EQ(pieces, 32);
     auto armyKey = [](uint8_t colour) {
         testing::setUpPosition();
-        for (int s = 21; s <= 98; ++s)
+        for (int s = A8; s <= H1; ++s)
             if ((core.Board[s] & (WhiteFlag | BlackFlag)) && !(core.Board[s] & colour)) core.Board[s] &= DarkSquareFlag;
         computePositionKey();
         return core.PositionKey;

@@ -143,62 +143,62 @@ TEST(MakeUnmake, PawnMovesDropTheDarkFlagAndRestoreIt) {
     testing::setUpPosition();
     const Restorable start = Restorable::take();
     ASSERT_TRUE(pick("e2e4"));
-    EXPECT_EQ(core.LastMoveFrom, 85);
-    EXPECT_EQ(core.LastMoveTo, 65);
+    EXPECT_EQ(core.LastMoveFrom, E2);
+    EXPECT_EQ(core.LastMoveTo, E4);
     unmakeMove<Colour::White>();
     EXPECT_TRUE(sameState(Restorable::take(), start, false));
-    EXPECT_EQ(core.LastMoveFrom, 85);  // not restored
-    EXPECT_EQ(core.LastMoveTo, 65);
+    EXPECT_EQ(core.LastMoveFrom, E2);  // not restored
+    EXPECT_EQ(core.LastMoveTo, E4);
 
     ASSERT_TRUE(pick("d2d4"));
-    EXPECT_EQ(core.Board[64], 0x31);
-    EXPECT_EQ(core.Board[84], 0x00);
+    EXPECT_EQ(core.Board[D4], 0x31);
+    EXPECT_EQ(core.Board[D2], 0x00);
     unmakeMove<Colour::White>();
-    EXPECT_EQ(core.Board[64], 0x40);
-    EXPECT_EQ(core.Board[84], 0x51);
+    EXPECT_EQ(core.Board[D4], 0x40);
+    EXPECT_EQ(core.Board[D2], 0x51);
 }
 
 TEST(MakeUnmake, KnightPromotion) {
     testing::setUpPosition("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
-    const PieceCode pawn = core.Board[32];
+    const PieceCode pawn = core.Board[B7];
     ASSERT_TRUE(pick("b7b8n"));
     EXPECT_EQ(core.WhitePawnCount[1], core.WhitePawnCount[0] - 1);
     EXPECT_EQ(core.WhiteMaterial[1], core.WhiteMaterial[0] + 225);
-    EXPECT_EQ(core.Board[22], 0x12);
+    EXPECT_EQ(core.Board[B8], 0x12);
     EXPECT_EQ(core.PromotionPiece, Knight);
     const KeyPair knightKey = core.PositionKey;
     unmakeMove<Colour::White>();
-    EXPECT_EQ(core.Board[32], pawn);
+    EXPECT_EQ(core.Board[B7], pawn);
     ASSERT_TRUE(pick("b7b8q"));
     EXPECT_NE(core.PositionKey, knightKey);
 }
 
 TEST(MakeUnmake, CastlingInTheSearch) {
     testing::setUpPosition("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
-    const PieceCode g1 = core.Board[97];
+    const PieceCode g1 = core.Board[G1];
     ASSERT_TRUE(pick("e1g1"));
-    EXPECT_EQ(core.Board[95], 0x00);
-    EXPECT_EQ(core.Board[96], 0x14);
-    EXPECT_EQ(core.Board[97], 0x36);
-    EXPECT_EQ(core.Board[98], 0x00);
-    EXPECT_EQ(core.WhiteCastled, 97);
+    EXPECT_EQ(core.Board[E1], 0x00);
+    EXPECT_EQ(core.Board[F1], 0x14);
+    EXPECT_EQ(core.Board[G1], 0x36);
+    EXPECT_EQ(core.Board[H1], 0x00);
+    EXPECT_EQ(core.WhiteCastled, G1);
     EXPECT_TRUE(incrementalStateIsExact());
     unmakeMove<Colour::White>();
-    EXPECT_EQ(core.Board[95], 0x56);
-    EXPECT_EQ(core.Board[96], 0x00);
-    EXPECT_EQ(core.Board[97], g1);
-    EXPECT_EQ(core.Board[98], 0x14);
+    EXPECT_EQ(core.Board[E1], 0x56);
+    EXPECT_EQ(core.Board[F1], 0x00);
+    EXPECT_EQ(core.Board[G1], g1);
+    EXPECT_EQ(core.Board[H1], 0x14);
     EXPECT_EQ(core.WhiteCastled, 0);
 
     testing::setUpPosition("r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1");
     ASSERT_TRUE(pick("e8c8"));
-    EXPECT_EQ(core.Board[24], 0x84);
-    EXPECT_EQ(core.Board[23], 0xA6);
-    EXPECT_EQ(core.BlackCastled, 23);
+    EXPECT_EQ(core.Board[D8], 0x84);
+    EXPECT_EQ(core.Board[C8], 0xA6);
+    EXPECT_EQ(core.BlackCastled, C8);
     EXPECT_TRUE(incrementalStateIsExact());
     unmakeMove<Colour::Black>();
-    EXPECT_EQ(core.Board[21], 0x84);
-    EXPECT_EQ(core.Board[24], 0x40);
+    EXPECT_EQ(core.Board[A8], 0x84);
+    EXPECT_EQ(core.Board[D8], 0x40);
     EXPECT_EQ(core.BlackCastled, 0);
 }
 
@@ -207,8 +207,8 @@ TEST(MakeUnmake, EnPassantCaptureAndTakeBack) {
     const Restorable before = Restorable::take();
     const uint16_t blackPieces = core.BlackPieceCount[0], blackMaterial = core.BlackMaterial[0];
     ASSERT_TRUE(pick("e5d6"));
-    EXPECT_EQ(core.EnPassantFlag, 44);
-    EXPECT_EQ(core.Board[54] & PieceTypeMask, 0);
+    EXPECT_EQ(core.EnPassantFlag, D6);
+    EXPECT_EQ(core.Board[D5] & PieceTypeMask, 0);
     EXPECT_EQ(core.BlackPieceCount[1], blackPieces - 1);
     EXPECT_EQ(core.BlackMaterial[1], blackMaterial - 100);
     EXPECT_TRUE(incrementalStateIsExact());
@@ -228,11 +228,11 @@ std::vector<std::string> generatedCaptures(Colour mover) {
 TEST(MakeUnmake, NullMoveTouchesOnlyTheScratchCell) {
     testing::setUpPosition("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
     const Restorable before = Restorable::take();
-    core.NullMoveSlot = 0xFF;
+    core.NullMoveSlot = NullMoveAsked;
     search.Depth[0] = 1;
     generateCaptures<Colour::White>();
     EXPECT_EQ(core.MoveListArea[0], NullMove);
-    EXPECT_EQ(core.NullMoveSlot, 0);
+    EXPECT_EQ(core.NullMoveSlot, NullMoveNotAsked);
     EXPECT_EQ(generatedCaptures(Colour::White), std::vector<std::string>{"e5d6"});
     ASSERT_TRUE(pickMove<Colour::White>());
     EXPECT_EQ(core.Ply, 1);
@@ -242,7 +242,7 @@ TEST(MakeUnmake, NullMoveTouchesOnlyTheScratchCell) {
     EXPECT_EQ(0, std::memcmp(core.Board, before.board, 120));
     // Black passes too (the search allows two null moves on a line): White to move again on
     // the same board, but d7-d5 is no longer the last move, so e5xd6 is gone.
-    core.NullMoveSlot = 0xFF;
+    core.NullMoveSlot = NullMoveAsked;
     search.Depth[1] = 1;
     generateCaptures<Colour::Black>();
     ASSERT_EQ(core.MoveListArea[core.ListBase], NullMove);

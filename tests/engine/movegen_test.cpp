@@ -57,7 +57,7 @@ TEST(Generation, EnPassantOnlyRightAfterTheDoubleStep) {
     search.Depth[0] = 1;
     generateCaptures<Colour::Black>();
     while (pickMove<Colour::Black>()) {
-        if (core.LastMoveFrom == 34 && core.LastMoveTo == 54) break;
+        if (core.LastMoveFrom == D7 && core.LastMoveTo == D5) break;
         unmakeMove<Colour::Black>();
     }
     ASSERT_EQ(core.Ply, 1);
@@ -102,7 +102,7 @@ TEST(Generation, CastlingConditions) {
     }
     // A king byte with the moved flag never castles.
     testing::setUpPosition("4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1");
-    core.Board[95] = 0x76;
+    core.Board[E1] = 0x76;
     const Moves moves = listAtPly();
     EXPECT_EQ(std::count(moves.begin(), moves.end(), "e1g1") + std::count(moves.begin(), moves.end(), "e1c1"), 0);
 }
@@ -142,10 +142,10 @@ TEST(Ordering, TableMoveKillersAndPvMoveComeFirst) {
     uint8_t* entry = currentTableEntry();
     entry[0] = uint8_t(core.PositionKey.high), entry[1] = uint8_t(core.PositionKey.high >> 8);
     entry[2] = uint8_t(core.PositionKey.high >> 16), entry[3] = uint8_t(core.PositionKey.high >> 24);
-    entry[7] = 65;                                     // e4
-    search.QuietKillers[0][0] = makeMoveWord(82, 72);  // b2-b3
-    search.QuietKillers[0][1] = makeMoveWord(92, 71);  // b1-a3
-    search.PvTable[0][0] = makeMoveWord(86, 66);       // f2-f4
+    entry[7] = E4;
+    search.QuietKillers[0][0] = makeMoveWord(B2, B3);
+    search.QuietKillers[0][1] = makeMoveWord(B1, A3);
+    search.PvTable[0][0] = makeMoveWord(F2, F4);
     const Moves moves = listAtPly();
     table = saved;
     ASSERT_EQ(moves.size(), 20u);

@@ -29,9 +29,9 @@ TEST(Perft, IgnoresTheSearchsOrderingHints) {
     search = SearchState{};
     for (int p = 0; p < MaxPly; ++p) {
         search.Depth[p] = 0;
-        search.QuietKillers[p][0] = makeMoveWord(82, 72);    // b2-b3
-        search.CaptureKillers[p][1] = makeMoveWord(85, 65);  // e2-e4
-        search.PvTable[0][p] = makeMoveWord(92, 73);         // b1-c3
+        search.QuietKillers[p][0] = makeMoveWord(B2, B3);
+        search.CaptureKillers[p][1] = makeMoveWord(E2, E4);
+        search.PvTable[0][p] = makeMoveWord(B1, C3);
     }
     const OrderingHints before = orderingHints;
     testing::setUpPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");

@@ -126,7 +126,7 @@ TEST_F(Clocks, ThePerSecondStepShowsTheSideToMoveTheNodesAndTheDepth) {
 TEST_F(Clocks, TheExpectedReplyIsFollowedSecondBySecondOnTheHumansTurn) {
     game.HumanTurn = HumanToPlay;
     game.EngineIdle = EngineHalted;
-    const Move reply = makeMoveWord(35, 55), other = makeMoveWord(34, 54);
+    const Move reply = makeMoveWord(E7, E5), other = makeMoveWord(D7, D5);
     const struct {
         Move pv1;
         uint16_t move, seconds;

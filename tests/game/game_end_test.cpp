@@ -171,9 +171,9 @@ TEST_P(LastRecordLine, AMateOrStalemateMadeThereIsNamedSo) {
         unwindSearch();
         for (int i = 0; i < 113; ++i) {
             playIntoGame(c.blackKing, c.blackKingAway);
-            playIntoGame(95, 94);
+            playIntoGame(E1, D1);
             playIntoGame(c.blackKingAway, c.blackKing);
-            playIntoGame(94, 95);
+            playIntoGame(D1, E1);
         }
         playIntoGame(c.blackKing, c.blackKingAway);
         recomputePositionState();

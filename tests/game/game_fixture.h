@@ -243,7 +243,7 @@ inline std::vector<MouseState> dragMove(Square from, Square to) {
 inline void playIntoGame(Square from, Square to) {
     updateKeyForGameMove(from, to, core.Board[from]);
     playGameMove(from, to, 0);
-    game.EnPassantDone = 0;
+    game.EnPassantDone = NoEnPassant;
     game.GamePly = uint16_t(game.GamePly + 1);
     recordHalfMove(from, to, presentation.MovePanel[0]);
     core.SideToMove ^= BlackToMove;
@@ -256,10 +256,10 @@ inline void playIntoGame(Square from, Square to) {
 inline void enterKnightShuffleUpToMove5() {
     unwindSearch();
     for (int i = 0; i < 2; ++i) {
-        playIntoGame(97, 76);
-        playIntoGame(27, 46);
-        playIntoGame(76, 97);
-        playIntoGame(46, 27);
+        playIntoGame(G1, F3);
+        playIntoGame(G8, F6);
+        playIntoGame(F3, G1);
+        playIntoGame(F6, G8);
     }
     recomputePositionState();
     refreshBoard();

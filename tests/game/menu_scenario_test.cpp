@@ -201,7 +201,7 @@ TEST_F(MenuScenario, SideToMoveBlackLetsTheEngineMoveFirst) {
     EXPECT_EQ(game.EngineColour, EnginePlaysBlack);
     EXPECT_EQ(core.SideToMove, WhiteToMove);
     int blackMoved = 0;
-    for (int s = 21; s <= 38; ++s) blackMoved += (core.Board[s] & 0x87) != (StartBoard[s] & 0x87);
+    for (int s = A8; s <= H7; ++s) blackMoved += (core.Board[s] & ColourAndType) != (StartBoard[s] & ColourAndType);
     EXPECT_GT(blackMoved, 0);
 }
 
@@ -316,7 +316,7 @@ TEST_F(MenuScenario, TakeBackNewGameFlipAndExit) {
     then([&] { return tookBack && game.GamePly == 0 && humanToMove(); }, openAndClick({{150, 20}}),
          [] { EXPECT_EQ(presentation.BoardFlipped, 0); });
     then([] { return presentation.BoardFlipped == 0x80; }, openAndClick({{240, 20}}));
-    then([] { return game.GamePly == 0 && core.Board[85] == StartBoard[85]; }, openAndClick({{50, 70}}));
+    then([] { return game.GamePly == 0 && core.Board[E2] == StartBoard[E2]; }, openAndClick({{50, 70}}));
     const int code = runWithMenu();
     EXPECT_EQ(code, 0);
     ASSERT_FALSE(guardHit());
@@ -437,7 +437,7 @@ TEST_F(MenuScenario, AColourChangeAfterADrawLeavesTheHaltedEngineIdleUntilTheHum
     EXPECT_TRUE(halted) << pollsAfterChange << " polls";
     EXPECT_TRUE(listShown) << "the root list of Black's moves on the board";
     EXPECT_NE(humanClock, clockAtChange) << "play has started again: the human's clock runs";
-    EXPECT_EQ(core.Board[43] & 0x87, BlackFlag | Knight) << "Sb8-c6 was played";
+    EXPECT_EQ(core.Board[C6] & ColourAndType, BlackFlag | Knight) << "Sb8-c6 was played";
     EXPECT_EQ(game.GamePly, 11) << "and the engine answered";
 }
 

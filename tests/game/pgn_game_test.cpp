@@ -37,7 +37,7 @@ void enter(const char* from, const char* to, PieceType promotion = NoPiece) {
         promotion ? PieceCode((core.Board[f] & (WhiteFlag | BlackFlag)) | promotion) : core.Board[f];
     updateKeyForGameMove(f, t, placed);
     playGameMove(f, t, promotion ? placed : 0);
-    game.EnPassantDone = 0;
+    game.EnPassantDone = NoEnPassant;
     game.GamePly = uint16_t(game.GamePly + 1);
     recordHalfMove(f, t, presentation.MovePanel[0]);
     core.SideToMove ^= BlackToMove;

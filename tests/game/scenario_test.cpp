@@ -35,8 +35,8 @@ TEST_F(Scenario, DragE2E4AndTheEngineAnswersWithinItsTenSeconds) {
     EXPECT_TRUE(keyMatchesScratch());
     // Record lines 1 and 2 hold both half-moves, with the panel as it stood.
     EXPECT_EQ(game.MoveRecordOffset, 3 * RecordLineSize);
-    EXPECT_EQ(recordLine(1)[0], 85);
-    EXPECT_EQ(recordLine(1)[1], 65);
+    EXPECT_EQ(recordLine(1)[0], E2);
+    EXPECT_EQ(recordLine(1)[1], E4);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(recordLine(2) + RecordPanelOffset), PanelLineSize), line);
 }
 
@@ -50,11 +50,11 @@ TEST_F(Scenario, AnIllegalDragBeepsAndChangesNothing) {
     // The search running on the human's turn has moves made on the Board; unwound, it is the
     // game position unchanged.
     unwindSearch();
-    for (int sq = 21; sq <= 98; ++sq) EXPECT_EQ(core.Board[sq], StartBoard[sq]) << "square " << sq;
+    for (int sq = A8; sq <= H1; ++sq) EXPECT_EQ(core.Board[sq], StartBoard[sq]) << "square " << sq;
     EXPECT_TRUE(keyMatchesScratch());
     EXPECT_EQ(game.GamePly, 0);
     EXPECT_EQ(pieceOn(presentation.DisplayBoard, "e2"), WhiteFlag | Pawn) << "the pawn is drawn back on e2";
-    EXPECT_EQ(presentation.DisplayBoard[55], 0);
+    EXPECT_EQ(presentation.DisplayBoard[E5], 0);
     const MouseState back = over("e2");
     EXPECT_EQ(headless::mouseState().x, back.x) << "the pointer jumps back to the pick-up point";
     EXPECT_EQ(headless::mouseState().y, back.y);
@@ -139,7 +139,7 @@ TEST_F(Scenario, CastlingByDraggingTheKingTwoSquares) {
     EXPECT_EQ(pieceOn(core.Board, "g1"), WhiteFlag | King);
     EXPECT_EQ(pieceOn(core.Board, "f1"), WhiteFlag | Rook);
     EXPECT_EQ(pieceOn(core.Board, "h1"), 0);
-    EXPECT_EQ(core.WhiteCastled, 97);
+    EXPECT_EQ(core.WhiteCastled, G1);
     EXPECT_TRUE(keyMatchesScratch());
     EXPECT_EQ(panelLine(0).substr(5, 7), "  0-0  ");
     EXPECT_EQ(game.ReversibleMoveCount, 1) << "castling counts as a reversible move";
@@ -158,7 +158,7 @@ TEST_F(Scenario, LongCastling) {
 
 TEST_F(Scenario, EnPassantAfterTheEnginesOnlyMove) {
     // Black's only legal move is d7-d5 (it blocks the bishop's check); then e5:d6 e.p.
-    then([] { return humanToMove() && core.Board[54] != 0; }, drag("e5", "d6"));
+    then([] { return humanToMove() && core.Board[D5] != 0; }, drag("e5", "d6"));
     endWhen([] { return game.GamePly == 3 && !humanToMove(); });
     ASSERT_EQ(run([] { setUpBoard("6k1/3p4/6NK/4P3/8/8/B7/8 b - - 0 1"); }), 0);
     ASSERT_FALSE(guardHit());
@@ -240,9 +240,9 @@ TEST_F(Scenario, ANewGameStartsFromTheStartPositionWithAClearedTable) {
     EXPECT_EQ(panelLine(1), blanks(38));
     EXPECT_EQ(std::string(game.HumanClockText, 8), "00:00:00");
     unwindSearch();
-    for (int sq = 21; sq <= 98; ++sq) EXPECT_EQ(core.Board[sq], StartBoard[sq]) << "square " << sq;
+    for (int sq = A8; sq <= H1; ++sq) EXPECT_EQ(core.Board[sq], StartBoard[sq]) << "square " << sq;
     EXPECT_TRUE(keyMatchesScratch());
-    EXPECT_EQ(presentation.DisplayBoard[76], 0) << "the knight is drawn back on g1";
+    EXPECT_EQ(presentation.DisplayBoard[F3], 0) << "the knight is drawn back on g1";
 }
 
 TEST_F(Scenario, EscDuringASearchEndsTheProgram) {

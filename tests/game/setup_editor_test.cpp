@@ -105,7 +105,7 @@ TEST_F(SetupEditorTest, APieceIsDroppedOnlyOnceThePointerIsAboveY580) {
     const auto stillCarried = [] {
         EXPECT_EQ(control.CursorSprite, KingWhiteSprite);
         EXPECT_EQ(control.HeldPiece, 0x16);
-        EXPECT_EQ(core.Board[96], StartBoard[96]);
+        EXPECT_EQ(core.Board[F1], StartBoard[F1]);
     };
     EXPECT_FALSE(editOn({{at(380, 680, Left)},
                          {at(380, 680), stillCarried},
@@ -115,8 +115,8 @@ TEST_F(SetupEditorTest, APieceIsDroppedOnlyOnceThePointerIsAboveY580) {
     // Crossing y 580 upwards dropped it on the bottom rank square under the pointer: f1 in
     // White's view.
     EXPECT_EQ(control.CursorSprite, MenuCursorSprite);
-    EXPECT_EQ(core.Board[96], 0x16 | (EmptyBoard[96] & DarkSquareFlag));
-    EXPECT_EQ(presentation.DisplayBoard[96], 0x16);
+    EXPECT_EQ(core.Board[F1], 0x16 | (EmptyBoard[F1] & DarkSquareFlag));
+    EXPECT_EQ(presentation.DisplayBoard[F1], 0x16);
     EXPECT_EQ(editor.EditBackground.width, 64);
     EXPECT_EQ(editor.EditBackground.height, 55);
 
@@ -175,21 +175,21 @@ TEST_F(SetupEditorTest, APieceCarriedAcrossThePaletteLeavesNoTrail) {
 TEST_F(SetupEditorTest, RightButtonTakesBlackAndBetweenTheCellsNothing) {
     EXPECT_FALSE(editOn({{at(100, 680, Right)}, {at(100, 680)}, {at(100, 200)}}));
     EXPECT_EQ(control.CursorSprite, MenuCursorSprite);
-    EXPECT_EQ(core.Board[32], StartBoard[32]);
+    EXPECT_EQ(core.Board[B7], StartBoard[B7]);
 
     // A black pawn on b7 in White's view; a black queen on g2, the same place in Black's.
     EXPECT_FALSE(editOn({{at(60, 690, Right)}, {at(100, 200)}}));
-    EXPECT_EQ(core.Board[32], 0x81 | (EmptyBoard[32] & DarkSquareFlag));
+    EXPECT_EQ(core.Board[B7], 0x81 | (EmptyBoard[B7] & DarkSquareFlag));
     game.EngineColour = EnginePlaysWhite;
     EXPECT_FALSE(editOn({{at(320, 690, Right)}, {at(100, 200)}}));
-    EXPECT_EQ(core.Board[87], 0x85 | (EmptyBoard[87] & DarkSquareFlag));
+    EXPECT_EQ(core.Board[G2], 0x85 | (EmptyBoard[G2] & DarkSquareFlag));
 }
 
 TEST_F(SetupEditorTest, ClearAndFinish) {
     core.SideToMove = BlackToMove;
     game.GamePly = 9;
     EXPECT_FALSE(editOn({{at(450, 680, Right)}, {at(450, 680)}}));
-    EXPECT_EQ(core.Board[95], StartBoard[95]) << "the right button does not clear";
+    EXPECT_EQ(core.Board[E1], StartBoard[E1]) << "the right button does not clear";
 
     // Cleared; a white pawn taken and dropped on a5 (column 0, row 3); finished.
     EXPECT_TRUE(editOn({{at(450, 680, Left)},
@@ -199,7 +199,7 @@ TEST_F(SetupEditorTest, ClearAndFinish) {
                         {at(60, 300)},
                         {at(500, 690, Left)}}));
     for (int s = 0; s < 120; ++s) {
-        const uint8_t expected = s == 51 ? uint8_t(0x11 | (EmptyBoard[s] & DarkSquareFlag)) : EmptyBoard[s];
+        const uint8_t expected = s == A5 ? uint8_t(0x11 | (EmptyBoard[s] & DarkSquareFlag)) : EmptyBoard[s];
         EXPECT_EQ(core.Board[s], expected) << s;
     }
     EXPECT_EQ(game.CustomStart, CustomPosition);
@@ -239,10 +239,10 @@ TEST(EditorPositions, MissingKingsAndPawnsOnTheirLastRankStayOnTheBoard) {
         uint8_t side;
     };
     const Case cases[] = {
-        {"no kings, White to move", {{64, 0x15}, {33, 0x85}}, WhiteToMove},
-        {"no kings, Black to move", {{64, 0x15}, {33, 0x85}}, BlackToMove},
-        {"black pawn on a1", {{91, 0x81}, {25, 0x86}, {98, 0x16}}, BlackToMove},
-        {"white pawn on h8", {{28, 0x11}, {21, 0x86}, {95, 0x16}}, WhiteToMove},
+        {"no kings, White to move", {{D4, 0x15}, {C7, 0x85}}, WhiteToMove},
+        {"no kings, Black to move", {{D4, 0x15}, {C7, 0x85}}, BlackToMove},
+        {"black pawn on a1", {{A1, 0x81}, {E8, 0x86}, {H1, 0x16}}, BlackToMove},
+        {"white pawn on h8", {{H8, 0x11}, {A8, 0x86}, {E1, 0x16}}, WhiteToMove},
     };
     for (const Case& c : cases) {
         core = Core{};
@@ -252,8 +252,8 @@ TEST(EditorPositions, MissingKingsAndPawnsOnTheirLastRankStayOnTheBoard) {
         core.SideToMove = c.side;
         recomputePositionState();
         if (std::string(c.name).starts_with("no kings")) {
-            EXPECT_EQ(core.WhiteKingSquare, 95);
-            EXPECT_EQ(core.BlackKingSquare, 25);
+            EXPECT_EQ(core.WhiteKingSquare, E1);
+            EXPECT_EQ(core.BlackKingSquare, E8);
         }
         buildRootList();
         for (int i = 0; i < driver.RootMoveCount; ++i) {
@@ -282,7 +282,7 @@ TEST(EditorPositions, TheEngineSearchesRandomPlacementsWithoutFault) {
     generateRandomTable();
     std::mt19937 random(5150);
     constexpr uint8_t Palette[12] = {0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86};
-    const auto anySquare = [&] { return Square(21 + 10 * (random() % 8) + random() % 8); };
+    const auto anySquare = [&] { return Square(A8 + 10 * (random() % 8) + random() % 8); };
     const auto place = [&](Square s, uint8_t piece) {
         core.Board[s] = uint8_t((core.Board[s] & DarkSquareFlag) | piece);
     };
@@ -306,7 +306,7 @@ TEST(EditorPositions, TheEngineSearchesRandomPlacementsWithoutFault) {
         }
         if (kind == 3) {
             for (int i = 0; i < 6; ++i)
-                place(Square((random() % 2 ? 21 : 91) + random() % 8), random() % 2 ? 0x11 : 0x81);
+                place(Square((random() % 2 ? A8 : A1) + random() % 8), random() % 2 ? 0x11 : 0x81);
             place(anySquare(), 0x16), place(anySquare(), 0x86);
         }
         core.SideToMove = random() % 2 ? BlackToMove : WhiteToMove;

@@ -54,7 +54,7 @@ TEST_F(TakeBack, AfterE2E4TheStartPositionWithWhiteToMove) {
         EXPECT_EQ(core.SideToMove, WhiteToMove);
         EXPECT_EQ(game.HumanTurn, HumanToPlay);
         EXPECT_EQ(game.MoveRecordOffset, RecordLineSize);
-        for (int sq = 21; sq <= 98; ++sq) EXPECT_EQ(core.Board[sq], StartBoard[sq]) << "square " << sq;
+        for (int sq = A8; sq <= H1; ++sq) EXPECT_EQ(core.Board[sq], StartBoard[sq]) << "square " << sq;
         EXPECT_TRUE(keyMatchesScratch());
         EXPECT_EQ(std::string(game.HumanClockText, 8), "00:00:00");
         EXPECT_EQ(std::string(game.EngineClockText, 8), "00:00:00");
@@ -80,7 +80,7 @@ HumansTurn humansTurnNow() {
     for (int k = 0; k < PanelLines; ++k) t.panel.push_back(panelLine(k));
     t.humanClock = std::string(game.HumanClockText, 8);
     t.engineClock = std::string(game.EngineClockText, 8);
-    t.board = std::string(reinterpret_cast<const char*>(&core.Board[21]), 78);
+    t.board = std::string(reinterpret_cast<const char*>(&core.Board[A8]), PlayingSpan);
     t.recordOffset = game.MoveRecordOffset;
     return t;
 }
@@ -109,7 +109,7 @@ TEST_F(TakeBack, OnTheHumansTurnTheEnginesMoveAndTheHumansBeforeItGo) {
         EXPECT_EQ(core.SideToMove, WhiteToMove);
         EXPECT_EQ(game.HumanTurn, HumanToPlay);
         EXPECT_EQ(game.MoveRecordOffset, 3 * RecordLineSize);
-        EXPECT_EQ(std::memcmp(&core.Board[21], recordLine(2) + RecordBoardOffset, 78), 0);
+        EXPECT_EQ(std::memcmp(&core.Board[A8], recordLine(2) + RecordBoardOffset, PlayingSpan), 0);
         EXPECT_TRUE(keyMatchesScratch());
         EXPECT_EQ(game.JustTookBack, TookBack);
         EXPECT_EQ(pieceOn(presentation.DisplayBoard, "d2"), WhiteFlag | Pawn);

@@ -37,7 +37,7 @@ TEST(TestPositionParser, StartPositionSideToMoveAndId) {
     const ParsedPosition w = parse(StartPlacement + " w - - id \"abc\";\n");
     ASSERT_TRUE(w.ok);
     EXPECT_TRUE(w.whiteToMove);
-    for (int s = 21; s <= 98; ++s) EXPECT_EQ(w.Board[s], StartBoard[s] & ~MovedFlag) << s;
+    for (int s = A8; s <= H1; ++s) EXPECT_EQ(w.Board[s], StartBoard[s] & ~MovedFlag) << s;
     EXPECT_EQ(w.finalSquare, 99);
     EXPECT_EQ(idOf(w), "abc");
 
@@ -56,15 +56,15 @@ TEST(TestPositionParser, PlacementCases) {
     // 9 is no digit of the notation: a white king, as any other unknown letter.
     const ParsedPosition nine = parse("9/8/8/8/8/8/8/8 b - -");
     ASSERT_TRUE(nine.ok);
-    EXPECT_EQ(nine.Board[21], 0x16 | (EmptyBoard[21] & DarkSquareFlag));
+    EXPECT_EQ(nine.Board[A8], 0x16 | (EmptyBoard[A8] & DarkSquareFlag));
     const ParsedPosition letter = parse("8/8/8/8/8/8/8/x7 b - -");
-    EXPECT_EQ(letter.Board[91], 0x16 | (EmptyBoard[91] & DarkSquareFlag));
+    EXPECT_EQ(letter.Board[A1], 0x16 | (EmptyBoard[A1] & DarkSquareFlag));
 
     // A rank of more than eight squares runs onto the border and beyond: those are ignored.
     const ParsedPosition wide = parse("qqqqqqqqqqqq/8/8/8/8/8/8/8/8/8/8/8/8/8/KKKKKKKKKKKKKKKKKKKKKK w - -");
     ASSERT_TRUE(wide.ok);
     EXPECT_TRUE(onlyBoardBytes(wide));
-    for (int s = 21; s <= 28; ++s) EXPECT_EQ(wide.Board[s] & 0x87, 0x85) << s;
+    for (int s = A8; s <= H8; ++s) EXPECT_EQ(wide.Board[s] & ColourAndType, BlackFlag | Queen) << s;
 }
 
 TEST(TestPositionParser, TheFirstLineOnlyAndNothingPastTheData) {
@@ -158,7 +158,7 @@ TEST_F(LoadTestPositionTest, StartPositionWithWhiteToMove) {
     ASSERT_TRUE(load("abc"));
     EXPECT_EQ(drawnTwice(350, 80).text, "Bitte Namen der Teststellung eingeben [RETURN]:");
     EXPECT_EQ(textsAt(680, 80).back().text, "abc");
-    for (int s = 21; s <= 98; ++s) EXPECT_EQ(core.Board[s], StartBoard[s] & ~MovedFlag) << s;
+    for (int s = A8; s <= H1; ++s) EXPECT_EQ(core.Board[s], StartBoard[s] & ~MovedFlag) << s;
     EXPECT_EQ(core.SideToMove, WhiteToMove);
     EXPECT_EQ(game.EngineColour, EnginePlaysWhite);
     EXPECT_EQ(game.HumanTurn, EngineToPlay);
@@ -239,13 +239,13 @@ TEST_F(LoadTestPositionTest, ThroughTheMenu) {
     queueTyping("wac001");
     headless::queueKeys({28});
     EXPECT_EQ(runMenuOn({{340, 20, headless::LeftButton}}), MenuTestPosition);
-    EXPECT_EQ(core.Board[28], 0x86 | (EmptyBoard[28] & DarkSquareFlag));
+    EXPECT_EQ(core.Board[H8], 0x86 | (EmptyBoard[H8] & DarkSquareFlag));
 
     headless::queueKeys({});
     queueTyping("nothere");
     headless::queueKeys({28});
     EXPECT_EQ(runMenuOn({{340, 20, headless::LeftButton}}), MenuReturn);
-    EXPECT_EQ(core.Board[28], 0x86 | (EmptyBoard[28] & DarkSquareFlag));
+    EXPECT_EQ(core.Board[H8], 0x86 | (EmptyBoard[H8] & DarkSquareFlag));
 }
 
 }  // namespace

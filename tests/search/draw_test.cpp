@@ -49,7 +49,7 @@ TEST_F(DrawTest, MaterialThatCannotWin) {
     };
     for (const Case& c : cases) {
         load(c.fen);
-        search.KbnFlag = 0xFF;
+        search.KbnFlag = NoKbnEnding;
         EXPECT_EQ(drawTests() == 0, c.draw) << c.fen;
         EXPECT_EQ(search.KbnFlag, c.kbnFlag) << c.fen;
     }
@@ -186,7 +186,7 @@ TEST_F(DrawTest, NodeEntryRejectsIllegalPositionsAndRecordsCheck) {
 
     load("4k3/8/8/8/8/8/8/4rK2 w - - 0 1");  // White in check from the rook on e1
     EXPECT_EQ(nodeEntry(), ScoreEqual);
-    EXPECT_EQ(core.AttackWord, Rook * 256 + 95);
+    EXPECT_EQ(core.AttackWord, Rook * 256 + E1);
     EXPECT_EQ(search.NodeCount, 3u);
 }
 
@@ -204,7 +204,7 @@ protected:
     // A record line whose board differs from the current Board on one square, or equals it.
     static void storeLine(int line, int differingSquare) {
         uint8_t* bytes = &game.GameRecord[line * RecordLineSize + RecordBoardOffset];
-        std::memcpy(bytes, &core.Board[21], 78);
+        std::memcpy(bytes, &core.Board[A8], PlayingSpan);
         if (differingSquare) bytes[differingSquare - 21] ^= 0x07;
     }
     static void storeEqualLine(int line) { storeLine(line, 0); }

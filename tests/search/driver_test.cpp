@@ -254,12 +254,12 @@ TEST_F(DriverTest, OneLegalMoveIsPlayedAtOnceOnTheEngineTurnAndSearchedOnTheHuma
     setUp(fen, true);
     const ThinkResult played = startThinking();
     EXPECT_EQ(played.end, ThinkEnd::MovePlayed);
-    EXPECT_EQ(played.move, makeMoveWord(21, 22));
+    EXPECT_EQ(played.move, makeMoveWord(A8, B8));
     EXPECT_EQ(search.NodeCount, 0u);
     EXPECT_TRUE(host.iterationsStarted.empty());
     EXPECT_EQ(host.beeps, 1);
-    EXPECT_EQ(game.GameMoveFrom, 21);
-    EXPECT_EQ(game.GameMoveTo, 22);
+    EXPECT_EQ(game.GameMoveFrom, A8);
+    EXPECT_EQ(game.GameMoveTo, B8);
 
     setUp(fen, false);
     host = RecordingHost{};
@@ -273,7 +273,7 @@ TEST_F(DriverTest, OneLegalMoveIsPlayedAtOnceOnTheEngineTurnAndSearchedOnTheHuma
 
 TEST_F(DriverTest, OpeningMoveByChanceWithWeights88_64_64_40) {
     int counts[4] = {};
-    const Move moves[4] = {makeMoveWord(85, 65), makeMoveWord(84, 64), makeMoveWord(97, 76), makeMoveWord(83, 63)};
+    const Move moves[4] = {makeMoveWord(E2, E4), makeMoveWord(D2, D4), makeMoveWord(G1, F3), makeMoveWord(C2, C4)};
     for (int b = 0; b < 256; ++b) {
         setUp(StartFen, true);
         game.CustomStart = StandardStart;
@@ -629,7 +629,7 @@ TEST_F(DriverTest, ThreefoldRepetitionIsClaimedThroughTheHost) {
     EXPECT_EQ(host.drawMessages[0].second, 0u);
     ASSERT_FALSE(host.scores.empty());
     EXPECT_EQ(host.scores.back(), ScoreEqual);
-    EXPECT_EQ(search.PvTable[0][0], makeMoveWord(46, 27));
+    EXPECT_EQ(search.PvTable[0][0], makeMoveWord(F6, G8));
     EXPECT_EQ(search.PvTable[0][1], 0);
     EXPECT_EQ(game.EngineIdle, EngineHalted);
     EXPECT_EQ(game.RepetitionCount, 3);
@@ -714,8 +714,8 @@ TEST_F(DriverTest, AbandonedSearchIsUnwoundToTheRootAndItsBestMovePlayed) {
     EXPECT_EQ(core.Ply, 0);
     EXPECT_EQ(core.ListBase, 0);
     EXPECT_EQ(core.SideToMove, before.SideToMove);
-    EXPECT_EQ(search.NullMoveFlags & 0x7F, 0);
-    EXPECT_EQ(core.NullMoveSlot, 0);
+    EXPECT_EQ(search.NullMoveFlags & ~NullMoveOff, 0);
+    EXPECT_EQ(core.NullMoveSlot, NullMoveNotAsked);
     EXPECT_EQ(std::memcmp(core.Board, before.Board, sizeof core.Board), 0);
     EXPECT_EQ(core.PositionKey, before.PositionKey);
     const Move first = core.MoveListArea[0];
@@ -778,8 +778,8 @@ TEST_F(DriverTest, PreviousLineAndKillersMoveOnByOnePly) {
     ASSERT_GT(expectedAt, 0);
     driver.SavedPv[0] = 0x0505;
     driver.SavedPv[1] = expected;
-    driver.SavedPv[2] = makeMoveWord(34, 54);
-    driver.SavedPv[3] = makeMoveWord(97, 76);
+    driver.SavedPv[2] = makeMoveWord(D7, D5);
+    driver.SavedPv[3] = makeMoveWord(G1, F3);
     for (int i = 0; i < 5; ++i) {
         driver.SavedCaptureKillers[i][0] = Move(0x100 + i);
         driver.SavedQuietKillers[i][1] = Move(0x200 + i);
@@ -798,8 +798,8 @@ TEST_F(DriverTest, PreviousLineAndKillersMoveOnByOnePly) {
     EXPECT_EQ(list[0], expected);
     EXPECT_EQ(list[size_t(expectedAt)], formerFirst);
     EXPECT_EQ(atStart.PvTable[0][0], expected);
-    EXPECT_EQ(atStart.PvTable[0][1], makeMoveWord(34, 54));
-    EXPECT_EQ(atStart.PvTable[0][2], makeMoveWord(97, 76));
+    EXPECT_EQ(atStart.PvTable[0][1], makeMoveWord(D7, D5));
+    EXPECT_EQ(atStart.PvTable[0][2], makeMoveWord(G1, F3));
     EXPECT_EQ(atStart.PvTable[0][3], 0);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(atStart.CaptureKillers[i][0], Move(0x101 + i)) << i;
@@ -842,16 +842,16 @@ TEST_F(DriverTest, PonderedReplyIsPlayedAtOnceWhenItStayedStableLongEnough) {
         driver.RootState = RootSearching;
         driver.LastRootScore = ScoreEqual;
         driver.LastRootDepth = 3;
-        driver.SavedPv[0] = makeMoveWord(85, 65);  // the human played the expected move
+        driver.SavedPv[0] = makeMoveWord(E2, E4);  // the human played the expected move
         driver.SavedPv[1] = word("e7e5");
-        game.PvStableMove = uint16_t(makeMoveWord(35, c.reply[3] == '5' ? 55 : 65));
+        game.PvStableMove = uint16_t(makeMoveWord(E7, c.reply[3] == '5' ? E5 : E4));
         game.PvStableSeconds = c.stableSeconds;
         host = RecordingHost{};
         host.depthLimit = 3;
         const ThinkResult r = startThinking();  // the host's clock stands at 0
         EXPECT_EQ(r.end, ThinkEnd::MovePlayed) << c.reply;
         if (c.instant) {
-            EXPECT_EQ(r.move, makeMoveWord(35, 55));
+            EXPECT_EQ(r.move, makeMoveWord(E7, E5));
             EXPECT_EQ(driver.InstantReply, 1);
             EXPECT_EQ(search.NodeCount, 0u);
             EXPECT_EQ(host.beeps, 1);

@@ -22,8 +22,6 @@
 namespace korvane {
 namespace {
 
-constexpr Square G1 = 97, G8 = 27;
-
 struct Extras {
     uint8_t whiteCastled = 0;
     uint8_t blackCastled = 0;
@@ -358,7 +356,7 @@ TEST(Evaluate, HangingMeansWhatThePointAttackTestsSay) {
           // knights and queens on the edges and in the corners
           "N3k2n/1q4Q1/8/7N/n7/8/1Q4q1/n3K2N w - - 0 1"}) {
         load(fen);
-        for (int s = 21; s <= 98; ++s) {
+        for (int s = A8; s <= H1; ++s) {
             if (!isPlayingSquare(s)) continue;
             const bool white = isAttackedByWhite(Square(s)) != 0, black = isAttackedByBlack(Square(s)) != 0;
             EXPECT_EQ(isHanging(Square(s), Colour::White), black && !white) << fen << " square " << s;
@@ -585,13 +583,13 @@ TEST(Evaluate, CastlingStateAndPawnShield) {
         int difference;
     };
     const Case cases[] = {
-        {95, -32 - 36},
-        {98, -32 - 36},
-        {91, -16 - 36},
+        {E1, -32 - 36},
+        {H1, -32 - 36},
+        {A1, -16 - 36},
         // Black's shield counts even after the penalty.
-        {25, 32},
-        {28, 32},
-        {21, 16},
+        {E8, 32},
+        {H8, 32},
+        {A8, 16},
     };
     for (const Case& c : cases) {
         load(fen);

@@ -52,8 +52,8 @@ Score evaluateAt(Score alpha, Score beta, bool fromScratch) {
     const Square wk = core.WhiteKingSquare, bk = core.BlackKingSquare;
     const ::testing::AssertionResult results[] = {
         twin("side to move", [] { core.SideToMove ^= BlackToMove; }),
-        twin("White castled", [&] { whiteCastled = whiteCastled ? 0 : 97; }),
-        twin("Black castled", [&] { blackCastled = blackCastled ? 0 : 27; }),
+        twin("White castled", [&] { whiteCastled = whiteCastled ? 0 : G1; }),
+        twin("Black castled", [&] { blackCastled = blackCastled ? 0 : G8; }),
         twin("early game", [] { game.GamePly = game.GamePly <= 12 ? 40 : 4; }),
         twin("white king moved", flag(wk)),
         twin("black king moved", flag(bk)),

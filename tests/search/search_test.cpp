@@ -353,7 +353,7 @@ TEST_F(SearchTest, CutOffStoresTheTableAndTheCaptureKiller) {
     search.CaptureKillers[1][0] = 0x1111;
     search.QuietKillers[1][0] = 0x2222;
     searchHere(1, ScoreMinusInfinity, 0x8000);
-    EXPECT_EQ(search.CaptureKillers[1][0], makeMoveWord(82, 84));  // b2xd2
+    EXPECT_EQ(search.CaptureKillers[1][0], makeMoveWord(B2, D2));  // b2xd2
     EXPECT_EQ(search.CaptureKillers[1][1], 0x1111);
     EXPECT_EQ(search.QuietKillers[1][0], 0x2222);
     TableHit hit{};
@@ -361,7 +361,7 @@ TEST_F(SearchTest, CutOffStoresTheTableAndTheCaptureKiller) {
     EXPECT_EQ(hit.bound, BoundLower);
     EXPECT_EQ(hit.depth, 1);
     EXPECT_EQ(hit.score, search.NodeScore[1]);
-    EXPECT_EQ(tableMoveDestination(), 84);
+    EXPECT_EQ(tableMoveDestination(), D2);
     backToRoot();
 }
 
@@ -376,7 +376,7 @@ struct NullWatchingHost : SearchHost {
     void poll() override {
         ++polls;
         blackPolls += core.SideToMove != WhiteToMove;
-        const int count = search.NullMoveFlags & 0x7F;
+        const int count = search.NullMoveFlags & ~NullMoveOff;
         maxNullCount = std::max(maxNullCount, count);
         flagsSeen |= search.NullMoveFlags;
         if (count == 2 && stopAtTwo) throw count;

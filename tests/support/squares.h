@@ -1,12 +1,11 @@
-// Squares by their names in tests: "e4" instead of a mailbox index, and the piece standing
-// there without its moved and dark-square bits.
+// Squares written in text in tests ("e2e4", a square of a table of strings) turned into the
+// mailbox index that core.h names (E4), and the piece standing there without its moved and
+// dark-square bits.
 #pragma once
 
 #include "engine/core.h"
 
 namespace korvane::testing {
-
-constexpr int ColourAndType = WhiteFlag | BlackFlag | PieceTypeMask;
 
 inline Square squareOf(const char* name) { return squareAt(name[0] - 'a' + 1, name[1] - '0'); }
 

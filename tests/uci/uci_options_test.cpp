@@ -82,7 +82,7 @@ TEST(UciOptions, AValueTakenAtItsBoundIsTheOneUsed) {
     UciEngine engine(out);
     engine.handle("setoption name MultiPV value 219");
     engine.handle("setoption name NullMove value FALSE");
-    EXPECT_EQ(search.NullMoveFlags & 0x80, 0x80);
+    EXPECT_EQ(search.NullMoveFlags & NullMoveOff, NullMoveOff);
     engine.handle("position startpos");
     engine.handle("go depth 2");
     engine.waitForSearch();

@@ -36,10 +36,10 @@ TEST(UciPosition, MovesAreReplayedOnTheGameBoard) {
     EXPECT_EQ(s.fen(), "rn1q1rk1/1p2bppp/p2pbn2/4p3/4P3/1NN1BP2/PPPQ2PP/2KR1B1R b - - 4 10");
     EXPECT_EQ(s.engine.gamePly(), 19);
     // Castled rooks carry the moved flag on the game board; dark-square flags stay.
-    EXPECT_EQ(core.Board[94], 0x34);  // d1 is light: white rook, moved
-    EXPECT_EQ(core.Board[26], 0xE4);  // f8 is dark: black rook, moved
-    EXPECT_EQ(core.BlackCastled, 27);
-    EXPECT_EQ(core.WhiteCastled, 93);
+    EXPECT_EQ(core.Board[D1], 0x34);  // d1 is light: white rook, moved
+    EXPECT_EQ(core.Board[F8], 0xE4);  // f8 is dark: black rook, moved
+    EXPECT_EQ(core.BlackCastled, G8);
+    EXPECT_EQ(core.WhiteCastled, C1);
 }
 
 TEST(UciPosition, EnPassantAndPromotionMoves) {

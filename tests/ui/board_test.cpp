@@ -110,9 +110,9 @@ TEST_F(BoardTest, GridRowsStepBy61WithOneExtraPixelBeforeRows2And5) {
 TEST_F(BoardTest, PawnsOnTheirLastRankShowThePromotionPictures) {
     std::memcpy(presentation.DisplayBoard, &EmptyBoard[0], 120);
     for (int s = 0; s < 120; ++s) presentation.DisplayBoard[s] &= ~DarkSquareFlag;
-    presentation.DisplayBoard[25] = WhiteFlag | MovedFlag | Pawn;  // e8
-    presentation.DisplayBoard[94] = BlackFlag | MovedFlag | Pawn;  // d1
-    presentation.DisplayBoard[35] = WhiteFlag | MovedFlag | Pawn;  // e7
+    presentation.DisplayBoard[E8] = WhiteFlag | MovedFlag | Pawn;
+    presentation.DisplayBoard[D1] = BlackFlag | MovedFlag | Pawn;
+    presentation.DisplayBoard[E7] = WhiteFlag | MovedFlag | Pawn;
     game.EngineColour = BlackToMove;
     drawBoard();
     EXPECT_EQ(spriteAt(299, 144), PromotionWhiteSprite);
@@ -121,14 +121,14 @@ TEST_F(BoardTest, PawnsOnTheirLastRankShowThePromotionPictures) {
 }
 
 TEST_F(BoardTest, RefreshCopiesTheBoardWithoutDarkSquareFlags) {
-    core.Board[85] = 0x00;
-    core.Board[65] = 0x31;  // e2-e4 played
-    core.Board[64] = 0x40 | 0x31;
+    core.Board[E2] = 0x00;
+    core.Board[E4] = 0x31;  // e2-e4 played
+    core.Board[D4] = 0x40 | 0x31;
     game.EngineColour = BlackToMove;
     refreshBoard();
-    EXPECT_EQ(presentation.DisplayBoard[65], 0x31);
-    EXPECT_EQ(presentation.DisplayBoard[64], 0x31);
-    EXPECT_EQ(presentation.DisplayBoard[84], 0x11);  // d2 pawn: 0x51 without its flag
+    EXPECT_EQ(presentation.DisplayBoard[E4], 0x31);
+    EXPECT_EQ(presentation.DisplayBoard[D4], 0x31);
+    EXPECT_EQ(presentation.DisplayBoard[D2], 0x11);  // d2 pawn: 0x51 without its flag
     EXPECT_EQ(presentation.DisplayBoard[30], OffBoard);
     EXPECT_EQ(spriteAt(299, 389), PawnWhiteSprite);  // e4
     EXPECT_EQ(spriteAt(299, 512), 0);                // e2 now empty

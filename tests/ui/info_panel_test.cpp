@@ -131,8 +131,8 @@ TEST_F(InfoPanelTest, FormatDigitsBlanksLeadingZerosOnlyAfterABlank) {
 }
 
 TEST_F(InfoPanelTest, SearchLineShowsNodesAndSecondsWhenTheBestMoveChanged) {
-    search.PvTable[0][0] = makeMoveWord(85, 65);
-    search.PvTable[0][1] = makeMoveWord(35, 55);
+    search.PvTable[0][0] = makeMoveWord(E2, E4);
+    search.PvTable[0][1] = makeMoveWord(E7, E5);
     search.NodeCount = 5000000000ull;
     game.ThinkSeconds = 12;
     showSearchLine(true);
@@ -208,13 +208,13 @@ TEST_F(MoveListTest, PromotionsShowTheirTargetSquareWithoutAPieceLetter) {
     core.SideToMove = WhiteToMove;
     const uint8_t promotions[] = {22 + 100 + 20, 22 + 100 + 16, 22 + 100 + 12, 22 + 100 + 8, 21 + 100 + 8};
     int n = 0;
-    for (uint8_t to : promotions) core.MoveListArea[n++] = makeMoveWord(32, to);
+    for (uint8_t to : promotions) core.MoveListArea[n++] = makeMoveWord(B7, to);
     core.MoveListArea[n] = EndOfList;
     drawMoveList();
     EXPECT_EQ(shownLine(0), "b7b8 b7b8 b7b8 b7b8 b7a8");
 
     core.SideToMove = BlackToMove;
-    core.MoveListArea[0] = makeMoveWord(87, 98 + 100 + 16);  // g2:h1 to a rook
+    core.MoveListArea[0] = makeMoveWord(G2, H1 + 100 + 16);  // g2:h1 to a rook
     core.MoveListArea[1] = EndOfList;
     drawMoveList();
     EXPECT_EQ(shownLine(0), "g2h1");

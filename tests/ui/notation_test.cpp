@@ -53,9 +53,9 @@ protected:
 
 TEST_F(NotationTest, OpeningMovesFillTheColumnsOfTwoLines) {
     startGame();
-    play(85, 65);  // e2-e4
-    play(35, 55);  // e7-e5
-    play(97, 76);  // Sg1-f3
+    play(E2, E4);
+    play(E7, E5);
+    play(G1, F3);  // Sg1-f3
     EXPECT_EQ(panelLine(1), "  1.  e2-e4 " + blanks(8) + "... " + " e7-e5 " + blanks(7));
     EXPECT_EQ(panelLine(0), "  2. Sg1-f3 " + blanks(8) + "..." + blanks(15));
     // Line 0 is drawn at the bottom, line 1 above it, black on grey in the standard face.
@@ -69,8 +69,8 @@ TEST_F(NotationTest, OpeningMovesFillTheColumnsOfTwoLines) {
     EXPECT_EQ(trimmedRight(drawnTwice(700, 480).text), trimmedRight(panelLine(1)));
     // Each record line holds the panel line of its move number as it stood then.
     EXPECT_EQ(recordPanel(2), panelLine(1));
-    EXPECT_EQ(game.GameRecord[3 * RecordLineSize], 97);
-    EXPECT_EQ(game.GameRecord[3 * RecordLineSize + 1], 76);
+    EXPECT_EQ(game.GameRecord[3 * RecordLineSize], G1);
+    EXPECT_EQ(game.GameRecord[3 * RecordLineSize + 1], F3);
 }
 
 TEST_F(NotationTest, ScrollingMovesEveryLineDownAndDrawsAllTen) {
@@ -114,12 +114,12 @@ TEST_F(NotationTest, CaptureEnPassantAndPromotionTexts) {
 
 TEST_F(NotationTest, CastlingTextsReplaceLetterAndMoveText) {
     startGame("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
-    play(95, 97);
+    play(E1, G1);
     EXPECT_EQ(game.MenuAction, CastlingTextWritten);
     EXPECT_EQ(panelLine(0).substr(5, 7), "  0-0  ");
     EXPECT_EQ(pieceOn(core.Board, "f1"), WhiteFlag | Rook);
     game.MenuAction = 0;
-    play(25, 23);
+    play(E8, C8);
     EXPECT_EQ(game.MenuAction, CastlingTextWritten);
     EXPECT_EQ(panelLine(1).substr(24, 7), " 0-0-0 ");
     EXPECT_EQ(panelLine(1), "  1.   0-0  " + blanks(8) + "... " + " 0-0-0 " + blanks(7));
@@ -128,9 +128,9 @@ TEST_F(NotationTest, CastlingTextsReplaceLetterAndMoveText) {
 
 TEST_F(NotationTest, WhiteCheckGoesIntoLineZeroAndItsRecordLine) {
     startGame();
-    play(85, 65);  // e2-e4
-    play(36, 46);  // f7-f6
-    play(94, 58);  // Dd1-h5
+    play(E2, E4);
+    play(F7, F6);
+    play(D1, H5);  // Dd1-h5
     markCheck();
     EXPECT_EQ(panelLine(0).substr(5, 14), "Dd1-h5  Schach");
     EXPECT_EQ(bytesAt(game.GameRecord + 3 * RecordLineSize + 93, 6), "Schach");
@@ -139,10 +139,10 @@ TEST_F(NotationTest, WhiteCheckGoesIntoLineZeroAndItsRecordLine) {
 
 TEST_F(NotationTest, BlackMateMarksLineOneAndTheRecordWithAZeroByte) {
     startGame();
-    play(86, 76);  // f2-f3
-    play(35, 55);  // e7-e5
-    play(87, 67);  // g2-g4
-    play(24, 68);  // Dd8-h4
+    play(F2, F3);
+    play(E7, E5);
+    play(G2, G4);
+    play(D8, H4);  // Dd8-h4
     markCheck();
     markMate();
     const std::string line = panelLine(1);
@@ -158,7 +158,7 @@ TEST_F(NotationTest, BlackMateMarksLineOneAndTheRecordWithAZeroByte) {
 
 TEST_F(NotationTest, StalemateWhenWhiteMovedLastHaltsWithoutAScore) {
     startGame("7k/8/6K1/5Q2/8/8/8/8 w - - 0 1");
-    play(56, 36);  // Df5-f7
+    play(F5, F7);  // Df5-f7
     markStalemate();
     EXPECT_EQ(panelLine(0).substr(13, 6), std::string("Patt \0", 6));
     EXPECT_EQ(bytesAt(game.GameRecord + RecordLineSize + 93, 6), std::string("Patt \0", 6));
@@ -171,8 +171,8 @@ TEST_F(NotationTest, GameFromBlackToMoveStartsAtPlyOneAndMarksRecordLineOne) {
     EXPECT_EQ(game.GameRecord[0], 1);
     EXPECT_EQ(game.GameRecord[1], 0);
     EXPECT_EQ(panelLine(0), "  1." + blanks(16) + "..." + blanks(15));
-    play(25, 26);  // Ke8-f8
-    play(91, 21);  // Ta1-a8
+    play(E8, F8);  // Ke8-f8
+    play(A1, A8);  // Ta1-a8
     markCheck();
     EXPECT_EQ(latestRecordLine(), 2);
     EXPECT_EQ(bytesAt(game.GameRecord + 2 * RecordLineSize + 93, 6), "Schach");

@@ -93,8 +93,8 @@ TEST_F(StartUpTest, StartValuesOfThePositionAndTheGame) {
     EXPECT_EQ(game.HumanTurn, HumanToPlay);
     EXPECT_EQ(game.GamePly, 0);
     EXPECT_EQ(core.SideToMove, WhiteToMove);
-    EXPECT_EQ(core.Board[95], 0x56);
-    EXPECT_EQ(presentation.DisplayBoard[95], 0x16);
+    EXPECT_EQ(core.Board[E1], 0x56);
+    EXPECT_EQ(presentation.DisplayBoard[E1], 0x16);
     EXPECT_EQ(presentation.DisplayBoard[29], OffBoard);
     EXPECT_EQ(game.TimeMode, TimePerMove);
     EXPECT_EQ(game.MoveTimeHard, 10);
