@@ -191,7 +191,7 @@ void closeMenuShort() {
     flipBuffers();
     displayTransparentSprite(MenuBackSprite, MenuStripX, MenuStripY);
     flipBuffers();
-    drawTextTwice(40, 8, HeaderLine, {0, BlackColour, GreyColour, "Arial", 9});
+    drawTextTwice(40, 8, HeaderLine, {DrawOpaque, BlackColour, GreyColour, "Arial", 9});
 }
 
 void closeMenuNormally() {

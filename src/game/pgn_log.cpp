@@ -177,7 +177,7 @@ void showPgnNotice(const std::string& text) {
     std::fprintf(stderr, "korvane: %s\n", text.c_str());
     std::fflush(stderr);
     // Opaque and filled to the edge, so that it replaces an older notice whole.
-    drawTextTwice(PgnNoticeX, PgnNoticeY, text, {0, RedColour, GreyColour, "Arial Fett", 10}, true);
+    drawTextTwice(PgnNoticeX, PgnNoticeY, text, {DrawOpaque, RedColour, GreyColour, "Arial Fett", 10}, true);
 }
 
 std::string keepGamesIn(const std::string& path) {

@@ -23,7 +23,7 @@ TestPositionState testPositions;
 namespace {
 
 constexpr int TestFile = 1;
-constexpr TextStyle PromptStyle{0, BlackColour, GreyColour, "Arial Fett", 10};
+constexpr TextStyle PromptStyle{DrawOpaque, BlackColour, GreyColour, "Arial Fett", 10};
 
 PieceCode pieceFor(uint8_t c) {
     const int type = pieceTypeOfLetter(char(c));
@@ -152,7 +152,7 @@ bool loadTestPosition() {
 void showTestId() {
     TestPositionState& t = testPositions;
     drawTextTwice(10, 35, textFromBytes(presentation.TextWorkBuffer, t.IdLength + 1),
-                  {0, BlackColour, GreyColour, "Arial", 10});
+                  {DrawOpaque, BlackColour, GreyColour, "Arial", 10});
     std::memset(core.MoveListArea, 0, std::min(sizeof core.MoveListArea, size_t(t.IdLength)));
     setTextWork(0, t.IdLength);
 }

@@ -125,7 +125,9 @@ void drawFieldsTwice(std::vector<FieldText> drawn, uint32_t front, bool fill) {
 void showStatusMessage(std::string text, uint32_t colour) { drawFieldTwice(StatusField, std::move(text), colour); }
 
 // In both buffers, so that it stays readable until something is drawn over it.
-void showFileMissing() { drawTextTwice(10, 705, "Hallo!", {1, 0x800000, 0xBFBFBF, "Arial Fett", 12}); }
+void showFileMissing() {
+    drawTextTwice(10, 705, "Hallo!", {DrawTransparent, NoticeColour, GreyColour, "Arial Fett", 12});
+}
 
 std::string decimal(uint64_t value) { return std::to_string(value); }
 

@@ -9,20 +9,22 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
 #include "ui/layout.h"
+#include "ui/presentation.h"
 
 namespace korvane {
 
 struct TextStyle {
-    int mode;  // 0 opaque (the text cells are filled with `back`), 1 transparent
+    int mode;  // DrawOpaque (the text cells are filled with `back`) or DrawTransparent
     uint32_t front;
     uint32_t back;
     const char* face;
     int size;
 };
 
-// Mode 0, "Arial Fett" 12 on the grey background, in the given front colour.
-constexpr TextStyle standardText(uint32_t front) { return {0, front, 0xBFBFBF, "Arial Fett", 12}; }
+// Opaque, "Arial Fett" 12 on the grey background, in the given front colour.
+constexpr TextStyle standardText(uint32_t front) { return {DrawOpaque, front, GreyColour, "Arial Fett", 12}; }
 
 struct PlacedText {
     int x, y;
@@ -41,7 +43,7 @@ std::string blankFilled(std::string_view text, const char* face, int size);
 
 // The field's style in the given front colour: opaque on grey, in its face and size.
 constexpr TextStyle fieldStyle(const TextField& field, uint32_t front) {
-    return {0, front, 0xBFBFBF, field.face, field.size};
+    return {DrawOpaque, front, GreyColour, field.face, field.size};
 }
 
 // Replaces the field's text: the field's rectangle is first painted in the back colour (our

@@ -73,7 +73,7 @@ void showMateAnnouncement(int moves) {
 }  // namespace
 
 void redrawMoveList() {
-    const TextStyle style{0, DarkBlueColour, GreyColour, "Arial", 12};
+    const TextStyle style{DrawOpaque, DarkBlueColour, GreyColour, "Arial", 12};
     std::string lines[3];
     drawPassTwice([&](int round) {
         applyStyle(style);
@@ -221,7 +221,7 @@ void showFailHigh() {
 void highlightRootMove(int index) {
     if (game.InfoOff != InfoShown || index < 0 || index >= ShownMoves) return;
     Presentation& v = presentation;
-    const TextStyle style{0, DarkBlueColour, GreyColour, "Arial", 12};
+    const TextStyle style{DrawOpaque, DarkBlueColour, GreyColour, "Arial", 12};
     if (v.HighlightLength) drawTextTwice(v.HighlightX, v.HighlightY, bytes(v.HighlightText, v.HighlightLength), style);
 
     const int lineIndex = index / 25;
@@ -232,7 +232,7 @@ void highlightRootMove(int index) {
     v.HighlightY = MoveListY[lineIndex];
     const std::string text = bytes(v.HighlightText, 4);
     drawPassTwice([&](int round) {
-        applyStyle({0, HighlightColour, GreyColour, "Arial", 12});
+        applyStyle({DrawOpaque, HighlightColour, GreyColour, "Arial", 12});
         if (round == 0) v.HighlightX = 10 + textWidth(bytes(lineStart, column));
         drawText(v.HighlightX, v.HighlightY, text);
     });

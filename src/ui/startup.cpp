@@ -61,12 +61,12 @@ const char* hashSizeText() { return hashText.c_str(); }
 
 void drawFirstScreenTexts() {
     drawPassTwice([](int) {
-        applyStyle({1, DarkBlueColour, GreyColour, "Arial Fett", 12});
+        applyStyle({DrawTransparent, DarkBlueColour, GreyColour, "Arial Fett", 12});
         drawText(TopLabelField.x, TopLabelField.y, presentation.ProgramLabel);
         drawText(BottomLabelField.x, BottomLabelField.y, presentation.OpponentLabel);
-        applyStyle({1, BlackColour, GreyColour, "Arial", 9});
+        applyStyle({DrawTransparent, BlackColour, GreyColour, "Arial", 9});
         drawText(40, 8, HeaderLine);
-        applyStyle({1, BlackColour, GreyColour, "Arial Fett", 10});
+        applyStyle({DrawTransparent, BlackColour, GreyColour, "Arial Fett", 10});
         drawText(InfoOptionField.x, InfoOptionField.y, "Info: Ein");
         drawText(SoundOptionField.x, SoundOptionField.y, "Sound: Aus");
         drawText(NullMoveOptionField.x, NullMoveOptionField.y, "Nullmove: Ein");
