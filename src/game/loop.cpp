@@ -1,6 +1,5 @@
 #include "game/loop.h"
 
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -169,13 +168,10 @@ Step startFromBoard() {
     game.letEngineSearch();
     control.GameOver = false;
     search.forgetLinesAndKillers();
-    std::memset(driver.SavedPv, 0, sizeof driver.SavedPv);
-    std::memset(driver.SavedCaptureKillers, 0, sizeof driver.SavedCaptureKillers);
-    std::memset(driver.SavedQuietKillers, 0, sizeof driver.SavedQuietKillers);
+    driver.forgetSavedLine();
     clearLastMoveAndClocks();
     core.LastMoveFrom = core.LastMoveTo = 0;
     blankScoreText();
-    driver.RootState = RootSearching;
     recomputePositionState();
     for (int k = 0; k < PanelLines; ++k) setPanelLine(k, nullptr);
     scrollMovePanel();

@@ -41,20 +41,6 @@ uint32_t makeEntry(Move m, Score score) { return uint32_t(moveFrom(m)) << 24 | u
 // Score word of the move at ply-0 list index i (RootList keeps the sentinel in front).
 Score rootScoreWord(int i) { return Score(driver.RootList[i + 1]); }
 
-// Moves the root move at list index `from` to index `to`; the moves between shift by one
-// place, their score words with them.
-void relocateRootMove(int from, int to) {
-    Move* moves = core.MoveListArea;
-    uint32_t* entries = driver.RootList + 1;
-    if (from < to) {
-        std::rotate(moves + from, moves + from + 1, moves + to + 1);
-        std::rotate(entries + from, entries + from + 1, entries + to + 1);
-    } else if (from > to) {
-        std::rotate(moves + to, moves + from, moves + from + 1);
-        std::rotate(entries + to, entries + from, entries + from + 1);
-    }
-}
-
 int findRootMove(Move m) {
     for (int i = 0; i < driver.RootMoveCount; ++i)
         if (core.MoveListArea[i] == m) return i;
@@ -238,9 +224,7 @@ ThinkResult iterativeDeepening() {
             if (core.PickCursor[0] >= driver.RootLiveCount) break;
             pickMoveForSideToMove();
             const int place = core.PickCursor[0];  // 1-based
-            search.RootMoveBonus = rootScoreWord(place - 1);
-            core.MaxPlyReached = 0;
-            driver.RootState = RootSearching;
+            beginRootMove(place - 1);
             host.showMoveCounter(place, driver.RootMoveCount);
             if (game.InfoOff == InfoShown && depth > 5) highlightRootMove(place - 1);
 
@@ -427,6 +411,31 @@ void buildRootList() {
     core.LastMoveFrom = lastFrom;
     core.LastMoveTo = lastTo;
     core.LastMoveRawTo = lastRawTo;
+}
+
+void DriverState::forgetSavedLine() {
+    std::memset(SavedPv, 0, sizeof SavedPv);
+    std::memset(SavedCaptureKillers, 0, sizeof SavedCaptureKillers);
+    std::memset(SavedQuietKillers, 0, sizeof SavedQuietKillers);
+    RootState = RootSearching;
+}
+
+void beginRootMove(int index) {
+    search.RootMoveBonus = rootScoreWord(index);
+    core.MaxPlyReached = 0;
+    driver.RootState = RootSearching;
+}
+
+void relocateRootMove(int from, int to) {
+    Move* moves = core.MoveListArea;
+    uint32_t* entries = driver.RootList + 1;
+    if (from < to) {
+        std::rotate(moves + from, moves + from + 1, moves + to + 1);
+        std::rotate(entries + from, entries + from + 1, entries + to + 1);
+    } else if (from > to) {
+        std::rotate(moves + to, moves + from, moves + from + 1);
+        std::rotate(entries + to, entries + from, entries + from + 1);
+    }
 }
 
 void saveRootLine() {

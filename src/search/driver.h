@@ -51,6 +51,17 @@ constexpr uint32_t MaterialDrawColour = 0x8C0000;
 constexpr const char* RepetitionDrawText = "Remis 3x   ";
 constexpr uint32_t RepetitionDrawColour = 0;
 
+// The engine-move driver (search/) owns this state; it carries what one search leaves to the
+// next. A unit above the search writes a field only through one operation below:
+// - SavedPv, SavedCaptureKillers, SavedQuietKillers: forgetSavedLine, as a game starts from
+//   the board (startFromBoard) and at korvane-uci's new game; advanceSavedLine, by
+//   korvane-uci when the opponent played the reply the saved line expected;
+// - RootState: forgetSavedLine (the next search may start deeper again); beginRootMove, by
+//   korvane-uci's root of several lines as each root move is searched;
+// - RootList: relocateRootMove, by the root of several lines, which brings each line's best
+//   move forward with its score word;
+// - the whole struct: startAfresh, by korvane-uci's new game and each bench position.
+// Tests set up state directly.
 struct DriverState {
     // Search order: low word = ordering score, bits 16-23 raw to-byte, bits 24-31 from-square.
     // Entry 0 is 0xFFFFFFFF, the entry after the last move 0.
@@ -70,6 +81,9 @@ struct DriverState {
     int16_t HighlightIndex = -1;  // ply-0 list index of the move drawn in red, -1 for none
     bool SavedOnHumanTurn;        // the saved line is that of a search on the human's turn
     Move LastShownBestMove;       // first PV move of the last information panel
+
+    void forgetSavedLine();
+    void startAfresh() { *this = DriverState{}; }
 };
 
 extern DriverState driver;
@@ -116,6 +130,14 @@ Score rootOrderScore();
 // Inserts a RootList entry by bisection over the scores (the tie order is part of the
 // behaviour: equal scores A..E end up A, C, E, D, B).
 void insertRootEntry(uint32_t entry, uint16_t count);
+
+// The root move just picked at ply-0 list index `index` is searched normally: its ordering
+// bonus for the evaluation, the deepest ply counted afresh, RootState RootSearching.
+void beginRootMove(int index);
+
+// Moves the root move at list index `from` to index `to`; the moves between shift by one
+// place, their score words with them.
+void relocateRootMove(int from, int to);
 
 // The ply-0 list, ended by EndOfList.
 inline const Move* rootMoves() { return core.MoveListArea; }

@@ -310,9 +310,7 @@ void searchNode() {
 void updatePv() { updatePvAt(core.Ply); }
 
 void resetSearchState() {
-    const uint8_t nullOff = search.NullMoveFlags & NullMoveOff;
-    search = SearchState{};
-    search.NullMoveFlags = nullOff;
+    search.startAfresh();
     search.RootMoveBonus = ScoreEqual;
     search.KbnFlag = NoKbnEnding;
     core.NullMoveSlot = NullMoveNotAsked;

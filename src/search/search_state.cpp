@@ -16,6 +16,12 @@ void SearchState::forgetLinesAndKillers() {
     std::memset(QuietKillers, 0, sizeof QuietKillers);
 }
 
+void SearchState::startAfresh() {
+    const bool nullMoveOff = (NullMoveFlags & NullMoveOff) != 0;
+    *this = SearchState{};
+    setNullMoveOff(nullMoveOff);
+}
+
 namespace {
 
 // Installed before main: whenever the search is linked, generation orders by its hints.

@@ -32,7 +32,9 @@ constexpr uint8_t NoKbnEnding = 0xFF;
 //   the window fields while no search runs;
 // - EngineViewScore: keepEngineViewScore, by showScore (driver) and markMate (notation) for a
 //   score shown on the human's turn, and by korvane-uci after a search and at a new game;
-// - SelDepth: resetSelDepth, by korvane-uci's host as each iteration starts.
+// - SelDepth: resetSelDepth, by korvane-uci's host as each iteration starts;
+// - the whole struct: startAfresh (the null-move option kept), by korvane-uci's new game and
+//   each bench position.
 // korvane-uci plays the driver's part where it searches several lines at the root, lists the
 // moves or evaluates a position (uci_search.cpp, uci.cpp): there it sets the root's and the
 // first child's window, depth and ordering hints, as the driver does, before searchNode,
@@ -68,6 +70,7 @@ struct SearchState {
     }
     void keepEngineViewScore(Score engineView) { EngineViewScore = engineView; }
     void resetSelDepth() { SelDepth = 0; }
+    void startAfresh();
 };
 
 extern SearchState search;

@@ -163,12 +163,6 @@ void prepareEngineTurn() {
 
 namespace {
 
-// Moves the root move at list index `from` to the front of [to, from], with its score word.
-void bringRootMoveForward(int from, int to) {
-    std::rotate(core.MoveListArea + to, core.MoveListArea + from, core.MoveListArea + from + 1);
-    std::rotate(driver.RootList + 1 + to, driver.RootList + 1 + from, driver.RootList + 2 + from);
-}
-
 enum class RootEnd { Searched, ClaimDraw };
 
 // Searches the root move at list index i with the root window (alpha, beta) as the driver
@@ -177,9 +171,7 @@ RootEnd searchRootMoveAt(int i, int depth, Score alpha, Score beta, bool first, 
     core.PickCursor[0] = uint16_t(i);
     search.ExtensionCount[0] = 0;
     pickMoveForSideToMove();
-    search.RootMoveBonus = Score(driver.RootList[i + 1]);
-    core.MaxPlyReached = 0;
-    driver.RootState = RootSearching;
+    beginRootMove(i);
     if (first) searchHost().showMoveCounter(i + 1, driver.RootMoveCount);
     switch (rootRepetitionTest(driver.RootMoveCount)) {
         case RootRepetition::ClaimDraw: unmakeLastMove(); return RootEnd::ClaimDraw;
@@ -224,7 +216,7 @@ ThinkResult searchSeveralLines() {
                 if (!first && v <= alpha) continue;
                 alpha = v;
                 updatePv();
-                bringRootMoveForward(i, k);
+                relocateRootMove(i, k);
                 // The first line is shown as it improves: it is the move played if the search ends now.
                 if (k == 0) host.reportLine(1, v, core.MoveListArea[0], search.PvTable[0]);
             }
@@ -244,10 +236,8 @@ namespace {
 
 // A search and driver state as at the start, with the null-move option kept.
 void freshSearchState() {
-    const uint8_t nullMoveOff = search.NullMoveFlags & NullMoveOff;
-    search = SearchState{};
-    search.setNullMoveOff(nullMoveOff != 0);
-    driver = DriverState{};
+    search.startAfresh();
+    driver.startAfresh();
 }
 
 }  // namespace
@@ -255,7 +245,7 @@ void freshSearchState() {
 void UciEngine::forgetPreviousSearch() {
     freshSearchState();
     search.keepEngineViewScore(ScoreEqual);
-    driver.RootState = RootSearching;
+    driver.forgetSavedLine();  // as a game starts from the board
     lastStart_.clear();
     lastMoves_.clear();
     lastBest_.clear();

@@ -97,6 +97,43 @@ TEST_P(MatingGame, TheEngineMatesAtMove15AsItAnnounced) {
 
 INSTANTIATE_TEST_SUITE_P(Table, MatingGame, ::testing::Values(false, true));
 
+// A new game forgets the last game's line: its first search finds neither the saved moves nor
+// the saved killers, and a search abandoned in a re-search (RootState left at the fail high)
+// does not keep the new game's searches from starting deeper.
+TEST_F(EngineTurn, ANewGameForgetsTheSavedLine) {
+    bool lineBefore = false, newGame = false, checked = false;
+    bool lineForgotten = false;
+    uint8_t rootState = 0;
+    const auto anySaved = [] {
+        for (int i = 0; i < SavedPlies; ++i)
+            if (driver.SavedPv[i] || driver.SavedCaptureKillers[i][0] || driver.SavedCaptureKillers[i][1] ||
+                driver.SavedQuietKillers[i][0] || driver.SavedQuietKillers[i][1])
+                return true;
+        return false;
+    };
+    host_.onSearchStart = [&] {
+        if (!newGame || checked) return;
+        checked = true;
+        lineForgotten = !anySaved();
+        rootState = driver.RootState;
+    };
+    onRightButton([&] {
+        unwindSearch();
+        lineBefore = anySaved();
+        driver.RootState = RootFailHighResearch;
+        newGame = true;
+        continueWith({startNewGame});
+    });
+    then([] { return humanToMove(); }, drag("e2", "e4"));
+    then([] { return humanToMove() && game.GamePly == 2 && driver.SavedPv[1] != 0; }, {rightClick(), {300, 300, 0}});
+    endWhen([&] { return checked; });
+    ASSERT_EQ(run(), 0);
+    ASSERT_FALSE(guardHit());
+    ASSERT_TRUE(lineBefore) << "the fixture needs a saved line to forget";
+    EXPECT_TRUE(lineForgotten);
+    EXPECT_EQ(rootState, RootSearching);
+}
+
 TEST_F(EngineTurn, TheHardLimitPlaysTheBestMoveSoFar) {
     uint32_t engineFrom = 0, playedAt = 0;
     watch([&] {

@@ -1,6 +1,7 @@
 # Fails when a file under ROOT/src writes a field of a shared struct outside its owner: an
-# assignment, a compound assignment, ++ or --, a memset/memcpy/memmove into the field, or a
-# reference to the whole instance. The owner's own folder may write; other units call the
+# assignment, a compound assignment, ++ or --, a memset/memcpy/memmove or a std algorithm that
+# rearranges or fills a range starting in the field, an assignment to the whole instance, or a
+# reference to it. The owner's own folder may write; other units call the
 # owner's operations (the struct's comment names them). Run as:
 #   cmake -DROOT=<repository> -P check_writers.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -14,6 +15,7 @@ set(any "[A-Za-z_][A-Za-z_0-9]*")
 set(rules
     "presentation|${any}|ui/"
     "search|${any}|search/"
+    "driver|${any}|search/"
     # korvane-uci's root of several lines, its move listing and its static evaluation set the
     # root's and the first child's window, depth and hints as the driver does.
     "search|Alpha|Beta|Depth|ExtensionCount|PvTable|CaptureKillers|QuietKillers|RootMoveBonus|KbnFlag|uci/uci_search.cpp,uci/uci.cpp"
@@ -39,11 +41,14 @@ function(writes code instance fields out)
   set(result FALSE)
   if(code MATCHES "${field}[ \t]*([-+*/|&^]?=[^=]|\\+\\+|--)"
      OR code MATCHES "(\\+\\+|--)[ \t]*${instance}\\.(${fields})([^A-Za-z_0-9]|$)"
-     OR code MATCHES "mem(set|cpy|move)\\([ \t]*&?${instance}\\.(${fields})([^A-Za-z_0-9]|$)")
+     OR code MATCHES "(mem(set|cpy|move)|std::(fill|fill_n|rotate|reverse|sort|swap))\\([ \t]*&?${instance}\\.(${fields})([^A-Za-z_0-9]|$)")
     set(result TRUE)
   endif()
-  # A reference to the whole instance writes any field.
-  if("${fields}" STREQUAL "${any}" AND code MATCHES "&[ \t]*[A-Za-z_][A-Za-z_0-9]*[ \t]*=[ \t]*${instance}[ \t]*;")
+  # A reference to the whole instance, or a statement assigning it, writes any field (a
+  # local of the same name is declared with its type before it).
+  if("${fields}" STREQUAL "${any}"
+     AND (code MATCHES "&[ \t]*[A-Za-z_][A-Za-z_0-9]*[ \t]*=[ \t]*${instance}[ \t]*;"
+          OR code MATCHES "(^|[;{])[ \t]*${instance}[ \t]*=[^=]"))
     set(result TRUE)
   endif()
   set(${out} ${result} PARENT_SCOPE)

@@ -8,6 +8,10 @@ void wrong() {
     std::memset(search.PvTable, 0, sizeof search.PvTable);
     Presentation& v = presentation;
     game.EngineIdle = 0xFF;
+    std::memset(driver.SavedPv, 0, sizeof driver.SavedPv);
+    driver.RootState = 0x20;
+    std::rotate(driver.RootList + 1, driver.RootList + 3, driver.RootList + 4);
+    driver = DriverState{};
 }
 
 // Reads, comparisons, the owners' operations and comments write nothing.
@@ -20,4 +24,14 @@ void right() {
     game.GamePly = 0;  // no rule for this field
     // presentation.BoardFlipped = 0;
     research.NodeCount = 0;
+    driver.forgetSavedLine();
+    if (driver.RootState == 0x18 || driver.SavedPv[1] != 0) return;
+    std::rotate(moves, moves + 2, moves + 3);
+    relocateRootMove(3, 0);
+}
+
+// A local of the instance's name is no write of the instance.
+bool offscreen() {
+    const std::string_view driver = videoDriver();
+    return driver == "offscreen";
 }
