@@ -1,17 +1,17 @@
 // Each write in wrong() is a unit above the owner writing a shared field itself.
 void wrong() {
-    presentation.BoardFlipped = 0x80;
-    presentation.MovePanel[0][2] = '1';
-    search.NodesThisSecond += 1;
-    ++search.NodeCount;
-    search.NodeCount--;
-    std::memset(search.PvTable, 0, sizeof search.PvTable);
-    Presentation& v = presentation;
-    game.EngineIdle = 0xFF;
-    std::memset(driver.SavedPv, 0, sizeof driver.SavedPv);
-    driver.RootState = 0x20;
-    std::rotate(driver.RootList + 1, driver.RootList + 3, driver.RootList + 4);
-    driver = DriverState{};
+    presentation.BoardFlipped = 0x80;  // reported
+    presentation.MovePanel[0][2] = '1';  // reported
+    search.NodesThisSecond += 1;  // reported
+    ++search.NodeCount;  // reported
+    search.NodeCount--;  // reported
+    std::memset(search.PvTable, 0, sizeof search.PvTable);  // reported
+    Presentation& v = presentation;  // reported
+    game.EngineIdle = 0xFF;  // reported
+    std::memset(driver.SavedPv, 0, sizeof driver.SavedPv);  // reported
+    driver.RootState = 0x20;  // reported
+    std::rotate(driver.RootList + 1, driver.RootList + 3, driver.RootList + 4);  // reported
+    driver = DriverState{};  // reported
 }
 
 // Reads, comparisons, the owners' operations and comments write nothing.

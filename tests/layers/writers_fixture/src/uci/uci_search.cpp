@@ -3,13 +3,13 @@
 void root() {
     search.Alpha[0] = 1;
     search.Depth[1] = int16_t(depth - 1);
-    search.NodeCount = 0;
+    search.NodeCount = 0;  // reported
     beginRootMove(i);
-    driver.RootState = 0x20;
+    driver.RootState = 0x20;  // reported
 }
 
 void fresh() {
-    search = SearchState{};
+    search = SearchState{};  // reported
     search.startAfresh();
     driver.startAfresh();
 }

@@ -2,5 +2,5 @@
 void show() {
     presentation.BoardFlipped = 0x80;
     Presentation& v = presentation;
-    search.NodeCount = 0;
+    search.NodeCount = 0;  // reported
 }
