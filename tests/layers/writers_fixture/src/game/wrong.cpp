@@ -1,17 +1,17 @@
 // Each write in wrong() is a unit above the owner writing a shared field itself.
 void wrong() {
-    presentation.BoardFlipped = 0x80;  // reported
-    presentation.MovePanel[0][2] = '1';  // reported
-    search.NodesThisSecond += 1;  // reported
-    ++search.NodeCount;  // reported
-    search.NodeCount--;  // reported
-    std::memset(search.PvTable, 0, sizeof search.PvTable);  // reported
-    Presentation& v = presentation;  // reported
-    game.EngineIdle = 0xFF;  // reported
-    std::memset(driver.SavedPv, 0, sizeof driver.SavedPv);  // reported
-    driver.RootState = 0x20;  // reported
+    presentation.BoardFlipped = 0x80;                                            // reported
+    presentation.MovePanel[0][2] = '1';                                          // reported
+    search.NodesThisSecond += 1;                                                 // reported
+    ++search.NodeCount;                                                          // reported
+    search.NodeCount--;                                                          // reported
+    std::memset(search.PvTable, 0, sizeof search.PvTable);                       // reported
+    Presentation& v = presentation;                                              // reported
+    game.EngineIdle = 0xFF;                                                      // reported
+    std::memset(driver.SavedPv, 0, sizeof driver.SavedPv);                       // reported
+    driver.RootState = 0x20;                                                     // reported
     std::rotate(driver.RootList + 1, driver.RootList + 3, driver.RootList + 4);  // reported
-    driver = DriverState{};  // reported
+    driver = DriverState{};                                                      // reported
 }
 
 // Reads, comparisons, the owners' operations and comments write nothing.
