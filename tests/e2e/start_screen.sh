@@ -12,12 +12,8 @@
 run_korvane() {
   local folder=$1 shot=$2
   start_korvane "$folder" || return 1
-  # The first screen is complete once the option panel stands.
-  for _ in $(seq 300); do
-    shot "$shot"
-    ! near_grey "$(mean "$shot" 150 95 800 520)" && near_grey "$(mean "$shot" 40 40 900 300)" && break
-    sleep 0.1
-  done
+  # What is missing when the first screen never completes is told by the checks.
+  wait_until 60 first_screen "$shot" || keep_shot "$shot" "failed-$(basename "$shot")"
   escape_ends_korvane
 }
 

@@ -180,6 +180,10 @@ found_window() {
   [ -n "$window" ]
 }
 
+# Whether screenshot $1 shows the first screen complete: the option panel stands on the grey.
+first_screen() {
+  shot "$1" && ! near_grey "$(mean "$1" 150 95 800 520)" && near_grey "$(mean "$1" 40 40 900 300)"
+}
 # Whether screenshot $1 shows the game running its frames: the time of day stands in the top
 # right corner (after the first screen and the clearing of the table). On a screen other than
 # 1024 x 768 the picture is read where it stands in the window as it is now.
