@@ -58,14 +58,11 @@ if wait_for_menu "$work/board.png" "$work/menu.png"; then
   xdotool mousemove 60 20
   sleep 0.3
   xdotool click 1
-  closed=""
-  deadline=$((SECONDS + 20))
-  while [ $SECONDS -lt $deadline ]; do
-    sleep 0.2
-    shot "$work/closed.png" || continue
-    if [ "$(distance "$(mean "$work/closed.png" 1000 95 10 0)" "$(mean "$work/board.png" 1000 95 10 0)")" -lt 6 ]; then closed=1; break; fi
-  done
-  [ -n "$closed" ] || fail "the menu's close item did not close the strip"
+  header_back() {
+    shot "$work/closed.png" &&
+      [ "$(distance "$(mean "$work/closed.png" 1000 95 10 0)" "$(mean "$work/board.png" 1000 95 10 0)")" -lt 6 ]
+  }
+  wait_until 20 header_back || fail "the menu's close item did not close the strip"
 fi
 
 # The name prompt: the keys are read by their places on a German keyboard.
@@ -81,19 +78,13 @@ if [ -e "$work/run/tests/zä.epd" ]; then
     xdotool mousedown 1; sleep 0.15; xdotool mouseup 1; sleep 0.5
     for k in y apostrophe; do press "$k"; done
     press Return
-    loaded=""
-    deadline=$((SECONDS + 30))
-    while [ $SECONDS -lt $deadline ]; do
-      sleep 0.2
-      shot "$work/loaded.png" || continue
-      # The id text at (10, 35) and wac001's board (no rook on a8).
-      if [ "$(ink "$work/loaded.png" 200 14 10 35)" -gt 0 ] &&
-        [ "$(distance "$(mean "$work/loaded.png" 60 55 45 146)" "$a8_start")" -ge 12 ]; then
-        loaded=1; break
-      fi
-    done
+    # The id text at (10, 35) and wac001's board (no rook on a8).
+    position_loaded() {
+      shot "$work/loaded.png" && [ "$(ink "$work/loaded.png" 200 14 10 35)" -gt 0 ] &&
+        [ "$(distance "$(mean "$work/loaded.png" 60 55 45 146)" "$a8_start")" -ge 12 ]
+    }
+    wait_until 30 position_loaded || fail "the test position zä was not loaded by its typed name"
     cp "$work/loaded.png" "$shots/wine-test-position.png" 2>/dev/null
-    [ -n "$loaded" ] || fail "the test position zä was not loaded by its typed name"
   fi
 fi
 
