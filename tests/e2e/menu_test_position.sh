@@ -28,7 +28,7 @@ xdotool mousemove 300 300; sleep 0.3
 xdotool mousedown 3; sleep 0.15; xdotool mouseup 3
 wait_for_menu "$work/first.png" "$work/menu.png"
 "$im" "$work/menu.png" -crop 1024x110+0+0 +repage "$work/menu-strip.png"
-cp "$work/menu-strip.png" "${E2E_SHOT_DIR:-$work}/menu-strip.png" 2>/dev/null
+keep_shot "$work/menu-strip.png" menu-strip.png
 
 click 560 52     # 60Min.Partie (x 530..596, y 49..58): the menu stays open
 click 340 20     # Teststellung laden (x 299..387, y 17..26)
