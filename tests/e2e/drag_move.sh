@@ -6,17 +6,10 @@
 # pgn-extract reads without complaint.
 # Usage: drag_move.sh KORVANE RUN_FOLDER. Exits 77 (skipped) when a tool is missing.
 . "$(dirname "$0")/x_session.sh"
-if [ ! -e "$run/Board.jpg" ] || [ ! -e "$run/PawnW.bmp" ]; then echo "skipped: the run folder has no pictures"; exit 77; fi
+need_files Board.jpg PawnW.bmp
 
 games="$work/games.pgn"
-start_korvane "" --pgn "$games" || finish
-wait_for_game
-
-drag_e2_e4
-answered=""
-wait_for_answer && answered=1
-cp "$work/after.png" "${E2E_SHOT_DIR:-$work}/drag-move.png" 2>/dev/null
-[ -n "$answered" ] || fail "no black piece moved within 40 seconds"
+play_e2_e4 "$games" drag-move.png || finish
 
 # e4 is row 4, column 4; e2 row 6, column 4. A square is compared with its state before.
 e4=$((4 * 8 + 4)); e2=$((6 * 8 + 4))

@@ -30,11 +30,8 @@ grep -q '^uciok$' <<<"$reply" && grep -q '^readyok$' <<<"$reply" || fail "the in
 
 # An empty working folder: the pictures come from share/korvane, a piece stands on a8.
 start_korvane "$work/elsewhere" || finish
-for _ in $(seq 300); do
-  shot "$work/shot.png" && ! near_grey "$(mean "$work/shot.png" 150 95 800 520)" && near_grey "$(mean "$work/shot.png" 40 40 900 300)" && break
-  sleep 0.2
-done
-cp "$work/shot.png" "${E2E_SHOT_DIR:-$work}/installed.png" 2>/dev/null
+wait_until 60 first_screen "$work/shot.png" || fail "the first screen did not complete"
+keep_shot "$work/shot.png" installed.png
 mapfile -t squares < <(square_means "$work/shot.png")
 [ "${#squares[@]}" -eq 64 ] || fail "could not read the board"
 near_grey "${squares[2 * 8]}" && fail "no board picture: the share folder was not read"

@@ -5,7 +5,7 @@
 # all between press, motion and release: the pawn must stand on e4.
 # Usage: quick_input.sh KORVANE RUN_FOLDER. Exits 77 (skipped) when a tool is missing.
 . "$(dirname "$0")/x_session.sh"
-if [ ! -e "$run/Stellein.bmp" ] || [ ! -e "$run/PawnW.bmp" ]; then echo "skipped: the run folder has no pictures"; exit 77; fi
+need_files Stellein.bmp PawnW.bmp
 
 start_korvane || finish
 wait_for_game
@@ -13,17 +13,13 @@ timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
 
 # Waits up to 20 s for the palette strip (x 40..1000, y 665..700) to differ from the first
 # screen ($1 = 1) or to be as on it ($1 = 0); the last screenshot is $work/now.png.
-palette_shown() {
-  local want=$1 deadline=$((SECONDS + 20)) d
-  while [ $SECONDS -lt $deadline ]; do
-    shot "$work/now.png" || continue
-    d=$(distance "$(mean "$work/now.png" 960 35 40 665)" "$(mean "$work/before.png" 960 35 40 665)")
-    if [ "$want" -eq 1 ] && [ "$d" -ge 6 ]; then return 0; fi
-    if [ "$want" -eq 0 ] && [ "$d" -lt 6 ]; then return 0; fi
-    sleep 0.2
-  done
-  return 1
+palette_is() {
+  local d
+  shot "$work/now.png" || return 1
+  d=$(distance "$(mean "$work/now.png" 960 35 40 665)" "$(mean "$work/before.png" 960 35 40 665)")
+  if [ "$1" -eq 1 ]; then [ "$d" -ge 6 ]; else [ "$d" -lt 6 ]; fi
 }
+palette_shown() { wait_until 20 palette_is "$1"; }
 
 xdotool mousemove 300 300 click 3
 wait_for_menu "$work/before.png" "$work/menu.png"
@@ -31,7 +27,7 @@ xdotool mousemove 150 37 mousedown 1; sleep 0.15; xdotool mouseup 1   # "Aufstel
 palette_shown 1 || fail "the set-up editor did not open"
 cp "$work/now.png" "$work/editor.png"
 xdotool mousemove 505 690 click 1                                    # "Fertig", straight away
-palette_shown 0 || { fail "the first click on Fertig did not finish the set-up"; cp "$work/now.png" "${E2E_SHOT_DIR:-$work}/quick-editor.png" 2>/dev/null; }
+palette_shown 0 || { fail "the first click on Fertig did not finish the set-up"; keep_shot "$work/now.png" quick-editor.png; }
 mapfile -t edited < <(square_means "$work/now.png")
 for i in $(seq 0 63); do
   [ "$(distance "${edited[i]}" "${before[i]}")" -lt 12 ] || { fail "square $i changed in the editor"; break; }
@@ -40,10 +36,9 @@ done
 # A drag with no time between its events: press on e2, at once over e4, release.
 xdotool mousemove 300 500 mousedown 1 mousemove 300 400 mouseup 1
 e4=$((4 * 8 + 4)) e2=$((6 * 8 + 4))
-played=""
-squares_changed 20 "$e2" "$e4" && played=1
-cp "$work/after.png" "${E2E_SHOT_DIR:-$work}/quick-drag.png" 2>/dev/null
-[ -n "$played" ] || fail "the quick drag e2-e4 was not played: e2 ${after[e2]:-?}, e4 ${after[e4]:-?}"
+squares_changed 20 "$e2" "$e4" ||
+  fail "the quick drag e2-e4 was not played: e2 ${after[e2]:-?}, e4 ${after[e4]:-?}"
+keep_shot "$work/after.png" quick-drag.png
 
 escape_ends_korvane
 finish

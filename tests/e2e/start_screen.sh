@@ -12,12 +12,8 @@
 run_korvane() {
   local folder=$1 shot=$2
   start_korvane "$folder" || return 1
-  # The first screen is complete once the option panel stands.
-  for _ in $(seq 300); do
-    shot "$shot"
-    ! near_grey "$(mean "$shot" 150 95 800 520)" && near_grey "$(mean "$shot" 40 40 900 300)" && break
-    sleep 0.1
-  done
+  # What is missing when the first screen never completes is told by the checks.
+  wait_until 60 first_screen "$shot" || keep_shot "$shot" "failed-$(basename "$shot")"
   escape_ends_korvane
 }
 
@@ -36,7 +32,7 @@ check_texts() {
 mkdir "$work/run"
 cp -r "$run/." "$work/run/"
 run_korvane "$work/run" "$work/shot.png" || finish
-cp "$work/shot.png" "${E2E_SHOT_DIR:-$work}/start-screen.png" 2>/dev/null
+keep_shot "$work/shot.png" start-screen.png
 check_texts "$work/shot.png" "with pictures"
 if [ -e "$run/Board.jpg" ] && [ -e "$run/RookS.bmp" ]; then
   mapfile -t squares < <(square_means "$work/shot.png")
@@ -65,7 +61,7 @@ mkdir "$work/bare"
 cp -r "$run/." "$work/bare/"
 rm -f "$work/bare/"*.bmp "$work/bare/"*.jpg
 run_korvane "$work/bare" "$work/bare.png" || finish
-cp "$work/bare.png" "${E2E_SHOT_DIR:-$work}/start-screen-bare.png" 2>/dev/null
+keep_shot "$work/bare.png" start-screen-bare.png
 check_texts "$work/bare.png" "without pictures"
 mapfile -t squares < <(square_means "$work/bare.png")
 for i in 18 27 36 45; do

@@ -5,13 +5,10 @@
 # does not move in the next seconds. korvane runs with --pgn: no move is left, so no game is kept.
 # Usage: take_back.sh KORVANE RUN_FOLDER. Exits 77 (skipped) when a tool is missing.
 . "$(dirname "$0")/x_session.sh"
-if [ ! -e "$run/Board.jpg" ] || [ ! -e "$run/Menue.bmp" ]; then echo "skipped: the run folder has no pictures"; exit 77; fi
+need_files Board.jpg Menue.bmp
 
 games="$work/games.pgn"
-start_korvane "" --pgn "$games" || finish
-wait_for_game
-drag_e2_e4
-wait_for_answer || { fail "no black piece moved within 40 seconds"; finish; }
+play_e2_e4 "$games" take-back-answer.png || finish
 
 # The right button opens the strip; "Zug zurück" is x 208..272, y 49..58.
 xdotool mousemove 300 300; sleep 0.3
@@ -32,14 +29,8 @@ same_as_start() {
   done
   [ "$(ink "$1" 300 16 700 480)" -eq 0 ]
 }
-back=""
-deadline=$((SECONDS + 30))
-while [ $SECONDS -lt $deadline ]; do
-  sleep 0.2
-  same_as_start "$work/back.png" && { back=1; break; }
-done
-cp "$work/back.png" "${E2E_SHOT_DIR:-$work}/take-back.png" 2>/dev/null
-[ -n "$back" ] || fail "the start position did not come back after the take-back"
+wait_until 30 same_as_start "$work/back.png" || fail "the start position did not come back after the take-back"
+keep_shot "$work/back.png" take-back.png
 # The engine ponders on the human's turn: it does not play a move of its own.
 sleep 3
 same_as_start "$work/later.png" || fail "the board changed after the take-back (the engine moved?)"

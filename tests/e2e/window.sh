@@ -5,63 +5,30 @@
 # the game goes on without waiting for anyone.
 # Usage: window.sh KORVANE RUN_FOLDER. Exits 77 (skipped) when a tool is missing.
 XVFB_SCREEN=1920x1200x24
-command -v xwininfo >/dev/null 2>&1 || { echo "skipped: xwininfo is not installed"; exit 77; }
 . "$(dirname "$0")/x_session.sh"
 
-# Width, height and top-left corner of korvane's window once it is mapped and sized.
-geometry() {
-  local g="" p=""
-  # A busy machine may take seconds to map and size a 1920 x 1200 window.
-  for _ in $(seq 300); do
-    g=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-    p=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
-    [ -n "$g" ] && [ "$g" != "1 1" ] && break
-    sleep 0.1
-  done
-  echo "$g $p"
-}
-
-# The game runs once the time of day stands in the top right corner of the 1024 x 768
-# picture, which is scaled into the window (w h x y) and centred; ESC is read from then on.
-wait_for_clock() {
-  local at
-  at=$(awk -v w="$1" -v h="$2" -v x="$3" -v y="$4" 'BEGIN {
-    s = w / 1024 < h / 768 ? w / 1024 : h / 768; ox = x + (w - 1024 * s) / 2; oy = y + (h - 768 * s) / 2
-    printf "%d %d %d %d %d %d", 70 * s, 14 * s, ox + 945 * s, oy + 2 * s, ox + 900 * s, oy + 300 * s }')
-  set -- $at
-  for _ in $(seq 300); do
-    shot "$work/clock.png" && near_grey "$(mean "$work/clock.png" 20 20 "$5" "$6")" &&
-      ! near_grey "$(mean "$work/clock.png" "$1" "$2" "$3" "$4")" && return 0
-    sleep 0.2
-  done
-  fail "the game did not start"
+# Waits for the game to run in korvane's window (w h x y, read anew with each screenshot);
+# the screenshot, in the picture's 1024 x 768 pixels, is left in $work/window.png.
+game_in_window() {
+  game_runs 90 "$work/window.png" "$1" && return 0
+  fail "the game did not start${w:+ in the window ${w}x${h}+${x}+${y}}"
+  return 1
 }
 
 start_korvane "" --window || finish
-read -r w h x y <<<"$(geometry)"
-if [ -z "${y:-}" ]; then
-  fail "no geometry for the window"
-else
-  [ "$w" -lt 1920 ] && [ "$h" -lt 1200 ] || fail "the window is not smaller than the screen: ${w}x${h}"
-  # The 1024 x 768 picture keeps its shape.
-  [ $(( w * 768 - h * 1024 )) -le 1024 ] && [ $(( h * 1024 - w * 768 )) -le 1024 ] || fail "the window is ${w}x${h}, not 4:3"
-  # The board shows in it: the empty light square a6 where the 1024 x 768 picture has it, scaled.
-  square() { mean "$work/window.png" 16 16 $((x + w * 67 / 1024)) $((y + h * 290 / 768)); }
-  for _ in $(seq 300); do
-    shot "$work/window.png" && set -- $(square) && [ "$1" -gt 150 ] && [ "$1" -gt "$3" ] && break
-    sleep 0.1
-  done
-  cp "$work/window.png" "${E2E_SHOT_DIR:-$work}/window.png" 2>/dev/null
-  set -- $(square)
+if game_in_window window.png; then
+  keep_shot "$work/screen.png" window.png
+  window_smaller_than 1920 1200
+  # The board shows in it: the empty light square a6.
+  set -- $(mean "$work/window.png" 16 16 67 290)
   [ "$1" -gt 150 ] && [ "$1" -gt "$3" ] || fail "no board square in the window: $*"
-  wait_for_clock "$w" "$h" "$x" "$y"
 fi
 escape_ends_korvane
 
 start_korvane "" || finish
-read -r w h x y <<<"$(geometry)"
-[ "${w:-0}" -eq 1920 ] && [ "${h:-0}" -eq 1200 ] || fail "without --window the window is ${w:-?}x${h:-?}, not the screen"
-wait_for_clock 1920 1200 0 0
+if game_in_window window-full.png; then
+  [ "$w" -eq 1920 ] && [ "$h" -eq 1200 ] || fail "without --window the window is ${w}x${h}, not the screen"
+fi
 escape_ends_korvane
 
 # A folder that does not exist: told once, on standard error and in a red line at the top of
@@ -69,21 +36,16 @@ escape_ends_korvane
 # process of korvane's stays.
 bad_pgn="$work/no/such/folder/games.pgn"
 error_box() { xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Error".*/\1/p' | head -1; }
-# The notice's line (40, 30, 500 x 14 of the picture) in the window w h x y: red above the grey.
+# The notice's line (40, 30, 500 x 14 of the picture): red above the grey.
 notice_shown() {
-  local at
-  at=$(awk -v w="$1" -v h="$2" -v x="$3" -v y="$4" 'BEGIN {
-    s = w / 1024 < h / 768 ? w / 1024 : h / 768; ox = x + (w - 1024 * s) / 2; oy = y + (h - 768 * s) / 2
-    printf "%d %d %d %d", 500 * s, 14 * s, ox + 40 * s, oy + 30 * s }')
-  set -- $at
-  set -- $(mean "$work/clock.png" "$1" "$2" "$3" "$4")
+  set -- $(mean "$work/window.png" 500 14 40 30)
   [ $(($1 - $2)) -ge 10 ] && [ $(($1 - $3)) -ge 10 ]
 }
 start_korvane "" --window --pgn "$bad_pgn" || finish
-read -r w h x y <<<"$(geometry)"
-wait_for_clock "$w" "$h" "$x" "$y"
-notice_shown "$w" "$h" "$x" "$y" || fail "no notice at the top of the screen"
-cp "$work/clock.png" "${E2E_SHOT_DIR:-$work}/window-notice.png" 2>/dev/null
+if game_in_window window-notice.png; then
+  notice_shown || fail "no notice at the top of the screen"
+  keep_shot "$work/screen.png" window-notice.png
+fi
 grep -q "^korvane: Cannot keep the games in $bad_pgn: No such file or directory$" "$work/korvane.log" ||
   fail "standard error does not name the file and why: $(cat "$work/korvane.log")"
 [ "$(grep -c 'Cannot keep the games' "$work/korvane.log")" -eq 1 ] || fail "the message came more than once"
@@ -92,10 +54,7 @@ children=$(pgrep -P "$program")
 [ -z "$children" ] || fail "korvane runs other processes: $(ps -o pid,args -p "$children" | tail -n +2)"
 kill -TERM "$program"
 status=""
-for _ in $(seq 300); do
-  if ! kill -0 "$program" 2>/dev/null; then wait "$program"; status=$?; program=""; break; fi
-  sleep 0.1
-done
+wait_until 30 korvane_ended
 [ "$status" = 0 ] || fail "SIGTERM did not end korvane with status 0 (${status:-still running})"
 [ -e "$work/no" ] && fail "something was created for the unwritable file"
 finish

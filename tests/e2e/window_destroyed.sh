@@ -5,21 +5,18 @@
 # the unfinished game kept in its --pgn file.
 # Usage: window_destroyed.sh KORVANE RUN_FOLDER. Exits 77 (skipped) when a tool is missing.
 . "$(dirname "$0")/x_session.sh"
-if [ ! -e "$run/Board.jpg" ] || [ ! -e "$run/PawnW.bmp" ]; then echo "skipped: the run folder has no pictures"; exit 77; fi
+need_files Board.jpg PawnW.bmp
 
 # Destroys the window and waits up to 30 s for korvane to end with status 0 and nothing said.
 destroy_window() {
-  local children status=""
+  local children
+  status=""
   children=$(pgrep -P "$program")
   # The window as it stands now: setting up the renderer may have made SDL create it anew.
   window=$(xdotool search --name '^Korvane$' 2>/dev/null)
   [ "$(echo "$window" | wc -w)" -eq 1 ] || { fail "not one window named Korvane ($1): $window"; return 1; }
   xdotool windowclose "$window" || fail "xdotool could not destroy the window ($1)"
-  for _ in $(seq 300); do
-    if ! kill -0 "$program" 2>/dev/null; then wait "$program"; status=$?; program=""; break; fi
-    sleep 0.1
-  done
-  [ -n "$status" ] || { fail "korvane did not end when its window was destroyed ($1)"; return 1; }
+  wait_until 30 korvane_ended || { fail "korvane did not end when its window was destroyed ($1)"; return 1; }
   [ "$status" -eq 0 ] || fail "korvane ended with status $status when its window was destroyed ($1)"
   [ -s "$work/korvane.log" ] && fail "korvane said something ($1): $(cat "$work/korvane.log")"
   for child in $children; do
@@ -29,14 +26,11 @@ destroy_window() {
 }
 
 start_korvane "" || finish
-game_runs 60 "$work/first.png" || fail "the game did not start"
+game_runs 90 "$work/first.png" window-destroyed.png || fail "the game did not start"
 destroy_window "first screen"
 
 games="$work/games.pgn"
-start_korvane "" --pgn "$games" || finish
-wait_for_game
-drag_e2_e4
-wait_for_answer || fail "no answer to 1. e2-e4 within 40 seconds"
+play_e2_e4 "$games" window-destroyed-answer.png
 destroy_window "engine thinking"
 if [ ! -s "$games" ]; then
   fail "the game was not kept"

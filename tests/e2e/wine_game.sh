@@ -15,13 +15,12 @@ if [ ! -e "$run/Board.jpg" ] || [ ! -e "$run/PawnW.bmp" ] || [ ! -e "$run/Menue.
 fi
 . "$(dirname "$0")/wine_session.sh"
 
-shots=${E2E_SHOT_DIR:-$work}
 mkdir -p "$work/run"
 cp -r "$run/." "$work/run/"
 if [ -e "$run/tests/wac001.epd" ]; then cp "$run/tests/wac001.epd" "$work/run/tests/zä.epd"; fi
 start_korvane "$work/run" || finish
 wait_for_game
-cp "$work/before.png" "$shots/wine-start.png" 2>/dev/null
+keep_shot "$work/before.png" wine-start.png
 
 # The board and pieces as the Linux build draws them (start_screen.sh checks its picture the same way).
 start_position_drawn "$work/before.png" || fail "the board differs from the Linux picture of the start position"
@@ -39,33 +38,30 @@ white_on "$e4" || fail "the piece on e4 is not white"
 # The engine answers within its ten seconds.
 answered=""
 wait_for_answer && answered=1
-cp "$work/after.png" "$shots/wine-answer.png" 2>/dev/null
+keep_shot "$work/after.png" wine-answer.png
 [ -n "$answered" ] || fail "no black piece moved within 40 seconds"
 
 # 2. d2-d4 with no time between the drag's events (d-file x 206..269).
 xdotool mousemove 236 500 mousedown 1 mousemove 236 400 mouseup 1
 squares_changed 20 "$d4" "$d2" || fail "the quick drag d2-d4 was not played: d2 ${after[d2]:-?}, d4 ${after[d4]:-?}"
 white_on "$d4" || fail "the piece on d4 is not white"
-cp "$work/after.png" "$shots/wine-quick-drag.png" 2>/dev/null
+keep_shot "$work/after.png" wine-quick-drag.png
 
 # The right button opens the menu strip over the header; its close item (x at most 100, y at
 # most 26) closes it and the header comes back.
 shot "$work/board.png"
 xdotool mousemove 300 300 click 3
 if wait_for_menu "$work/board.png" "$work/menu.png"; then
-  cp "$work/menu.png" "$shots/wine-menu.png" 2>/dev/null
+  keep_shot "$work/menu.png" wine-menu.png
   sleep 0.3
   xdotool mousemove 60 20
   sleep 0.3
   xdotool click 1
-  closed=""
-  deadline=$((SECONDS + 20))
-  while [ $SECONDS -lt $deadline ]; do
-    sleep 0.2
-    shot "$work/closed.png" || continue
-    if [ "$(distance "$(mean "$work/closed.png" 1000 95 10 0)" "$(mean "$work/board.png" 1000 95 10 0)")" -lt 6 ]; then closed=1; break; fi
-  done
-  [ -n "$closed" ] || fail "the menu's close item did not close the strip"
+  header_back() {
+    shot "$work/closed.png" &&
+      [ "$(distance "$(mean "$work/closed.png" 1000 95 10 0)" "$(mean "$work/board.png" 1000 95 10 0)")" -lt 6 ]
+  }
+  wait_until 20 header_back || fail "the menu's close item did not close the strip"
 fi
 
 # The name prompt: the keys are read by their places on a German keyboard.
@@ -81,19 +77,13 @@ if [ -e "$work/run/tests/zä.epd" ]; then
     xdotool mousedown 1; sleep 0.15; xdotool mouseup 1; sleep 0.5
     for k in y apostrophe; do press "$k"; done
     press Return
-    loaded=""
-    deadline=$((SECONDS + 30))
-    while [ $SECONDS -lt $deadline ]; do
-      sleep 0.2
-      shot "$work/loaded.png" || continue
-      # The id text at (10, 35) and wac001's board (no rook on a8).
-      if [ "$(ink "$work/loaded.png" 200 14 10 35)" -gt 0 ] &&
-        [ "$(distance "$(mean "$work/loaded.png" 60 55 45 146)" "$a8_start")" -ge 12 ]; then
-        loaded=1; break
-      fi
-    done
-    cp "$work/loaded.png" "$shots/wine-test-position.png" 2>/dev/null
-    [ -n "$loaded" ] || fail "the test position zä was not loaded by its typed name"
+    # The id text at (10, 35) and wac001's board (no rook on a8).
+    position_loaded() {
+      shot "$work/loaded.png" && [ "$(ink "$work/loaded.png" 200 14 10 35)" -gt 0 ] &&
+        [ "$(distance "$(mean "$work/loaded.png" 60 55 45 146)" "$a8_start")" -ge 12 ]
+    }
+    wait_until 30 position_loaded || fail "the test position zä was not loaded by its typed name"
+    keep_shot "$work/loaded.png" wine-test-position.png
   fi
 fi
 

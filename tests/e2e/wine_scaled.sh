@@ -8,35 +8,35 @@
 # Usage: wine_scaled.sh KORVANE_EXE RUN_FOLDER. Exits 77 (skipped) when a tool is missing.
 XVFB_SCREEN=1600x1000x24
 . "$(dirname "$0")/x_session.sh"
-if [ ! -e "$run/Board.jpg" ] || [ ! -e "$run/PawnW.bmp" ]; then echo "skipped: the run folder has no pictures"; exit 77; fi
+need_files Board.jpg PawnW.bmp
 . "$(dirname "$0")/wine_session.sh"
 
-# The picture as it stands on the screen, and the screen point of a picture pixel.
-view_w=1333 view_h=1000 view_x=133 view_y=0
-at() { echo $((view_x + ($1 * view_w + 512) / 1024)) $((view_y + ($2 * view_h + 384) / 768)); }
-# Screenshots are taken back to 1024 x 768, so that the session's readers apply.
-shot() {
-  "$importer" -window root "$work/screen.png" 2>/dev/null &&
-    "$im" "$work/screen.png" -crop "${view_w}x${view_h}+${view_x}+${view_y}" +repage -resize '1024x768!' "$1"
+# The screen point of a picture pixel, where the picture stands (the session's view, read from
+# the window with each screenshot, which shot takes back to 1024 x 768).
+at() {
+  set -- "$1" "$2" $view
+  echo $(($3 + ($1 * $5 + 512) / 1024)) $(($4 + ($2 * $6 + 384) / 768))
 }
 
 start_korvane || finish
 wait_for_game
-cp "$work/screen.png" "${E2E_SHOT_DIR:-$work}/wine-scaled.png" 2>/dev/null
-bars=$("$im" "$work/screen.png" -crop "${view_x}x1000+0+0" +repage -format '%[fx:int(255*maxima)]' info:)
+keep_shot "$work/screen.png" wine-scaled.png
+[ "$w $h $x $y" = "1600 1000 0 0" ] || fail "full screen is a window ${w}x${h}+${x}+${y}, not the screen"
+[ "$view" = "133 0 1333 1000" ] || fail "the picture does not stand at 1333 x 1000 in the middle: $view"
+bars=$("$im" "$work/screen.png" -crop "133x1000+0+0" +repage -format '%[fx:int(255*maxima)]' info:)
 [ "$bars" -le 8 ] || fail "the bar beside the picture is not black: brightest $bars"
-right=$("$im" "$work/screen.png" -crop "130x1000+$((view_x + view_w + 3))+0" +repage -format '%[fx:int(255*maxima)]' info:)
+right=$("$im" "$work/screen.png" -crop "130x1000+$((133 + 1333 + 3))+0" +repage -format '%[fx:int(255*maxima)]' info:)
 [ "$right" -le 8 ] || fail "the bar right of the picture is not black: brightest $right"
 
 timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
-read -r x y0 <<<"$(at 300 500)"
-xdotool mousemove "$x" "$y0"
+read -r px y0 <<<"$(at 300 500)"
+xdotool mousemove "$px" "$y0"
 sleep 0.3
 xdotool mousedown 1
-for y in 480 450 420 400; do
+for py in 480 450 420 400; do
   sleep 0.1
-  read -r x y1 <<<"$(at 300 "$y")"
-  xdotool mousemove "$x" "$y1"
+  read -r px y1 <<<"$(at 300 "$py")"
+  xdotool mousemove "$px" "$y1"
 done
 sleep 0.3
 xdotool mouseup 1
@@ -47,49 +47,35 @@ escape_ends_korvane
 # --window: smaller than the screen, the picture's shape kept.
 bad="Z:$work/no/such/folder/games.pgn"
 start_korvane "" --window --pgn "$bad" || finish
-geometry=""
-for _ in $(seq 300); do
-  geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null |
-    sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p; s/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p' | tr '\n' ' ')
-  case "$geometry" in *" 1 1 "*) ;; *[0-9]" "*[0-9]" "*[0-9]" "*[0-9]" "*) break ;; esac
-  sleep 0.1
-done
-read -r x y w h <<<"$geometry"
-if [ -z "${h:-}" ]; then
-  fail "no geometry for the window"
-else
-  [ "$w" -lt 1600 ] && [ "$h" -lt 1000 ] || fail "the window is not smaller than the screen: ${w}x${h}"
-  [ $((w * 768 - h * 1024)) -le 1024 ] && [ $((h * 1024 - w * 768)) -le 1024 ] || fail "the window is ${w}x${h}, not 4:3"
-  view_w=$w view_h=$h view_x=$x view_y=$y
-fi
 # A message box, where the file's problem is told in one, stops the game until it is closed:
 # whichever comes first, the box or the running game, is waited for.
 box=""
-deadline=$((SECONDS + 60))
-while [ $SECONDS -lt $deadline ]; do
+box_or_game() {
   box=$(xdotool search --name '^Error$' 2>/dev/null | head -1)
-  [ -n "$box" ] && break
-  shot "$work/window.png" && near_grey "$(mean "$work/window.png" 40 40 900 300)" &&
-    ! near_grey "$(mean "$work/window.png" 70 14 945 2)" && break
-  sleep 0.2
-done
+  [ -n "$box" ] || game_screen "$work/window.png"
+}
+no_box() { [ -z "$(xdotool search --name '^Error$' 2>/dev/null)" ]; }
+wait_until 90 box_or_game
 if [ -n "$box" ]; then
   sleep 0.5
-  shot "$work/box.png"
-  cp "$work/screen.png" "${E2E_SHOT_DIR:-$work}/wine-box.png" 2>/dev/null
+  wait_until 30 read_window && shot "$work/box.png"
+  keep_shot "$work/screen.png" wine-box.png
   # The first screen under it: the engine's dark blue label at (600, 135).
   set -- $(mean "$work/box.png" 80 16 600 135)
   [ "$3" -ge $(($1 + 8)) ] || fail "the screen under the message box is not the first screen: label area $*"
   timeout 10 xdotool windowfocus --sync "$box" 2>/dev/null
   xdotool key Return
-  for _ in $(seq 300); do [ -z "$(xdotool search --name '^Error$' 2>/dev/null)" ] && break; sleep 0.1; done
-  [ -n "$(xdotool search --name '^Error$' 2>/dev/null)" ] && fail "Return did not close the message box"
+  wait_until 30 no_box || fail "Return did not close the message box"
 fi
 tr -d '\r' <"$work/korvane.log" | grep -qF "Cannot keep the games in $bad: No such file or directory" ||
   fail "standard error does not name the file and why: $(cat "$work/korvane.log")"
 # The game runs in the window: the time of day in its top right corner, grey beside the board.
-game_runs 60 "$work/window.png" || fail "the game did not start in the window"
-cp "$work/screen.png" "${E2E_SHOT_DIR:-$work}/wine-window.png" 2>/dev/null
+if game_runs 90 "$work/window.png" wine-window.png; then
+  keep_shot "$work/screen.png" wine-window.png
+  window_smaller_than 1600 1000
+else
+  fail "the game did not start in the window"
+fi
 [ -e "$work/no" ] && fail "something was created for the unwritable file"
 escape_ends_korvane
 finish

@@ -1,12 +1,12 @@
 # Sourced by the end-to-end scripts: the tools they need (exit 77, skipped, when one is
 # missing), a private Xvfb, a work folder cleaned up on exit, korvane started in a copy of its
 # run folder, and the screenshot readers. Expects $1 = KORVANE, $2 = RUN_FOLDER; the screen is
-# XVFB_SCREEN (default 1024x768x24).
+# XVFB_SCREEN (default 1024x768x24). Every wait is bounded in wall-clock time (wait_until).
 set -u
 korvane=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 run=$2
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xwininfo; do
   command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
 im=""
@@ -21,6 +21,32 @@ work=$(mktemp -d)
 server=""
 program=""
 window=""
+status=""
+
+# Tries the command that follows until it succeeds, for up to $1 seconds of wall-clock time; a
+# try that ends after the deadline still counts. A count of tries would be no bound in time: a
+# try (a screenshot of a large screen, read back by ImageMagick) takes several times longer on
+# a loaded machine. Gives up at once when korvane has ended: its screen no longer changes.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  while ! "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    if [ -n "$program" ] && ! kill -0 "$program" 2>/dev/null; then
+      echo "korvane has ended while it was waited for:"
+      cat "$work/korvane.log"
+      return 1
+    fi
+    sleep 0.2
+  done
+}
+# Whether korvane has ended; then its exit status is in status and program is cleared.
+korvane_ended() {
+  kill -0 "$program" 2>/dev/null && return 1
+  wait "$program"
+  status=$?
+  program=""
+}
 cleanup() {
   [ -n "$program" ] && kill "$program" 2>/dev/null
   [ -n "$server" ] && kill "$server" 2>/dev/null
@@ -34,13 +60,25 @@ trap cleanup EXIT INT TERM
 # from resetting when its last client leaves, when a client that connects just then fails.
 Xvfb -displayfd 3 -noreset -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 server=$!
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+wait_until 60 test -s "$work/display"
 n=$(head -n 1 "$work/display")
 if [ -z "$n" ]; then echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; fi
 export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Keeps screenshot $1 as $2 in E2E_SHOT_DIR, when that is set, to be looked at after the run.
+keep_shot() {
+  [ -n "${E2E_SHOT_DIR:-}" ] && [ -e "$1" ] && cp "$1" "$E2E_SHOT_DIR/$2"
+  return 0
+}
+# Ends the script as skipped when the run folder lacks one of the files named.
+need_files() {
+  local f
+  for f in "$@"; do
+    [ -e "$run/$f" ] || { echo "skipped: the run folder has no $f"; exit 77; }
+  done
+}
 
 # Mean colour of a rectangle as "r g b" in 0..255.
 mean() {  # file w h x y
@@ -63,7 +101,38 @@ square_means() {
     sed -n 's/^\([0-9]*\),\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\2 \1 \3 \4 \5/p' |
     sort -n -k1,1 -k2,2 | awk '{print $3, $4, $5}'
 }
-shot() { "$importer" -window root "$1" 2>/dev/null; }
+# Where korvane's 1024 x 768 picture stands on the screen, scaled ("x y w h"; empty: the whole
+# screen, a 1024 x 768 one). shot takes the picture back to 1024 x 768, so that the readers'
+# places apply on any screen; the whole screen is left in $work/screen.png.
+view=""
+shot() {
+  if [ -z "$view" ]; then "$importer" -window root "$1" 2>/dev/null; return; fi
+  set -- "$1" $view
+  "$importer" -window root "$work/screen.png" 2>/dev/null &&
+    "$im" "$work/screen.png" -crop "${4}x${5}+${2}+${3}" +repage -resize '1024x768!' "$1"
+}
+# Reads korvane's shown window as it stands now: sets window, its size and top-left corner
+# (w h x y) and the view of the picture, scaled into it keeping its shape and centred. The
+# window is looked up anew each time: setting up the renderer may make SDL create it again, and
+# Wine shows it at 1 x 1 before it has its size.
+read_window() {
+  local id size
+  id=$(xdotool search --onlyvisible --name '^Korvane$' 2>/dev/null | tail -1)
+  [ -n "$id" ] || return 1
+  size=$(xwininfo -id "$id" 2>/dev/null | awk '/Absolute upper-left X:/ {x = $NF} /Absolute upper-left Y:/ {y = $NF}
+    /Width:/ {w = $NF} /Height:/ {h = $NF} END {if (w > 1 && h > 1) print w, h, x, y}')
+  [ -n "$size" ] || return 1
+  window=$id
+  read -r w h x y <<<"$size"
+  view=$(awk -v w="$w" -v h="$h" -v x="$x" -v y="$y" 'BEGIN {
+    s = w / 1024 < h / 768 ? w / 1024 : h / 768; vw = int(1024 * s + 0.5); vh = int(768 * s + 0.5)
+    printf "%d %d %d %d", x + int((w - vw) / 2), y + int((h - vh) / 2), vw, vh }')
+}
+# Whether the window (w h) is smaller than the screen $1 x $2 and has the picture's 4:3 shape.
+window_smaller_than() {
+  [ "$w" -lt "$1" ] && [ "$h" -lt "$2" ] || fail "the window is not smaller than the screen: ${w}x${h}"
+  [ $((w * 768 - h * 1024)) -le 1024 ] && [ $((h * 1024 - w * 768)) -le 1024 ] || fail "the window is ${w}x${h}, not 4:3"
+}
 
 # Whether the 8 x 8 squares of screenshot $1 show the start position as the picture files draw
 # it: "Board.jpg" at (10, 109), each piece picture with black transparent at its square (columns
@@ -98,35 +167,42 @@ start_korvane() {
     mkdir -p "$folder"
     cp -r "$run/." "$folder/"
   fi
+  # A window found must be this korvane's: the one before has taken its windows down.
+  wait_until 30 no_window || fail "a window named Korvane stays after the korvane before"
   (cd "$folder" && exec "$korvane" "$@") >"$work/korvane.log" 2>&1 &
   program=$!
   window=""
-  for _ in $(seq 300); do
-    window=$(xdotool search --name '^Korvane$' 2>/dev/null | head -1)
-    [ -n "$window" ] && break
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "$window" ] || { fail "no window appeared"; cat "$work/korvane.log"; return 1; }
+  wait_until 90 found_window || { fail "no window appeared"; cat "$work/korvane.log"; return 1; }
+}
+no_window() { [ -z "$(xdotool search --name '^Korvane$' 2>/dev/null)" ]; }
+found_window() {
+  window=$(xdotool search --name '^Korvane$' 2>/dev/null | tail -1)
+  [ -n "$window" ]
 }
 
-# ESC must end korvane with status 0.
-# Waits up to $1 seconds for the game to run its frames: the time of day stands in the top
-# right corner (after the first screen and the clearing of the table, which can take a while
-# on a loaded machine). The last screenshot is left in $2.
+# Whether screenshot $1 shows the first screen complete: the option panel stands on the grey.
+first_screen() {
+  shot "$1" && ! near_grey "$(mean "$1" 150 95 800 520)" && near_grey "$(mean "$1" 40 40 900 300)"
+}
+# Whether screenshot $1 shows the game running its frames: the time of day stands in the top
+# right corner (after the first screen and the clearing of the table). On a screen other than
+# 1024 x 768 the picture is read where it stands in the window as it is now.
+game_screen() {
+  if [ "${XVFB_SCREEN:-1024x768x24}" != 1024x768x24 ]; then read_window || return 1; fi
+  shot "$1" && near_grey "$(mean "$1" 40 40 900 300)" && ! near_grey "$(mean "$1" 70 14 945 2)"
+}
+# Waits up to $1 seconds for the game to run (which can take a while on a loaded machine); the
+# last screenshot is left in $2, and kept as failed-$3 when the game does not run.
 game_runs() {
-  local deadline=$((SECONDS + $1))
-  while [ $SECONDS -lt $deadline ]; do
-    shot "$2" && near_grey "$(mean "$2" 40 40 900 300)" && ! near_grey "$(mean "$2" 70 14 945 2)" && return 0
-    sleep 0.2
-  done
+  wait_until "$1" game_screen "$2" && return 0
+  keep_shot "$2" "failed-${3:-game.png}"
   return 1
 }
 
-# Waits up to 60 s for the game, leaving that screen in $work/before.png and its squares in
+# Waits up to 90 s for the game, leaving that screen in $work/before.png and its squares in
 # `before`; ends the script when the game does not start.
 wait_for_game() {
-  game_runs 60 "$work/before.png" || { fail "the game did not start"; cat "$work/korvane.log"; exit 1; }
+  game_runs 90 "$work/before.png" || { fail "the game did not start"; cat "$work/korvane.log"; exit 1; }
   mapfile -t before < <(square_means "$work/before.png")
   [ "${#before[@]}" -eq 64 ] || { fail "could not read the board"; exit 1; }
 }
@@ -147,64 +223,73 @@ drag_e2_e4() {
   xdotool mousemove 800 300
 }
 
-# Waits up to 40 s for the engine's answer to 1. e2-e4 (it thinks its ten seconds): a black
+# Reads screenshot $1 into `after`, the board's squares; fails when they cannot be read.
+read_after() {
+  shot "$1" || return 1
+  mapfile -t after < <(square_means "$1")
+  [ "${#after[@]}" -eq 64 ]
+}
+
+# Waits up to 60 s for the engine's answer to 1. e2-e4 (it thinks its ten seconds): a black
 # piece leaves rows 0 and 1, and the panel shows the move line (480) and the new line (500),
 # drawn after the board. The last screenshot is left in $work/after.png, its squares in `after`.
-wait_for_answer() {
-  local deadline=$((SECONDS + 40)) moved i
-  while [ $SECONDS -lt $deadline ]; do
-    sleep 0.2
-    shot "$work/after.png" || continue
-    mapfile -t after < <(square_means "$work/after.png")
-    [ "${#after[@]}" -eq 64 ] || continue
-    moved=0
-    for i in $(seq 0 15); do
-      [ "$(distance "${after[i]}" "${before[i]}")" -ge 12 ] && moved=1
-    done
-    if [ "$moved" -eq 1 ] && [ "$(ink "$work/after.png" 300 16 700 480)" -gt 0 ] &&
-      [ "$(ink "$work/after.png" 300 16 700 500)" -gt 0 ]; then return 0; fi
+black_answered() {
+  local i
+  read_after "$work/after.png" || return 1
+  [ "$(ink "$work/after.png" 300 16 700 480)" -gt 0 ] && [ "$(ink "$work/after.png" 300 16 700 500)" -gt 0 ] ||
+    return 1
+  for i in $(seq 0 15); do
+    [ "$(distance "${after[i]}" "${before[i]}")" -ge 12 ] && return 0
   done
+  return 1
+}
+wait_for_answer() { wait_until 60 black_answered; }
+
+# Starts korvane in a fresh run folder with --pgn $1, plays 1. e2-e4 with the mouse and waits
+# for the engine's answer (kept as the screenshot $2); fails when there is none.
+play_e2_e4() {
+  start_korvane "" --pgn "$1" || return 1
+  wait_for_game
+  drag_e2_e4
+  wait_for_answer && { keep_shot "$work/after.png" "$2"; return 0; }
+  keep_shot "$work/after.png" "failed-$2"
+  fail "no black piece moved within 60 seconds"
   return 1
 }
 
 # Waits up to $1 seconds for the squares $2 and $3 (indexes, a8 = 0) to differ from the first
 # screen; the screenshot is $work/after.png and its squares `after`.
+both_changed() {
+  read_after "$work/after.png" &&
+    [ "$(distance "${after[$1]}" "${before[$1]}")" -ge 12 ] && [ "$(distance "${after[$2]}" "${before[$2]}")" -ge 12 ]
+}
 squares_changed() {
-  local deadline=$((SECONDS + $1))
-  while [ $SECONDS -lt $deadline ]; do
-    sleep 0.2
-    shot "$work/after.png" || continue
-    mapfile -t after < <(square_means "$work/after.png")
-    [ "${#after[@]}" -eq 64 ] || continue
-    [ "$(distance "${after[$2]}" "${before[$2]}")" -ge 12 ] && [ "$(distance "${after[$3]}" "${before[$3]}")" -ge 12 ] && return 0
-  done
-  return 1
+  local seconds=$1
+  shift
+  wait_until "$seconds" both_changed "$@"
 }
 
 # Waits up to 30 s for the menu strip (the header area, 1000 x 95 at (10, 0)) to differ from
 # the screenshot $1; the last screenshot is left in $2. Fails when it never opens.
+header_differs() {  # before now
+  shot "$2" && [ "$(distance "$(mean "$2" 1000 95 10 0)" "$(mean "$1" 1000 95 10 0)")" -ge 6 ]
+}
 wait_for_menu() {
-  local deadline=$((SECONDS + 30))
-  while [ $SECONDS -lt $deadline ]; do
-    if shot "$2" && [ "$(distance "$(mean "$2" 1000 95 10 0)" "$(mean "$1" 1000 95 10 0)")" -ge 6 ]; then
-      return 0
-    fi
-    sleep 0.2
-  done
+  wait_until 30 header_differs "$1" "$2" && return 0
+  keep_shot "$2" failed-menu.png
   fail "the menu strip did not open"
   return 1
 }
 
+# ESC must end korvane with status 0.
 escape_ends_korvane() {
+  # The window as it is now: the renderer may have had SDL create it anew since it was found.
+  found_window
   timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null
   xdotool key Escape
-  local status=""
-  for _ in $(seq 300); do
-    if ! kill -0 "$program" 2>/dev/null; then wait "$program"; status=$?; program=""; break; fi
-    sleep 0.1
-  done
+  status=""
   # A korvane that did not end stays named, so the cleanup still kills it.
-  if [ -z "$status" ]; then fail "ESC did not end korvane"; return 1; fi
+  wait_until 30 korvane_ended || { fail "ESC did not end korvane"; return 1; }
   [ "$status" -eq 0 ] || { fail "korvane ended with status $status after ESC"; cat "$work/korvane.log"; }
 }
 
