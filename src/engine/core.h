@@ -42,6 +42,7 @@ constexpr uint8_t AttackedByBlack = BlackPawnAttack | BlackMinorAttack | BlackRo
 // Pawn map bits: a pawn of the map's colour stands here; the bits below count its attackers.
 constexpr uint8_t WhitePawnHere = 0x10;
 constexpr uint8_t BlackPawnHere = 0x80;
+constexpr uint8_t PawnAttackerCount = 0x03;
 
 // SideToMove values.
 constexpr uint8_t WhiteToMove = 0x00;

@@ -28,7 +28,7 @@ constexpr bool isOwn(PieceCode b, PieceType t) {
     return (b & ColourAndType) == (Side<C>::Own | t);
 }
 constexpr bool isEmpty(PieceCode b) { return (b & PieceTypeMask) == 0; }
-constexpr int pawnAttackers(uint8_t pawnMapEntry) { return pawnMapEntry & 3; }
+constexpr int pawnAttackers(uint8_t pawnMapEntry) { return pawnMapEntry & PawnAttackerCount; }
 
 // Per square (by bit): the squares a knight reaches, the squares on its diagonals and on its
 // rank and file, and those on the two diagonals toward the enemy's side for White and Black.
@@ -284,7 +284,8 @@ MiddlegamePawn middlegamePawn(const PieceSets& p, Square s) {
     const int r = S::relativeRank(s);
     const int file = FileOfSquare[s];
     if (own[front] & S::PawnBit) m.t -= 5;  // doubled
-    if ((enemy[front] & O::PawnBit) || frontThreat) {
+    // An enemy pawn stands on the front square or strikes it.
+    if (enemy[front] & (O::PawnBit | PawnAttackerCount)) {
         if (frontThreat > frontCover) {
             m.t -= 10;
             m.marked = true;
