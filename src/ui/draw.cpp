@@ -91,23 +91,17 @@ void drawTexts(const std::vector<PlacedText>& texts, const TextStyle& style) {
 }
 
 void drawTextsTwice(std::vector<PlacedText> drawn, const TextStyle& style, bool fill) {
-    flipBuffers();
-    beginPass(style);
-    for (PlacedText& t : drawn) {
-        if (fill) t.text = blankFilled(t.text, style.face, style.size);
-        drawText(t.x, t.y, t.text);
-    }
-    stopDrawing();
-    flipBuffers();
-    beginPass(style);
-    for (const PlacedText& t : drawn) drawText(t.x, t.y, t.text);
-    stopDrawing();
+    drawPassTwice([&](int round) {
+        applyStyle(style);
+        for (PlacedText& t : drawn) {
+            if (fill && round == 0) t.text = blankFilled(t.text, style.face, style.size);
+            drawText(t.x, t.y, t.text);
+        }
+    });
 }
 
 void drawFieldsTwice(std::vector<FieldText> drawn, uint32_t front, bool fill) {
-    for (int round = 0; round < 2; ++round) {
-        flipBuffers();
-        startDrawing();
+    drawPassTwice([&](int round) {
         const TextField* styled = nullptr;
         for (FieldText& t : drawn) {
             const TextField& f = *t.field;
@@ -118,8 +112,7 @@ void drawFieldsTwice(std::vector<FieldText> drawn, uint32_t front, bool fill) {
             if (fill && round == 0) t.text = blankFilled(t.text, f.face, f.size);
             replaceText(f, t.text);
         }
-        stopDrawing();
-    }
+    });
 }
 
 void showStatusMessage(std::string text, uint32_t colour) { drawFieldTwice(StatusField, std::move(text), colour); }
